@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine for Quorvel, then builds and tests or starts it.
+#
+#   ./dev.sh test       install what is missing, build, run every test (build/)
+#   ./dev.sh run        install what is missing, build, start the program
+#   ./dev.sh sanitize   the tests once more with AddressSanitizer and UBSan (build-sanitize/)
+#   ./dev.sh bench      build the benchmarks and run them (never part of the tests)
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(
+    g++ cmake make
+    libgtest-dev libgmock-dev libbenchmark-dev
+    qt6-base-dev qt6-translations-l10n
+    fonts-liberation
+    xvfb xauth
+)
+
+install_missing() {
+    local missing=() p
+    for p in "${PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
+            missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo=sudo
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
+}
+
+build() {
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" "$@"
+    cmake --build "$dir" --parallel "$(nproc)"
+}
+
+run_tests() {
+    ctest --test-dir "$1" --output-on-failure --parallel "$(nproc)"
+}
+
+case "${1:-}" in
+test)
+    install_missing
+    build build -DCMAKE_BUILD_TYPE=Release
+    run_tests build
+    ;;
+sanitize)
+    install_missing
+    build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCHMARKS=OFF
+    run_tests build-sanitize
+    ;;
+run)
+    install_missing
+    build build -DCMAKE_BUILD_TYPE=Release
+    exec build/app/quorvel
+    ;;
+bench)
+    install_missing
+    build build -DCMAKE_BUILD_TYPE=Release
+    for b in build/bench/*_bench; do "$b"; done
+    ;;
+*)
+    sed -n '2,8p' "$0"
+    exit 2
+    ;;
+esac

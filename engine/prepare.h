@@ -1,0 +1,25 @@
+#pragma once
+
+// Preparing streams: extending a short key and removing what is no stream digit.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The key followed by a second copy of itself.
+std::string ExtendKey(std::string_view key);
+
+// Stream digits are "0" to "9" and upper-case "A" to "F", whatever the number format.
+constexpr bool IsStreamDigit(unsigned char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
+
+struct CleanedStream {
+    std::string text;
+    std::size_t removed = 0;
+};
+
+CleanedStream CleanStream(std::string_view text);
+
+// The same into a caller's buffer, which is replaced; lets a caller reuse its memory.
+std::size_t CleanStreamInto(std::string_view text, std::string& cleaned);

@@ -1,0 +1,199 @@
+#include "engine/combine.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "reference.h"
+
+namespace {
+
+using Kind = CombineOutcome::Kind;
+constexpr auto kDec = NumberFormat::Decimal;
+constexpr auto kBin = NumberFormat::Binary;
+constexpr auto kHex = NumberFormat::Hexadecimal;
+constexpr auto kAdd = OperationDirection::Addition;
+constexpr auto kSub = OperationDirection::Subtraction;
+
+struct Case {
+    const char* name;
+    NumberFormat format;
+    OperationDirection direction;
+    std::string base;
+    std::string key;
+    CombineOutcome outcome;
+    std::string result;  // what was appended
+};
+
+CombineOutcome Error(std::string text, std::size_t position) {
+    return {Kind::ConversionError, std::move(text), position};
+}
+CombineOutcome KeyEnds(std::size_t position) {
+    return {Kind::KeyTooShort, {}, position};
+}
+const CombineOutcome kDone{};
+const CombineOutcome kNotBinary{Kind::NotBinary, {}, 0};
+
+const std::string kNul(1, '\0');
+
+std::vector<Case> Cases() {
+    return {
+        {"decimal: the key's eleventh digit is not used", kDec, kAdd, "0123456789", "99999999995",
+         kDone, "9012345678"},
+        {"decimal: subtraction borrows nothing", kDec, kSub, "0123456789", "1111111111", kDone,
+         "9012345678"},
+        {"binary: a XOR b when adding", kBin, kAdd, "00111", "0101011", kDone, "01101"},
+        {"binary: a XOR b when subtracting", kBin, kSub, "00111", "0101011", kDone, "01101"},
+        {"hex: mixed case in, upper case out", kHex, kAdd, "09aFc", "7Ab1E", kDone, "7350A"},
+        {"hex: subtraction wraps modulo 16", kHex, kSub, "09aFc", "7Ab1E", kDone, "9FFEE"},
+        {"hex: a key shorter than the base computes nothing", kHex, kAdd, "123", "12", KeyEnds(2),
+         ""},
+        {"binary: a digit 2 is not binary", kBin, kAdd, "01201", "11111", kNotBinary, ""},
+        {"binary: the check converts every position before it decides", kBin, kAdd, "02x", "000",
+         Error("x", 2), ""},
+        {"binary: the key ending is found by the check", kBin, kAdd, "0120", "00", KeyEnds(2), ""},
+        {"decimal: A after two digits fails, keeping two results", kDec, kAdd, "12A4", "1111",
+         Error("A", 2), "23"},
+        {"hex: G after a digit fails as $G", kHex, kAdd, "1G", "11", Error("$G", 1), "2"},
+        {"decimal: the key ends after two of three positions", kDec, kAdd, "123", "11", KeyEnds(2),
+         "23"},
+        {"decimal: an empty key ends at once", kDec, kAdd, "5", "", KeyEnds(0), ""},
+        {"binary: an empty key ends at once", kBin, kSub, "1", "", KeyEnds(0), ""},
+        {"hex: an empty key computes nothing", kHex, kAdd, "5", "", KeyEnds(0), ""},
+        {"an empty base gives an empty result whatever the key", kHex, kSub, "", "xyz", kDone, ""},
+        {"decimal: start texts fail at the carriage return", kDec, kAdd,
+         "59797179496579409294971\r\n", "271744615590217364418855027136\r\n", Error("\r", 23),
+         "76861530945590135635756"},
+        {"decimal: the base's bad character is reported before the key's", kDec, kAdd, "1x", "1y",
+         Error("x", 1), "2"},
+        {"decimal: a bad key character is reported", kDec, kAdd, "11", "1 ", Error(" ", 1), "2"},
+        {"decimal: a bad character comes before the key's end", kDec, kAdd, "1x1", "1",
+         Error("x", 1), "2"},
+        {"decimal: the key may hold anything past the base", kDec, kAdd, "12", "34 xyz", kDone,
+         "46"},
+        {"decimal: a NUL in the base is a conversion error", kDec, kAdd, kNul, "1", Error(kNul, 0),
+         ""},
+        {"hex: a blank fails as $ and a blank", kHex, kSub, "1 ", "11", Error("$ ", 1), "0"},
+    };
+}
+
+class CombineCases : public testing::TestWithParam<Case> {};
+
+TEST_P(CombineCases, GiveTheOutcomeAndAppendTheResult) {
+    const Case& c = GetParam();
+    std::string result = "kept:";
+    EXPECT_EQ(CombineStreams(c.base, c.key, c.format, c.direction, result), c.outcome);
+    EXPECT_EQ(result, "kept:" + c.result);
+
+    std::string reference = "kept:";
+    EXPECT_EQ(ReferenceCombine(c.base, c.key, c.format, c.direction, reference), c.outcome);
+    EXPECT_EQ(reference, "kept:" + c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, CombineCases, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<Case>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) {
+                                     ch = '_';
+                                 }
+                             }
+                             return name;
+                         });
+
+std::string RandomDigits(std::mt19937& rng, std::size_t n, std::string_view alphabet) {
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    std::string s(n, '0');
+    for (char& c : s) {
+        c = alphabet[pick(rng)];
+    }
+    return s;
+}
+
+constexpr std::string_view kDecimalDigits = "0123456789";
+constexpr std::string_view kBinaryDigits = "01";
+constexpr std::string_view kHexDigits = "0123456789ABCDEFabcdef";
+
+std::string_view Alphabet(NumberFormat format) {
+    return format == kDec ? kDecimalDigits : format == kBin ? kBinaryDigits : kHexDigits;
+}
+
+TEST(CombineStreams, SubtractingTheKeyFromTheSumGivesTheBaseBack) {
+    std::mt19937 rng(7);
+    for (NumberFormat format : {kDec, kBin, kHex}) {
+        const std::string base = RandomDigits(rng, 1000, Alphabet(format));
+        const std::string key = RandomDigits(rng, 1003, Alphabet(format));
+        std::string sum, back;
+        ASSERT_EQ(CombineStreams(base, key, format, kAdd, sum), kDone);
+        ASSERT_EQ(CombineStreams(sum, key, format, kSub, back), kDone);
+        std::string upper = base;
+        for (char& c : upper) {
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        EXPECT_EQ(back, upper);
+    }
+}
+
+// The vector paths must find the first failure exactly, at every offset within and across
+// blocks, and keep the results before it. Each run puts one bad byte into the base or the key
+// (or cuts the key) at one offset of a random valid stream.
+TEST(CombineStreams, MatchesThePlainVersionWithAFailureAtEveryOffset) {
+    std::mt19937 rng(2024);
+    std::uniform_int_distribution<int> anyByte(0, 255);
+    for (NumberFormat format : {kDec, kBin, kHex}) {
+        for (OperationDirection direction : {kAdd, kSub}) {
+            for (std::size_t length : {1u, 15u, 16u, 17u, 33u, 64u, 4095u, 4097u}) {
+                const std::size_t step = length > 100 ? 61 : 1;
+                for (std::size_t at = 0; at < length; at += step) {
+                    std::string base = RandomDigits(rng, length, Alphabet(format));
+                    std::string key = RandomDigits(rng, length + 2, Alphabet(format));
+                    switch (anyByte(rng) % 4) {
+                        case 0:
+                            base[at] = static_cast<char>(anyByte(rng));
+                            break;
+                        case 1:
+                            key[at] = static_cast<char>(anyByte(rng));
+                            break;
+                        case 2:
+                            key.resize(at);
+                            break;
+                        default:  // a digit that is not binary, then a bad byte after it
+                            base[at] = '7';
+                            base[(at + 1) % length] = static_cast<char>(anyByte(rng));
+                    }
+                    std::string fast, plain;
+                    const CombineOutcome expected =
+                        ReferenceCombine(base, key, format, direction, plain);
+                    ASSERT_EQ(CombineStreams(base, key, format, direction, fast), expected)
+                        << "length " << length << " at " << at;
+                    ASSERT_EQ(fast, plain) << "length " << length << " at " << at;
+                }
+            }
+        }
+    }
+}
+
+TEST(CombineStreams, MatchesThePlainVersionOnArbitraryBytes) {
+    std::mt19937 rng(99);
+    std::uniform_int_distribution<int> anyByte(0, 255);
+    for (int round = 0; round < 3000; ++round) {
+        const auto format = static_cast<NumberFormat>(round % 3);
+        const auto direction = static_cast<OperationDirection>(round / 3 % 2);
+        // Mostly digits with a few stray bytes, so that runs get far before they fail.
+        std::string base = RandomDigits(rng, rng() % 80, Alphabet(format));
+        std::string key = RandomDigits(rng, rng() % 80, Alphabet(format));
+        for (std::string* s : {&base, &key}) {
+            for (char& c : *s) {
+                if (rng() % 64 == 0) {
+                    c = static_cast<char>(anyByte(rng));
+                }
+            }
+        }
+        std::string fast, plain;
+        ASSERT_EQ(CombineStreams(base, key, format, direction, fast),
+                  ReferenceCombine(base, key, format, direction, plain));
+        ASSERT_EQ(fast, plain);
+    }
+}
+
+}  // namespace

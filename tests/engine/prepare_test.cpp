@@ -1,0 +1,64 @@
+#include "engine/prepare.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "reference.h"
+
+namespace {
+
+TEST(ExtendKey, AppendsOneCopyOfWhateverTheKeyHolds) {
+    EXPECT_EQ(ExtendKey("123"), "123123");
+    EXPECT_EQ(ExtendKey(""), "");
+    EXPECT_EQ(ExtendKey("1 \r\n"), "1 \r\n1 \r\n");
+}
+
+struct CleanCase {
+    std::string text;
+    std::string cleaned;
+    std::size_t removed;
+};
+
+void PrintTo(const CleanCase& c, std::ostream* os) {
+    *os << testing::PrintToString(c.text) << " -> " << testing::PrintToString(c.cleaned);
+}
+
+class CleanCases : public testing::TestWithParam<CleanCase> {};
+
+TEST_P(CleanCases, KeepStreamDigitsOnly) {
+    const CleanedStream result = CleanStream(GetParam().text);
+    EXPECT_EQ(result.text, GetParam().cleaned);
+    EXPECT_EQ(result.removed, GetParam().removed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, CleanCases,
+                         testing::Values(CleanCase{"12 3x4", "1234", 2}, CleanCase{"1  2", "12", 2},
+                                         CleanCase{"ff00", "00", 2}, CleanCase{"FF00", "FF00", 0},
+                                         CleanCase{"GZ a\r\n", "", 6}, CleanCase{"", "", 0},
+                                         CleanCase{"0123456789ABCDEF", "0123456789ABCDEF", 0},
+                                         CleanCase{"@/:G`\xC4\xE4" + std::string(1, '\0'), "", 8}));
+
+// Every byte at every lane of the vector path, and the blocks around it.
+TEST(CleanStream, MatchesThePlainVersionOnArbitraryBytes) {
+    std::mt19937 rng(5);
+    for (int round = 0; round < 2000; ++round) {
+        std::string text(rng() % 70, '0');
+        for (char& c : text) {
+            c = rng() % 3 == 0 ? static_cast<char>(rng()) : "0123456789ABCDEF"[rng() % 16];
+        }
+        std::size_t removed = 0;
+        const std::string expected = ReferenceClean(text, removed);
+        const CleanedStream result = CleanStream(text);
+        ASSERT_EQ(result.text, expected);
+        ASSERT_EQ(result.removed, removed);
+    }
+}
+
+TEST(CleanStreamInto, ReplacesWhatTheBufferHeld) {
+    std::string buffer = "a much longer old content";
+    EXPECT_EQ(CleanStreamInto("1 2", buffer), 1u);
+    EXPECT_EQ(buffer, "12");
+}
+
+}  // namespace

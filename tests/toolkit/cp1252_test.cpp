@@ -1,0 +1,24 @@
+#include "toolkit/cp1252.h"
+
+#include <gtest/gtest.h>
+
+TEST(Cp1252, EveryByteSurvivesTheRoundTripThroughQt) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) {
+        all.push_back(static_cast<char>(b));
+    }
+    EXPECT_EQ(ToCp1252(FromCp1252(all)), all);
+}
+
+TEST(Cp1252, MapsTheCharactersThatDifferFromLatin1) {
+    EXPECT_EQ(FromCp1252("\x80\x84\x9F\xE4\xDF"), QString::fromUtf8("€„Ÿäß"));
+    EXPECT_EQ(ToCp1252(u"Fünfer €"), "F\xFCnfer \x80");
+}
+
+TEST(Cp1252, CharactersOutsideTheCodePageBecomeQuestionMarks) {
+    // A CJK character, and a smiley that takes a surrogate pair: one "?" each.
+    EXPECT_EQ(ToCp1252(QString::fromUtf8("a\xE6\x97\xA5"
+                                         "b\xF0\x9F\x98\x80"
+                                         "c")),
+              "a?b?c");
+}
