@@ -55,7 +55,7 @@ sanitize)
 run)
     install_missing
     build build -DCMAKE_BUILD_TYPE=Release
-    exec build/app/quorvel
+    exec build/app/Quorvel
     ;;
 bench)
     install_missing
