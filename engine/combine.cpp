@@ -4,19 +4,21 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 
 // Each format has a scalar rule per position and an SSE2 kernel that does sixteen positions at
-// once while they are all digits. The kernels stop before the first block of sixteen that holds
-// a character that is no digit; the scalar loop takes over there, so a failure is always found
-// at its exact position, with every position before it appended.
+// once while they are all digits. A kernel refuses a block of sixteen that holds a character
+// that is no digit; the scalar loop takes that block over, so a failure is always found at its
+// exact position, with every position before it written.
 
 namespace {
 
 constexpr std::size_t kVector = 16;
-// Results are built in a small buffer and appended block by block: it keeps the hot loop free
-// of string bookkeeping and the output in the cache until it is appended.
-constexpr std::size_t kBlock = 4096;
+
+// Past this size the result no longer fits the caches that matter, so it is written with
+// non-temporal stores that skip reading the target lines first.
+constexpr std::size_t kStreamingSize = std::size_t{4} << 20;
 
 constexpr std::array<char, 16> kUpperHex = {'0', '1', '2', '3', '4', '5', '6', '7',
                                             '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
@@ -28,7 +30,7 @@ char CombineDigits(NumberFormat format, OperationDirection direction, int a, int
             return static_cast<char>('0' + (add ? a + b : a - b + 10) % 10);
         case NumberFormat::Binary:
             // Only 0 and 1 pass the binary check: sum and difference modulo 2 are both a XOR b.
-            return static_cast<char>('0' + (a ^ b));
+            return static_cast<char>('0' + ((a ^ b) & 1));
         case NumberFormat::Hexadecimal:
             return kUpperHex[(add ? a + b : a - b) & 15];
     }
@@ -39,48 +41,33 @@ __m128i Splat(char c) {
     return _mm_set1_epi8(c);
 }
 
-// All-ones in each lane whose unsigned value is at most `max`.
-__m128i AtMost(__m128i v, char max) {
-    return _mm_cmpeq_epi8(_mm_subs_epu8(v, Splat(max)), _mm_setzero_si128());
-}
-
-bool AllSet(__m128i mask) {
-    return _mm_movemask_epi8(mask) == 0xFFFF;
+bool AllZero(__m128i v) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xFFFF;
 }
 
 __m128i Load(const char* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
-void Store(char* p, __m128i v) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-}
-
-// Decimal digit values of sixteen characters; `valid` tells which lanes were digits.
-__m128i DecimalValues(__m128i chars, __m128i& valid) {
+// Digit values of sixteen characters. `bad` is zero in the lanes that were digits; the values
+// of the other lanes are of no use.
+__m128i DecimalValues(__m128i chars, __m128i& bad) {
     const __m128i values = _mm_sub_epi8(chars, Splat('0'));
-    valid = AtMost(values, 9);
+    bad = _mm_subs_epu8(values, Splat(9));
     return values;
 }
 
-__m128i HexValues(__m128i chars, __m128i& valid) {
+__m128i HexValues(__m128i chars, __m128i& bad) {
     const __m128i digits = _mm_sub_epi8(chars, Splat('0'));
-    const __m128i isDigit = AtMost(digits, 9);
+    // Setting bit 5 folds "A" to "F" onto "a" to "f" and leaves "0" to "9" alone.
     const __m128i letters = _mm_sub_epi8(_mm_or_si128(chars, Splat(0x20)), Splat('a'));
-    const __m128i isLetter = AtMost(letters, 5);
-    valid = _mm_or_si128(isDigit, isLetter);
-    return _mm_or_si128(_mm_and_si128(isDigit, digits),
-                        _mm_and_si128(isLetter, _mm_add_epi8(letters, Splat(10))));
+    bad = _mm_min_epu8(_mm_subs_epu8(digits, Splat(9)), _mm_subs_epu8(letters, Splat(5)));
+    // A digit's letter value wraps past 15 and a letter's digit value lies above 15: the smaller
+    // one is the value.
+    return _mm_min_epu8(digits, _mm_add_epi8(letters, Splat(10)));
 }
 
-// Decimal, sixteen positions: returns false, writing nothing, when any lane is no digit.
-bool DecimalKernel(const char* base, const char* key, OperationDirection direction, char* out) {
-    __m128i validA, validB;
-    const __m128i a = DecimalValues(Load(base), validA);
-    const __m128i b = DecimalValues(Load(key), validB);
-    if (!AllSet(_mm_and_si128(validA, validB))) {
-        return false;
-    }
+__m128i DecimalDigits(__m128i a, __m128i b, OperationDirection direction) {
     __m128i r;
     if (direction == OperationDirection::Addition) {
         r = _mm_add_epi8(a, b);
@@ -89,50 +76,51 @@ bool DecimalKernel(const char* base, const char* key, OperationDirection directi
         r = _mm_sub_epi8(a, b);
         r = _mm_add_epi8(r, _mm_and_si128(_mm_cmplt_epi8(r, _mm_setzero_si128()), Splat(10)));
     }
-    Store(out, _mm_add_epi8(r, Splat('0')));
-    return true;
+    return _mm_add_epi8(r, Splat('0'));
 }
 
-bool HexKernel(const char* base, const char* key, OperationDirection direction, char* out) {
-    __m128i validA, validB;
-    const __m128i a = HexValues(Load(base), validA);
-    const __m128i b = HexValues(Load(key), validB);
-    if (!AllSet(_mm_and_si128(validA, validB))) {
-        return false;
-    }
+__m128i HexDigits(__m128i a, __m128i b, OperationDirection direction) {
     const __m128i sum =
         direction == OperationDirection::Addition ? _mm_add_epi8(a, b) : _mm_sub_epi8(a, b);
     const __m128i r = _mm_and_si128(sum, Splat(15));
     // 0..9 -> '0'..'9', 10..15 -> 'A'..'F'
     const __m128i letterGap = _mm_and_si128(_mm_cmpgt_epi8(r, Splat(9)), Splat('A' - '9' - 1));
-    Store(out, _mm_add_epi8(_mm_add_epi8(r, Splat('0')), letterGap));
-    return true;
+    return _mm_add_epi8(_mm_add_epi8(r, Splat('0')), letterGap);
 }
 
-// Binary, after the check: both streams hold only "0" and "1".
-void BinaryKernel(const char* base, const char* key, char* out) {
-    Store(out, _mm_or_si128(_mm_xor_si128(Load(base), Load(key)), Splat('0')));
-}
+// The binary check runs in the same pass as the computation: the digits above 1 are collected
+// here, and the caller throws the written result away when there was one.
+struct BinaryMarks {
+    __m128i above1 = _mm_setzero_si128();
+    bool scalarAbove1 = false;
 
-// The binary check of sixteen positions: false when any lane is no decimal digit; `above1`
-// collects the lanes whose digit is above 1.
-bool BinaryCheckKernel(const char* base, const char* key, __m128i& above1) {
-    __m128i validA, validB;
-    const __m128i a = DecimalValues(Load(base), validA);
-    const __m128i b = DecimalValues(Load(key), validB);
-    if (!AllSet(_mm_and_si128(validA, validB))) {
-        return false;
+    bool Any() const { return scalarAbove1 || !AllZero(above1); }
+};
+
+// Sixteen positions: false when any of them is no digit of the format, else their result.
+template <NumberFormat format>
+bool Kernel(OperationDirection direction, const char* base, const char* key, BinaryMarks& marks,
+            __m128i& out) {
+    __m128i badA, badB;
+    if constexpr (format == NumberFormat::Hexadecimal) {
+        const __m128i a = HexValues(Load(base), badA);
+        const __m128i b = HexValues(Load(key), badB);
+        out = HexDigits(a, b, direction);
+    } else {
+        const __m128i a = DecimalValues(Load(base), badA);
+        const __m128i b = DecimalValues(Load(key), badB);
+        if constexpr (format == NumberFormat::Binary) {
+            marks.above1 = _mm_or_si128(marks.above1, _mm_subs_epu8(_mm_or_si128(a, b), Splat(1)));
+            out = _mm_or_si128(_mm_and_si128(_mm_xor_si128(a, b), Splat(1)), Splat('0'));
+        } else {
+            out = DecimalDigits(a, b, direction);
+        }
     }
-    above1 = _mm_or_si128(above1, _mm_subs_epu8(_mm_or_si128(a, b), Splat(1)));
-    return true;
+    return AllZero(_mm_or_si128(badA, badB));
 }
 
 CombineOutcome ConversionError(NumberFormat format, char c, std::size_t position) {
     return {CombineOutcome::Kind::ConversionError, DigitConversionText(format, c), position};
-}
-
-CombineOutcome KeyTooShort(std::size_t position) {
-    return {CombineOutcome::Kind::KeyTooShort, {}, position};
 }
 
 // The failure at `position`, converting the base character before the key character; nothing
@@ -143,7 +131,7 @@ std::optional<CombineOutcome> FailureAt(NumberFormat format, std::string_view ba
         return ConversionError(format, base[position], position);
     }
     if (position >= key.size()) {
-        return KeyTooShort(position);
+        return CombineOutcome{CombineOutcome::Kind::KeyTooShort, {}, position};
     }
     if (DigitValue(format, static_cast<unsigned char>(key[position])) == kNoDigit) {
         return ConversionError(format, key[position], position);
@@ -151,102 +139,113 @@ std::optional<CombineOutcome> FailureAt(NumberFormat format, std::string_view ba
     return std::nullopt;
 }
 
-// Sixteen positions by the format's kernel: false, with nothing written, when one of them is no
-// digit.
-bool Kernel(NumberFormat format, OperationDirection direction, const char* base, const char* key,
-            char* out) {
+struct Progress {
+    CombineOutcome outcome;
+    std::size_t written = 0;
+};
+
+// Writes the result of every position into `out`, in order, until the base ends or a position
+// fails; `written` counts the positions before the failure.
+template <NumberFormat format, bool kStreaming>
+Progress Compute(std::string_view base, std::string_view key, OperationDirection direction,
+                 BinaryMarks& marks, char* out) {
+    const std::size_t paired = std::min(base.size(), key.size());
+    std::size_t position = 0;
+    auto oneByOne = [&](std::size_t end) -> std::optional<CombineOutcome> {
+        for (; position < end; ++position) {
+            if (auto failure = FailureAt(format, base, key, position)) {
+                return failure;
+            }
+            const int a = DigitValue(format, static_cast<unsigned char>(base[position]));
+            const int b = DigitValue(format, static_cast<unsigned char>(key[position]));
+            marks.scalarAbove1 |= a > 1 || b > 1;
+            out[position] = CombineDigits(format, direction, a, b);
+        }
+        return std::nullopt;
+    };
+    auto finish = [&](CombineOutcome outcome) {
+        if constexpr (kStreaming) {
+            _mm_sfence();
+        }
+        return Progress{std::move(outcome), position};
+    };
+    if constexpr (kStreaming) {
+        // Non-temporal stores need aligned targets: the first few positions go one by one.
+        const auto misalignment = reinterpret_cast<std::uintptr_t>(out) % kVector;
+        const std::size_t head = misalignment == 0 ? 0 : kVector - misalignment;
+        if (auto failure = oneByOne(std::min(paired, head))) {
+            return finish(*failure);
+        }
+    }
+    while (position < paired) {
+        __m128i digits;
+        while (position + kVector <= paired &&
+               Kernel<format>(direction, base.data() + position, key.data() + position, marks,
+                              digits)) {
+            auto* target = reinterpret_cast<__m128i*>(out + position);
+            if constexpr (kStreaming) {
+                _mm_stream_si128(target, digits);
+            } else {
+                _mm_storeu_si128(target, digits);
+            }
+            position += kVector;
+        }
+        // The tail, or the sixteen positions that hold a failure.
+        if (auto failure = oneByOne(std::min(paired, position + kVector))) {
+            return finish(*failure);
+        }
+    }
+    if (paired < base.size()) {
+        return finish(*FailureAt(format, base, key, paired));  // the key has ended here
+    }
+    return finish({});
+}
+
+// One loop for each format, direction-agnostic, and each way of storing.
+template <NumberFormat format>
+Progress ComputeFormat(std::string_view base, std::string_view key, OperationDirection direction,
+                       BinaryMarks& marks, char* out) {
+    return base.size() >= kStreamingSize ? Compute<format, true>(base, key, direction, marks, out)
+                                         : Compute<format, false>(base, key, direction, marks, out);
+}
+
+Progress Compute(std::string_view base, std::string_view key, NumberFormat format,
+                 OperationDirection direction, BinaryMarks& marks, char* out) {
     switch (format) {
         case NumberFormat::Decimal:
-            return DecimalKernel(base, key, direction, out);
-        case NumberFormat::Hexadecimal:
-            return HexKernel(base, key, direction, out);
+            return ComputeFormat<NumberFormat::Decimal>(base, key, direction, marks, out);
         case NumberFormat::Binary:
-            BinaryKernel(base, key, out);
-            return true;
-    }
-    return false;
-}
-
-// Decimal, hexadecimal, and the second pass of binary: one position after the other,
-// appending as it goes, until the base ends or a position fails.
-CombineOutcome Compute(std::string_view base, std::string_view key, NumberFormat format,
-                       OperationDirection direction, std::string& result) {
-    const std::size_t paired = std::min(base.size(), key.size());
-    std::array<char, kBlock> out;
-    std::size_t position = 0;
-    while (position < paired) {
-        const std::size_t blockStart = position;
-        const std::size_t blockEnd = std::min(paired, position + kBlock);
-        char* o = out.data();
-        while (position + kVector <= blockEnd &&
-               Kernel(format, direction, base.data() + position, key.data() + position, o)) {
-            position += kVector;
-            o += kVector;
-        }
-        // The tail of the block, or the sixteen positions that hold a failure, one by one.
-        for (const std::size_t end = std::min(blockEnd, position + kVector); position < end;
-             ++position, ++o) {
-            if (auto failure = FailureAt(format, base, key, position)) {
-                result.append(out.data(), position - blockStart);
-                return *failure;
-            }
-            *o = CombineDigits(format, direction,
-                               DigitValue(format, static_cast<unsigned char>(base[position])),
-                               DigitValue(format, static_cast<unsigned char>(key[position])));
-        }
-        result.append(out.data(), position - blockStart);
-    }
-    if (paired < base.size()) {
-        return *FailureAt(format, base, key, paired);  // the key has ended here
+            return ComputeFormat<NumberFormat::Binary>(base, key, direction, marks, out);
+        case NumberFormat::Hexadecimal:
+            return ComputeFormat<NumberFormat::Hexadecimal>(base, key, direction, marks, out);
     }
     return {};
-}
-
-// The first pass of binary: converts every position of the base, and remembers whether a digit
-// above 1 was seen without stopping there.
-CombineOutcome CheckBinary(std::string_view base, std::string_view key) {
-    const std::size_t paired = std::min(base.size(), key.size());
-    __m128i above1 = _mm_setzero_si128();
-    bool notBinary = false;
-    std::size_t position = 0;
-    while (position < paired) {
-        while (position + kVector <= paired &&
-               BinaryCheckKernel(base.data() + position, key.data() + position, above1)) {
-            position += kVector;
-        }
-        for (const std::size_t end = std::min(paired, position + kVector); position < end;
-             ++position) {
-            if (auto failure = FailureAt(NumberFormat::Binary, base, key, position)) {
-                return *failure;
-            }
-            notBinary |= base[position] > '1' || key[position] > '1';
-        }
-    }
-    if (paired < base.size()) {
-        return *FailureAt(NumberFormat::Binary, base, key, paired);  // the key has ended here
-    }
-    notBinary |= !AllSet(_mm_cmpeq_epi8(above1, _mm_setzero_si128()));
-    return {notBinary ? CombineOutcome::Kind::NotBinary : CombineOutcome::Kind::Done, {}, 0};
 }
 
 }  // namespace
 
 CombineOutcome CombineStreams(std::string_view base, std::string_view key, NumberFormat format,
                               OperationDirection direction, std::string& result) {
-    switch (format) {
-        case NumberFormat::Decimal:
-            break;
-        case NumberFormat::Binary:
-            if (auto check = CheckBinary(base, key); check.kind != CombineOutcome::Kind::Done) {
-                return check;
-            }
-            break;
-        case NumberFormat::Hexadecimal:
-            if (base.size() > key.size()) {
-                return KeyTooShort(key.size());
-            }
-            break;
+    if (format == NumberFormat::Hexadecimal && base.size() > key.size()) {
+        return {CombineOutcome::Kind::KeyTooShort, {}, key.size()};
     }
-    result.reserve(result.size() + base.size());
-    return Compute(base, key, format, direction, result);
+    CombineOutcome outcome;
+    const std::size_t kept = result.size();
+    result.resize_and_overwrite(kept + base.size(), [&](char* data, std::size_t) {
+        BinaryMarks marks;
+        Progress progress = Compute(base, key, format, direction, marks, data + kept);
+        if (format == NumberFormat::Binary) {
+            // The check converts every position before anything is computed: a failure or a
+            // digit above 1 leaves nothing appended.
+            if (progress.outcome.kind == CombineOutcome::Kind::Done && marks.Any()) {
+                progress.outcome.kind = CombineOutcome::Kind::NotBinary;
+            }
+            if (progress.outcome.kind != CombineOutcome::Kind::Done) {
+                progress.written = 0;
+            }
+        }
+        outcome = std::move(progress.outcome);
+        return kept + progress.written;
+    });
+    return outcome;
 }

@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-void GroupInFivesInto(std::string_view text, std::string& grouped) {
+namespace {
+
+void Group(std::string_view text, char* out, std::size_t outSize) {
     const std::size_t n = text.size();
-    grouped.resize(GroupedLength(n));
     const char* in = text.data();
-    char* out = grouped.data();
     std::size_t i = 0;  // input position, always at the start of a group
     std::size_t o = 0;  // output position
     // Two groups at a time: sixteen characters are loaded and written, but only the first
@@ -16,7 +16,7 @@ void GroupInFivesInto(std::string_view text, std::string& grouped) {
     const __m128i firstGroup = _mm_setr_epi8(-1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     const __m128i secondGroup = _mm_setr_epi8(0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0);
     const __m128i blanks = _mm_setr_epi8(0, 0, 0, 0, 0, ' ', 0, 0, 0, 0, 0, ' ', 0, 0, 0, 0);
-    while (i + 16 <= n && o + 16 <= grouped.size()) {
+    while (i + 16 <= n && o + 16 <= outSize) {
         const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
         const __m128i spread = _mm_or_si128(
             _mm_and_si128(chars, firstGroup),
@@ -34,6 +34,18 @@ void GroupInFivesInto(std::string_view text, std::string& grouped) {
             out[o++] = ' ';
         }
     }
+}
+
+}  // namespace
+
+void GroupInFivesInto(std::string_view text, std::string& grouped) {
+    // The size handed to the writer can be the new capacity rather than the size asked for
+    // (libstdc++ 12), so it is not used.
+    const std::size_t size = GroupedLength(text.size());
+    grouped.resize_and_overwrite(size, [&](char* out, std::size_t) {
+        Group(text, out, size);
+        return size;
+    });
 }
 
 std::string GroupInFives(std::string_view text) {
