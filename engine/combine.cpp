@@ -14,7 +14,10 @@
 
 namespace {
 
-constexpr std::size_t kVector = 16;
+// How far ahead of the loop the inputs are fetched into the cache: the hardware alone does not
+// keep two input streams and the arithmetic busy at once.
+constexpr std::size_t kPrefetch = 1024;
+constexpr std::size_t kVector = 32;  // positions per round of a kernel
 
 // Past this size the result no longer fits the caches that matter, so it is written with
 // non-temporal stores that skip reading the target lines first.
@@ -67,9 +70,10 @@ __m128i HexValues(__m128i chars, __m128i& bad) {
     return _mm_min_epu8(digits, _mm_add_epi8(letters, Splat(10)));
 }
 
-__m128i DecimalDigits(__m128i a, __m128i b, OperationDirection direction) {
+template <OperationDirection direction>
+__m128i DecimalDigits(__m128i a, __m128i b) {
     __m128i r;
-    if (direction == OperationDirection::Addition) {
+    if constexpr (direction == OperationDirection::Addition) {
         r = _mm_add_epi8(a, b);
         r = _mm_sub_epi8(r, _mm_and_si128(_mm_cmpgt_epi8(r, Splat(9)), Splat(10)));
     } else {
@@ -79,7 +83,8 @@ __m128i DecimalDigits(__m128i a, __m128i b, OperationDirection direction) {
     return _mm_add_epi8(r, Splat('0'));
 }
 
-__m128i HexDigits(__m128i a, __m128i b, OperationDirection direction) {
+template <OperationDirection direction>
+__m128i HexDigits(__m128i a, __m128i b) {
     const __m128i sum =
         direction == OperationDirection::Addition ? _mm_add_epi8(a, b) : _mm_sub_epi8(a, b);
     const __m128i r = _mm_and_si128(sum, Splat(15));
@@ -97,15 +102,14 @@ struct BinaryMarks {
     bool Any() const { return scalarAbove1 || !AllZero(above1); }
 };
 
-// Sixteen positions: false when any of them is no digit of the format, else their result.
-template <NumberFormat format>
-bool Kernel(OperationDirection direction, const char* base, const char* key, BinaryMarks& marks,
-            __m128i& out) {
-    __m128i badA, badB;
+// The results of sixteen positions; `bad` is zero when all of them were digits.
+template <NumberFormat format, OperationDirection direction>
+__m128i Lanes(const char* base, const char* key, BinaryMarks& marks, __m128i& bad) {
+    __m128i badA, badB, out;
     if constexpr (format == NumberFormat::Hexadecimal) {
         const __m128i a = HexValues(Load(base), badA);
         const __m128i b = HexValues(Load(key), badB);
-        out = HexDigits(a, b, direction);
+        out = HexDigits<direction>(a, b);
     } else {
         const __m128i a = DecimalValues(Load(base), badA);
         const __m128i b = DecimalValues(Load(key), badB);
@@ -113,10 +117,34 @@ bool Kernel(OperationDirection direction, const char* base, const char* key, Bin
             marks.above1 = _mm_or_si128(marks.above1, _mm_subs_epu8(_mm_or_si128(a, b), Splat(1)));
             out = _mm_or_si128(_mm_and_si128(_mm_xor_si128(a, b), Splat(1)), Splat('0'));
         } else {
-            out = DecimalDigits(a, b, direction);
+            out = DecimalDigits<direction>(a, b);
         }
     }
-    return AllZero(_mm_or_si128(badA, badB));
+    bad = _mm_or_si128(badA, badB);
+    return out;
+}
+
+// Thirty-two positions, as two independent halves: false, with nothing written, when any of
+// them is no digit of the format.
+template <NumberFormat format, OperationDirection direction, bool kStreaming>
+bool Kernel(const char* base, const char* key, BinaryMarks& marks, char* out) {
+    _mm_prefetch(base + kPrefetch, _MM_HINT_T0);
+    _mm_prefetch(key + kPrefetch, _MM_HINT_T0);
+    __m128i bad0, bad1;
+    const __m128i r0 = Lanes<format, direction>(base, key, marks, bad0);
+    const __m128i r1 = Lanes<format, direction>(base + 16, key + 16, marks, bad1);
+    if (!AllZero(_mm_or_si128(bad0, bad1))) {
+        return false;
+    }
+    auto* target = reinterpret_cast<__m128i*>(out);
+    if constexpr (kStreaming) {
+        _mm_stream_si128(target, r0);
+        _mm_stream_si128(target + 1, r1);
+    } else {
+        _mm_storeu_si128(target, r0);
+        _mm_storeu_si128(target + 1, r1);
+    }
+    return true;
 }
 
 CombineOutcome ConversionError(NumberFormat format, char c, std::size_t position) {
@@ -146,9 +174,8 @@ struct Progress {
 
 // Writes the result of every position into `out`, in order, until the base ends or a position
 // fails; `written` counts the positions before the failure.
-template <NumberFormat format, bool kStreaming>
-Progress Compute(std::string_view base, std::string_view key, OperationDirection direction,
-                 BinaryMarks& marks, char* out) {
+template <NumberFormat format, OperationDirection direction, bool kStreaming>
+Progress Compute(std::string_view base, std::string_view key, BinaryMarks& marks, char* out) {
     const std::size_t paired = std::min(base.size(), key.size());
     std::size_t position = 0;
     auto oneByOne = [&](std::size_t end) -> std::optional<CombineOutcome> {
@@ -178,19 +205,12 @@ Progress Compute(std::string_view base, std::string_view key, OperationDirection
         }
     }
     while (position < paired) {
-        __m128i digits;
         while (position + kVector <= paired &&
-               Kernel<format>(direction, base.data() + position, key.data() + position, marks,
-                              digits)) {
-            auto* target = reinterpret_cast<__m128i*>(out + position);
-            if constexpr (kStreaming) {
-                _mm_stream_si128(target, digits);
-            } else {
-                _mm_storeu_si128(target, digits);
-            }
+               Kernel<format, direction, kStreaming>(base.data() + position, key.data() + position,
+                                                     marks, out + position)) {
             position += kVector;
         }
-        // The tail, or the sixteen positions that hold a failure.
+        // The tail, or the positions of the kernel's round that hold a failure.
         if (auto failure = oneByOne(std::min(paired, position + kVector))) {
             return finish(*failure);
         }
@@ -201,23 +221,30 @@ Progress Compute(std::string_view base, std::string_view key, OperationDirection
     return finish({});
 }
 
-// One loop for each format, direction-agnostic, and each way of storing.
+// One loop for each format, direction and way of storing, so that no choice is made per round.
+template <NumberFormat format, OperationDirection direction>
+Progress ComputeAs(std::string_view base, std::string_view key, BinaryMarks& marks, char* out) {
+    return base.size() >= kStreamingSize ? Compute<format, direction, true>(base, key, marks, out)
+                                         : Compute<format, direction, false>(base, key, marks, out);
+}
+
 template <NumberFormat format>
-Progress ComputeFormat(std::string_view base, std::string_view key, OperationDirection direction,
-                       BinaryMarks& marks, char* out) {
-    return base.size() >= kStreamingSize ? Compute<format, true>(base, key, direction, marks, out)
-                                         : Compute<format, false>(base, key, direction, marks, out);
+Progress ComputeAs(std::string_view base, std::string_view key, OperationDirection direction,
+                   BinaryMarks& marks, char* out) {
+    return direction == OperationDirection::Addition
+               ? ComputeAs<format, OperationDirection::Addition>(base, key, marks, out)
+               : ComputeAs<format, OperationDirection::Subtraction>(base, key, marks, out);
 }
 
 Progress Compute(std::string_view base, std::string_view key, NumberFormat format,
                  OperationDirection direction, BinaryMarks& marks, char* out) {
     switch (format) {
         case NumberFormat::Decimal:
-            return ComputeFormat<NumberFormat::Decimal>(base, key, direction, marks, out);
+            return ComputeAs<NumberFormat::Decimal>(base, key, direction, marks, out);
         case NumberFormat::Binary:
-            return ComputeFormat<NumberFormat::Binary>(base, key, direction, marks, out);
+            return ComputeAs<NumberFormat::Binary>(base, key, direction, marks, out);
         case NumberFormat::Hexadecimal:
-            return ComputeFormat<NumberFormat::Hexadecimal>(base, key, direction, marks, out);
+            return ComputeAs<NumberFormat::Hexadecimal>(base, key, direction, marks, out);
     }
     return {};
 }

@@ -6,6 +6,9 @@
 
 namespace {
 
+// How far ahead of the loop the input is fetched into the cache.
+constexpr std::size_t kPrefetch = 1024;
+
 void Group(std::string_view text, char* out, std::size_t outSize) {
     const std::size_t n = text.size();
     const char* in = text.data();
@@ -17,6 +20,7 @@ void Group(std::string_view text, char* out, std::size_t outSize) {
     const __m128i secondGroup = _mm_setr_epi8(0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0);
     const __m128i blanks = _mm_setr_epi8(0, 0, 0, 0, 0, ' ', 0, 0, 0, 0, 0, ' ', 0, 0, 0, 0);
     while (i + 16 <= n && o + 16 <= outSize) {
+        _mm_prefetch(in + i + kPrefetch, _MM_HINT_T0);
         const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
         const __m128i spread = _mm_or_si128(
             _mm_and_si128(chars, firstGroup),

@@ -16,6 +16,9 @@ std::string ExtendKey(std::string_view key) {
 
 namespace {
 
+// How far ahead of the loop the input is fetched into the cache.
+constexpr std::size_t kPrefetch = 1024;
+
 // All-ones in each lane that holds a stream digit.
 __m128i StreamDigitLanes(__m128i chars) {
     const __m128i zero = _mm_setzero_si128();
@@ -83,6 +86,7 @@ char* CleanSse2(const char* in, std::size_t n, char* out) {
 __attribute__((target("ssse3"))) char* CleanSsse3(const char* in, std::size_t n, char* out) {
     std::size_t i = 0;
     for (; i + 16 <= n; i += 16) {
+        _mm_prefetch(in + i + kPrefetch, _MM_HINT_T0);
         const unsigned keep = KeptLanes(in + i);
         for (unsigned half = 0; half < 2; ++half) {
             const unsigned mask = (keep >> (8 * half)) & 0xFF;

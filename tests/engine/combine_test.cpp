@@ -25,6 +25,8 @@ struct Case {
     std::string result;  // what was appended
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 CombineOutcome Error(std::string text, std::size_t position) {
     return {Kind::ConversionError, std::move(text), position};
 }
@@ -193,6 +195,42 @@ TEST(CombineStreams, MatchesThePlainVersionOnArbitraryBytes) {
         ASSERT_EQ(CombineStreams(base, key, format, direction, fast),
                   ReferenceCombine(base, key, format, direction, plain));
         ASSERT_EQ(fast, plain);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Streams of several mebibytes take the path with non-temporal stores. Its result must be
+// that of the same streams combined piece by piece, and a failure must still be found exactly.
+TEST(CombineStreams, LongStreamsGiveThePieceByPieceResult) {
+    std::mt19937 rng(3);
+    constexpr std::size_t kLength = (std::size_t{5} << 20) + 7;
+    constexpr std::size_t kPiece = 1 << 16;
+    for (NumberFormat format : {kDec, kBin, kHex}) {
+        const std::string base = RandomDigits(rng, kLength, Alphabet(format));
+        const std::string key = RandomDigits(rng, kLength, Alphabet(format));
+        std::string expected;
+        for (std::size_t at = 0; at < kLength; at += kPiece) {
+            CombineStreams(std::string_view(base).substr(at, kPiece),
+                           std::string_view(key).substr(at, kPiece), format, kSub, expected);
+        }
+        // An odd start in the target, so that the aligned stores begin after a few positions.
+        std::string result = "abc";
+        ASSERT_EQ(CombineStreams(base, key, format, kSub, result), kDone);
+        ASSERT_EQ(result, "abc" + expected);
+
+        for (std::size_t at : {std::size_t{2}, kLength / 2 + 3, kLength - 1}) {
+            std::string bad = base;
+            bad[at] = 'Z';
+            std::string partial = "abc";
+            const CombineOutcome outcome = CombineStreams(bad, key, format, kSub, partial);
+            ASSERT_EQ(outcome.kind, Kind::ConversionError);
+            ASSERT_EQ(outcome.position, at);
+            const std::size_t kept = format == kBin ? 0 : at;
+            ASSERT_EQ(partial, "abc" + expected.substr(0, kept));
+        }
     }
 }
 
