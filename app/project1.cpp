@@ -1,0 +1,18 @@
+#include "app/project1.h"
+
+#include <QIcon>
+
+#include "toolkit/tapplication.h"
+#include "window/unit1.h"
+
+int RunProgram(int& argc, char** argv) {
+    TApplication application(argc, argv);
+    application.LoadGermanTranslations();
+    application.setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON.png")));
+    {
+        TForm1 form1;
+        form1.show();
+        application.exec();
+    }
+    return 0;
+}

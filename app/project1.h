@@ -1,0 +1,5 @@
+#pragma once
+
+// Project1: the program block. Creates the application object and the main window, runs the
+// event loop until the window has closed, and ends with exit code 0.
+int RunProgram(int& argc, char** argv);

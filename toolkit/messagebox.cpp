@@ -1,0 +1,86 @@
+#include "toolkit/messagebox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+#include "toolkit/cp1252.h"
+#include "toolkit/programtitle.h"
+
+namespace {
+
+ModalMessagePresenter modalPresenter;
+MessagePresenter* presenter = &modalPresenter;
+
+}  // namespace
+
+void ModalMessagePresenter::Present(const MessageBox& box) {
+    QPointer<QWidget> active = QApplication::activeWindow();
+    QPointer<QWidget> focus = QApplication::focusWidget();
+
+    // Parented to the active window so that it opens on that window's monitor; modal for the
+    // whole program.
+    QMessageBox message(active);
+    message.setWindowModality(Qt::ApplicationModal);
+    message.setWindowTitle(FromCp1252(box.title));
+    message.setTextFormat(Qt::PlainText);
+    message.setText(FromCp1252(box.text));
+    message.setIcon(box.icon == MessageIcon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon);
+    message.setStandardButtons(QMessageBox::Ok);
+    message.exec();
+
+    if (active != nullptr) {
+        active->activateWindow();
+    }
+    if (focus != nullptr) {
+        focus->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+MessageRecorder::MessageRecorder() : previous_(SetMessagePresenter(this)) {}
+
+MessageRecorder::~MessageRecorder() {
+    SetMessagePresenter(previous_);
+}
+
+void MessageRecorder::Present(const MessageBox& box) {
+    boxes.push_back(box);
+    if (onOpen) {
+        onOpen(box);
+    }
+}
+
+MessagePresenter* SetMessagePresenter(MessagePresenter* newPresenter) {
+    MessagePresenter* old = presenter;
+    presenter = newPresenter != nullptr ? newPresenter : &modalPresenter;
+    return old;
+}
+
+void ShowWarningBox(std::string_view text) {
+    presenter->Present({"Achtung!!!", std::string(text), MessageIcon::None, {"OK"}});
+}
+
+void ShowErrorBox(std::string_view message) {
+    if (QWidget* grabber = QWidget::mouseGrabber()) {
+        grabber->releaseMouse();
+    }
+    presenter->Present({ProgramTitle(), ErrorBoxText(message), MessageIcon::Stop, {"OK"}});
+}
+
+std::string ErrorBoxText(std::string_view message) {
+    std::string text;
+    for (const char c : message) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 32) {
+            text += '#';
+            text += std::to_string(code);
+        } else {
+            text += c;
+        }
+    }
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {
+        text += '.';
+    }
+    return text;
+}

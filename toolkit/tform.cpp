@@ -1,0 +1,244 @@
+#include "toolkit/tform.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "toolkit/cp1252.h"
+#include "toolkit/tbutton.h"
+#include "toolkit/tcontrol.h"
+#include "toolkit/tradiogroup.h"
+#include "toolkit/tstatusbar.h"
+
+namespace {
+
+TRadioGroup* GroupOf(QWidget* widget) {
+    if (qobject_cast<QRadioButton*>(widget) == nullptr) {
+        return nullptr;
+    }
+    return qobject_cast<TRadioGroup*>(widget->parentWidget());
+}
+
+bool IsTextBox(QWidget* control) {
+    return qobject_cast<TButton*>(control) == nullptr && GroupOf(control) == nullptr;
+}
+
+}  // namespace
+
+TForm::TForm(QWidget* parent)
+    : QWidget(parent, Qt::Window), scrollArea_(new QScrollArea(this)), client_(new QWidget) {
+    scrollArea_->setFrameShape(QFrame::NoFrame);
+    scrollArea_->setFocusPolicy(Qt::NoFocus);
+    scrollArea_->horizontalScrollBar()->setFocusPolicy(Qt::NoFocus);
+    scrollArea_->verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
+    scrollArea_->setWidgetResizable(true);
+    scrollArea_->setWidget(client_);
+    client_->setAutoFillBackground(true);
+    client_->setBackgroundRole(QPalette::Window);
+
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now != nullptr && now->window() == this) {
+            scrollArea_->ensureWidgetVisible(now, 0, 0);
+        }
+        UpdateDefaultOutline();
+    });
+}
+
+std::string TForm::Caption() const {
+    return ToCp1252(windowTitle());
+}
+
+void TForm::SetCaption(std::string_view caption) {
+    setWindowTitle(FromCp1252(caption));
+}
+
+void TForm::SetClientSize(int width, int height) {
+    resize(width, height);
+    scrollArea_->setGeometry(0, 0, width, height);
+}
+
+void TForm::Loaded() {
+    // The scroll range reaches the right and bottom edges of the controls; a bar docked at the
+    // bottom adds its height below them.
+    int right = 0;
+    int bottom = 0;
+    int docked = 0;
+    for (QObject* child : client_->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget == nullptr) {
+            continue;
+        }
+        if (qobject_cast<TStatusBar*>(widget) != nullptr) {
+            docked += widget->height();
+            continue;
+        }
+        right = std::max(right, widget->geometry().right() + 1);
+        bottom = std::max(bottom, widget->geometry().bottom() + 1);
+    }
+    client_->setMinimumSize(right, bottom + docked);
+
+    tabStops_.clear();
+    CollectTabStops(client_);
+    buttons_.clear();
+    for (TButton* button : client_->findChildren<TButton*>()) {
+        buttons_.push_back(button);
+    }
+    std::sort(buttons_.begin(), buttons_.end(),
+              [](TButton* a, TButton* b) { return a->CreationOrder() < b->CreationOrder(); });
+    for (QWidget* widget : client_->findChildren<QWidget*>()) {
+        if (widget->focusPolicy() != Qt::NoFocus) {
+            widget->installEventFilter(this);
+        }
+    }
+    for (QWidget* stop : tabStops_) {
+        if (QWidget* target = FocusTarget(stop)) {
+            target->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    }
+    UpdateDefaultOutline();
+}
+
+// Depth first through the windowed controls of each parent, by TabOrder.
+void TForm::CollectTabStops(QWidget* parent) {
+    std::vector<QWidget*> children;
+    for (QObject* child : parent->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget != nullptr && TabOrder(widget) >= 0) {
+            children.push_back(widget);
+        }
+    }
+    std::stable_sort(children.begin(), children.end(),
+                     [](QWidget* a, QWidget* b) { return TabOrder(a) < TabOrder(b); });
+    for (QWidget* child : children) {
+        if (qobject_cast<TRadioGroup*>(child) != nullptr || child->focusPolicy() != Qt::NoFocus) {
+            tabStops_.push_back(child);
+        } else {
+            CollectTabStops(child);
+        }
+    }
+}
+
+QWidget* TForm::FocusTarget(QWidget* stop) const {
+    QWidget* target = stop;
+    if (auto* group = qobject_cast<TRadioGroup*>(stop)) {
+        const int index = group->ItemIndex();
+        if (index < 0) {
+            return nullptr;
+        }
+        target = group->Item(index);
+    }
+    if (!target->isEnabled() || !target->isVisibleTo(this)) {
+        return nullptr;
+    }
+    return target;
+}
+
+bool TForm::focusNextPrevChild(bool next) {
+    if (tabStops_.empty()) {
+        return QWidget::focusNextPrevChild(next);
+    }
+    QWidget* current = focusWidget();
+    if (TRadioGroup* group = GroupOf(current)) {
+        current = group;
+    }
+    const auto count = static_cast<std::ptrdiff_t>(tabStops_.size());
+    const auto found = std::find(tabStops_.begin(), tabStops_.end(), current);
+    std::ptrdiff_t at = found == tabStops_.end() ? (next ? -1 : count) : found - tabStops_.begin();
+    for (std::ptrdiff_t i = 0; i < count; ++i) {
+        at = ((next ? at + 1 : at - 1) % count + count) % count;
+        if (QWidget* target = FocusTarget(tabStops_[static_cast<std::size_t>(at)])) {
+            target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* control = qobject_cast<QWidget*>(watched);
+        if (control != nullptr && control->window() == this) {
+            return HandleKey(control, static_cast<QKeyEvent*>(event));
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TForm::HandleKey(QWidget* control, QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers =
+        event->modifiers() &
+        (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool inTextBox = IsTextBox(control);
+    const int key = event->key();
+
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) &&
+        !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        focusNextPrevChild(key == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
+        return true;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (inTextBox) {
+            return false;  // a new line
+        }
+        if (modifiers == Qt::NoModifier) {
+            auto* button = qobject_cast<TButton*>(control);
+            if (button == nullptr) {
+                button = FirstEnabled(&TButton::IsDefaultButton);
+            }
+            if (button != nullptr) {
+                button->Click();
+            }
+        }
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        if (!inTextBox && modifiers == Qt::NoModifier) {
+            if (TButton* button = FirstEnabled(&TButton::IsCancelButton)) {
+                button->Click();
+            }
+        }
+        return true;
+    }
+    // An access key: with Alt anywhere, alone where the letter would not be typed.
+    const bool alt = modifiers & Qt::AltModifier;
+    if (!(modifiers & (Qt::ControlModifier | Qt::MetaModifier)) && (alt || !inTextBox) && key > 0 &&
+        key <= 0xFFFF) {
+        if (TButton* button = ButtonWithAccessKey(QChar(char16_t(key)).toUpper())) {
+            button->Click();
+            return true;
+        }
+    }
+    return false;
+}
+
+TButton* TForm::FirstEnabled(bool (TButton::*role)() const) const {
+    for (TButton* button : buttons_) {
+        if ((button->*role)() && button->isEnabled() && button->isVisibleTo(this)) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+TButton* TForm::ButtonWithAccessKey(QChar key) const {
+    for (TButton* button : buttons_) {
+        if (!button->AccessKey().isNull() && button->AccessKey() == key && button->isEnabled() &&
+            button->isVisibleTo(this)) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+// While a button has the focus only it is outlined as the default; elsewhere every default
+// button is.
+void TForm::UpdateDefaultOutline() {
+    auto* focused = qobject_cast<TButton*>(focusWidget());
+    for (TButton* button : buttons_) {
+        button->setDefault(focused != nullptr ? button == focused : button->IsDefaultButton());
+    }
+}

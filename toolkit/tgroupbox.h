@@ -1,0 +1,19 @@
+#pragma once
+
+// TGroupBox: an etched frame with its caption at the top left; it holds other controls, placed
+// relative to its own top left corner.
+
+#include <QGroupBox>
+#include <string>
+#include <string_view>
+
+class TGroupBox : public QGroupBox {
+    Q_OBJECT
+
+  public:
+    explicit TGroupBox(QWidget* parent);
+
+    // Code page 1252, like every text of the program.
+    std::string Caption() const;
+    void SetCaption(std::string_view caption);
+};

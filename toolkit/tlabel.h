@@ -1,0 +1,17 @@
+#pragma once
+
+// TLabel: text drawn straight on its parent. It never takes the focus.
+
+#include <QLabel>
+#include <string>
+#include <string_view>
+
+class TLabel : public QLabel {
+    Q_OBJECT
+
+  public:
+    explicit TLabel(QWidget* parent);
+
+    std::string Caption() const;
+    void SetCaption(std::string_view caption);
+};

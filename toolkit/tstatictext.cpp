@@ -1,0 +1,18 @@
+#include "toolkit/tstatictext.h"
+
+#include "toolkit/cp1252.h"
+
+TStaticText::TStaticText(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setAutoFillBackground(true);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+std::string TStaticText::Caption() const {
+    return ToCp1252(text());
+}
+
+void TStaticText::SetCaption(std::string_view caption) {
+    setText(FromCp1252(caption));
+}

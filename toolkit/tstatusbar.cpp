@@ -1,0 +1,84 @@
+#include "toolkit/tstatusbar.h"
+
+#include <qdrawutil.h>
+#include <QApplication>
+#include <QEvent>
+#include <QPainter>
+#include <QSizeGrip>
+#include <QStyle>
+
+#include "toolkit/cp1252.h"
+
+TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent), grip_(new QSizeGrip(this)) {
+    setFocusPolicy(Qt::NoFocus);
+    // The desktop's status bar font, not the window's.
+    setFont(QApplication::font("QStatusBar"));
+    grip_->setFocusPolicy(Qt::NoFocus);
+    if (parent != nullptr) {
+        parent->installEventFilter(this);
+    }
+    Dock();
+}
+
+void TStatusBar::AddPanel(int width, std::string_view text) {
+    panels_.push_back({width, std::string(text)});
+    update();
+}
+
+int TStatusBar::PanelWidth(int index) const {
+    return panels_.at(static_cast<std::size_t>(index)).width;
+}
+
+std::string TStatusBar::PanelText(int index) const {
+    return panels_.at(static_cast<std::size_t>(index)).text;
+}
+
+void TStatusBar::SetPanelText(int index, std::string_view text) {
+    Panel& panel = panels_.at(static_cast<std::size_t>(index));
+    if (panel.text == text) {
+        return;
+    }
+    panel.text.assign(text);
+    update(PanelRect(index));
+}
+
+QRect TStatusBar::PanelRect(int index) const {
+    int left = 0;
+    for (int i = 0; i < index; ++i) {
+        left += PanelWidth(i);
+    }
+    const int right = index + 1 == PanelCount() ? width() : left + PanelWidth(index);
+    return QRect(QPoint(left, 0), QPoint(right - 1, height() - 1));
+}
+
+bool TStatusBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        Dock();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TStatusBar::Dock() {
+    if (QWidget* parent = parentWidget()) {
+        setGeometry(0, parent->height() - kHeight, parent->width(), kHeight);
+    }
+}
+
+void TStatusBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const QSize grip = grip_->sizeHint().boundedTo(QSize(kHeight, kHeight));
+    grip_->setGeometry(width() - grip.width(), height() - grip.height(), grip.width(),
+                       grip.height());
+}
+
+void TStatusBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    for (int i = 0; i < PanelCount(); ++i) {
+        // A gap of two pixels between neighbouring bevels, as a status bar draws them.
+        const QRect bevel = PanelRect(i).adjusted(0, 2, -2, 0);
+        qDrawShadePanel(&painter, bevel, palette(), true, 1);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(bevel.adjusted(3, 1, -1, -1), Qt::AlignLeft | Qt::AlignVCenter,
+                         FromCp1252(PanelText(i)));
+    }
+}

@@ -1,0 +1,155 @@
+#include "window/unit1.h"
+
+#include <QIcon>
+
+#include "toolkit/cp1252.h"
+#include "toolkit/tbitbtn.h"
+#include "toolkit/tbutton.h"
+#include "toolkit/tcontrol.h"
+#include "toolkit/tgroupbox.h"
+#include "toolkit/tlabel.h"
+#include "toolkit/tmemo.h"
+#include "toolkit/tpanel.h"
+#include "toolkit/tradiogroup.h"
+#include "toolkit/tstatictext.h"
+#include "toolkit/tstatusbar.h"
+
+std::string BaseStream;
+std::string KeyStream;
+std::string ResultStream;
+int GroupLength = 0;
+
+namespace {
+
+constexpr int kNoTabOrder = -1;
+
+// Name, bounds in the parent and place in the parent's tab order: one row of the layout.
+template <class Control>
+Control* Place(Control* control, const char* name, int left, int top, int width, int height,
+               int tabOrder) {
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(left, top, width, height);
+    if (tabOrder != kNoTabOrder) {
+        SetTabOrder(control, tabOrder);
+    }
+    return control;
+}
+
+std::string Text(const char16_t* text) {
+    return ToCp1252(text);
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : TForm(parent) {
+    setObjectName(QStringLiteral("Form1"));
+    SetCaption(Text(u"MODULO-Rechner für Addition sowie Subtraktion - oder: Quorvel"));
+    SetClientSize(980, 527);
+    move(232, 156);
+    setFont(MakeFont("MS Sans Serif", 11, FontStyle::Regular));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/window.png")));
+
+    // The controls in the order the window creates them; a later one lies above an earlier one.
+    QWidget* const form = Client();
+    Panel1 = Place(new TPanel(form), "Panel1", -8, 0, 985, 505, 0);
+    Label1 = Place(new TLabel(Panel1), "Label1", 32, 8, 483, 24, kNoTabOrder);
+    GroupBox1 = Place(new TGroupBox(Panel1), "GroupBox1", 24, 40, 457, 225, 0);
+    Memo1 = Place(new TMemo(GroupBox1), "Memo1", 8, 24, 433, 161, 0);
+    BitBtn6 = Place(new TBitBtn(GroupBox1, bkOK), "BitBtn6", 256, 192, 185, 25, 1);
+    GroupBox2 = Place(new TGroupBox(Panel1), "GroupBox2", 24, 272, 457, 225, 1);
+    Memo2 = Place(new TMemo(GroupBox2), "Memo2", 8, 24, 433, 161, 0);
+    BitBtn7 = Place(new TBitBtn(GroupBox2, bkOK), "BitBtn7", 256, 192, 185, 25, 1);
+    GroupBox3 = Place(new TGroupBox(Panel1), "GroupBox3", 488, 40, 473, 225, 2);
+    Memo3 = Place(new TMemo(GroupBox3), "Memo3", 16, 24, 441, 161, 0);
+    BitBtn8 = Place(new TBitBtn(GroupBox3, bkOK), "BitBtn8", 272, 192, 185, 25, 1);
+    GroupBox4 = Place(new TGroupBox(Panel1), "GroupBox4", 488, 272, 473, 225, 3);
+    RadioGroup1 = Place(new TRadioGroup(GroupBox4), "RadioGroup1", 16, 24, 121, 73, 0);
+    RadioGroup2 = Place(new TRadioGroup(GroupBox4), "RadioGroup2", 152, 24, 129, 73, 1);
+    GroupBox5 = Place(new TGroupBox(GroupBox4), "GroupBox5", 16, 104, 441, 113, 2);
+    BitBtn1 = Place(new TBitBtn(GroupBox5, bkNo), "BitBtn1", 8, 16, 201, 25, 0);
+    BitBtn2 = Place(new TBitBtn(GroupBox5, bkNo), "BitBtn2", 8, 48, 201, 25, 1);
+    BitBtn3 = Place(new TBitBtn(GroupBox5, bkRetry), "BitBtn3", 232, 48, 201, 25, 2);
+    Button1 = Place(new TButton(GroupBox5), "Button1", 232, 16, 201, 25, 3);
+    BitBtn5 = Place(new TBitBtn(GroupBox5, bkYes), "BitBtn5", 8, 80, 201, 25, 4);
+    BitBtn4 = Place(new TBitBtn(GroupBox4, bkClose), "BitBtn4", 248, 184, 201, 25, 3);
+    RadioGroup3 = Place(new TRadioGroup(GroupBox4), "RadioGroup3", 304, 24, 145, 73, 4);
+    StaticText1 = Place(new TStaticText(Panel1), "StaticText1", 784, 16, 72, 17, 4);
+    StaticText2 = Place(new TStaticText(Panel1), "StaticText2", 864, 16, 58, 17, 5);
+    StaticText3 = Place(new TStaticText(Panel1), "StaticText3", 544, 16, 79, 17, 6);
+    StaticText4 = Place(new TStaticText(Panel1), "StaticText4", 648, 16, 58, 17, 7);
+    StatusBar1 = Place(new TStatusBar(form), "StatusBar1", 0, 508, 980, 19, kNoTabOrder);
+
+    // Frames and fixed texts.
+    Label1->SetCaption(Text(u"Universeller MODULO-Rechner für große Datenströme"));
+    SetFont(Label1, MakeFont("Times New Roman", 21, FontStyle::BoldItalic), clMaroon);
+    GroupBox1->SetCaption("Eingabezahlenstrom");
+    GroupBox2->SetCaption("2. Summand");
+    GroupBox3->SetCaption("Ausgabe-Zifffernstrom");
+    GroupBox4->SetCaption("Steuerung");
+    GroupBox5->SetCaption("Funktionen");
+    StaticText1->SetCaption("begonnen am:");
+    StaticText2->SetCaption("15.09.2016");
+    SetFont(StaticText2, MakeFont("MS Sans Serif", 11, FontStyle::Regular), clGreen);
+    StaticText3->SetCaption("Aktueller Stand:");
+    StaticText4->SetCaption("03.11.2016");
+    SetFont(StaticText4, MakeFont("MS Sans Serif", 11, FontStyle::Regular), clRed);
+
+    // Text boxes: base stream, key stream, result stream.
+    const QFont boxFont = MakeFont("Courier New", 19, FontStyle::Bold);
+    SetBackground(Memo1, clNavy);
+    SetFont(Memo1, boxFont, clYellow);
+    Memo1->SetText("59797179496579409294971\r\n");
+    SetBackground(Memo2, clMaroon);
+    SetFont(Memo2, boxFont, clYellow);
+    Memo2->SetText("271744615590217364418855027136\r\n");
+    SetBackground(Memo3, clBlack);
+    SetFont(Memo3, boxFont, clWhite);
+    Memo3->SetText("????? ????? ...\r\n");
+
+    // Buttons. BitBtn3 and BitBtn4 keep the captions of their kinds.
+    BitBtn6->SetCaption(Text(u"Fünfer-Gruppen schalten"));
+    BitBtn7->SetCaption(Text(u"Fünfer-Gruppen schalten"));
+    BitBtn8->SetCaption(Text(u"Fünfer-Gruppen schalten"));
+    BitBtn1->SetCaption(Text(u"Basis-Zahlenstrom löschen"));
+    BitBtn2->SetCaption(Text(u"Additions-Zahlenstrom löschen"));
+    Button1->SetCaption("Addieren");
+    Button1->setEnabled(false);
+    BitBtn5->SetCaption("ALLES klar?");
+
+    // Radio groups.
+    RadioGroup1->SetCaption("Zahlenformat");
+    RadioGroup1->SetItems({"Dezimal", Text(u"Binär"), "Hexadezimal"});
+    RadioGroup1->SetItemIndex(0);
+    RadioGroup2->SetCaption("Operations-Richtung");
+    RadioGroup2->SetItems({"Addition", "Subtraktion"});
+    RadioGroup2->SetItemIndex(0);
+    RadioGroup3->SetCaption(Text(u"Schlüssel zu kurz?"));
+    RadioGroup3->SetItems({Text(u"erneut anhängen"), "warten auf Ziffern"});
+    RadioGroup3->SetItemIndex(-1);
+
+    // Status bar: label and value in pairs; the last three panels stay empty.
+    StatusBar1->AddPanel(100, "Zahlensystem:");
+    StatusBar1->AddPanel(100, "Dezimal");
+    StatusBar1->AddPanel(160, "Mathematisches Verfahren:");
+    StatusBar1->AddPanel(100, "Addition");
+    StatusBar1->AddPanel(145, Text(u"Schlüssellänge hinreichend?:"));
+    StatusBar1->AddPanel(75, "derzeit JA!!!");
+    StatusBar1->AddPanel(50, "");
+    StatusBar1->AddPanel(50, "");
+    StatusBar1->AddPanel(50, "");
+
+    // Events, bound last so that building the window runs no handler. BitBtn4 closes the window
+    // by its kind; RadioGroup3 is only read.
+    Button1->OnClick = [this](QObject* sender) { Button1Click(sender); };
+    BitBtn5->OnClick = [this](QObject* sender) { BitBtn5Click(sender); };
+    BitBtn6->OnClick = [this](QObject* sender) { BitBtn6Click(sender); };
+    BitBtn7->OnClick = [this](QObject* sender) { BitBtn7Click(sender); };
+    BitBtn8->OnClick = [this](QObject* sender) { BitBtn8Click(sender); };
+    RadioGroup1->OnClick = [this](QObject* sender) { RadioGroup1Click(sender); };
+    RadioGroup2->OnClick = [this](QObject* sender) { RadioGroup2Click(sender); };
+    BitBtn1->OnClick = [this](QObject* sender) { BitBtn1Click(sender); };
+    BitBtn2->OnClick = [this](QObject* sender) { BitBtn2Click(sender); };
+    BitBtn3->OnClick = [this](QObject* sender) { BitBtn3Click(sender); };
+
+    Loaded();
+}
