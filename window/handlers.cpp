@@ -4,6 +4,9 @@
 #include "engine/combine.h"
 #include "engine/convert.h"
 #include "engine/digits.h"
+#include "engine/group.h"
+#include "engine/prepare.h"
+#include "engine/texts.h"
 #include "toolkit/cp1252.h"
 #include "toolkit/messagebox.h"
 #include "toolkit/tbitbtn.h"
@@ -13,17 +16,127 @@
 #include "toolkit/tstatusbar.h"
 #include "window/unit1.h"
 
-void TForm1::RadioGroup2Click(QObject* /*Sender*/) {}
+namespace {
 
-void TForm1::BitBtn1Click(QObject* /*Sender*/) {}
+// A toggle's caption is the only record of its box's view: this one means the block view.
+const std::string kBlockViewCaption = ToCp1252(u"Fünfer-Gruppen schalten");
+const std::string kGroupedViewCaption = "Blocktext schalten";
 
-void TForm1::BitBtn2Click(QObject* /*Sender*/) {}
+const std::string kEmptyBoxWarning = "... keine der Eingabeboxen darf leer sein!";
+const std::string kShortKeyWarning =
+    ToCp1252(u"... fügen Sie selbst in der Key-Box weitere Ziffern ein!");
+const std::string kBaseChangedWarning =
+    ToCp1252(u"... beachten Sie, dass Ihr Eingabezahlenstrom verändert wurde!");
+const std::string kKeyChangedWarning =
+    ToCp1252(u"... beachten Sie, dass Ihr Additionsstrom verändert wurde!");
 
-void TForm1::BitBtn3Click(QObject* /*Sender*/) {}
+enum ShortKeyPolicy { AppendAgain = 0, WaitForDigits = 1 };
 
-void TForm1::RadioGroup1Click(QObject* /*Sender*/) {}
+// Status panels written by the commands.
+constexpr int kFormatPanel = 1;
+constexpr int kDirectionPanel = 3;
+constexpr int kKeyLengthPanel = 5;
 
-void TForm1::BitBtn5Click(QObject* /*Sender*/) {}
+void WarnForEachRemoved(std::size_t removed, const std::string& warning) {
+    for (std::size_t i = 0; i < removed; ++i) {
+        ShowWarningBox(warning);
+    }
+}
+
+// The three five-group toggles differ only in their box, its saved stream, and whether the
+// box's text is saved before grouping (the key box's toggle groups the saved key instead).
+void SwitchFiveGroupView(TBitBtn* toggle, TMemo* box, std::string& saved, bool saveBoxFirst) {
+    if (toggle->Caption() == kBlockViewCaption) {
+        if (saveBoxFirst) {
+            saved = box->Text();
+        }
+        toggle->SetCaption(kGroupedViewCaption);
+        const std::string grouped = GroupInFives(saved);
+        GroupLength = static_cast<int>(grouped.size());
+        box->Clear();
+        box->SetText(grouped);
+    } else {
+        toggle->SetCaption(kBlockViewCaption);
+        box->SetText(saved);
+    }
+}
+
+}  // namespace
+
+void TForm1::RadioGroup2Click(QObject* /*Sender*/) {
+    const std::string_view text = DirectionText(RadioGroup2->ItemIndex());
+    Button1->SetCaption(text);
+    StatusBar1->SetPanelText(kDirectionPanel, text);
+}
+
+void TForm1::BitBtn1Click(QObject* /*Sender*/) {
+    Memo1->SetText("");
+}
+
+void TForm1::BitBtn2Click(QObject* /*Sender*/) {
+    Memo2->SetText("");
+}
+
+// Reset: back to editing with empty boxes; choices, captions of Button1, status panels and the
+// saved streams stay as they are.
+void TForm1::BitBtn3Click(QObject* /*Sender*/) {
+    RadioGroup2->setEnabled(true);
+    Memo3->SetText("");
+    Button1->setEnabled(false);
+    BitBtn1->setEnabled(true);
+    BitBtn2->setEnabled(true);
+    BitBtn5->setEnabled(true);
+    Memo1->Clear();
+    Memo2->Clear();
+    Memo3->Clear();
+    BitBtn6->SetCaption(kBlockViewCaption);
+    BitBtn7->SetCaption(kBlockViewCaption);
+    BitBtn8->SetCaption(kBlockViewCaption);
+}
+
+void TForm1::RadioGroup1Click(QObject* /*Sender*/) {
+    if (const auto text = NumberFormatText(RadioGroup1->ItemIndex())) {
+        StatusBar1->SetPanelText(kFormatPanel, *text);
+    }
+}
+
+// Preparation: refuse empty boxes, deal with a short key, clean both streams when the base is
+// at least as long as the key, and hand over to the compute command.
+void TForm1::BitBtn5Click(QObject* /*Sender*/) {
+    BitBtn1->setEnabled(false);
+    BitBtn2->setEnabled(false);
+    RadioGroup2->setEnabled(false);
+    if (Memo1->Text().empty() || Memo2->Text().empty()) {
+        ShowWarningBox(kEmptyBoxWarning);
+    } else {
+        if (Memo1->Text().size() > Memo2->Text().size()) {
+            if (RadioGroup3->ItemIndex() == AppendAgain) {
+                Memo2->SetText(ExtendKey(Memo2->Text()));
+            } else {
+                ShowWarningBox(kShortKeyWarning);
+            }
+        }
+        if (Memo1->Text().size() >= Memo2->Text().size()) {
+            Button1->setEnabled(true);
+            BaseStream = Memo1->Text();
+            CleanedStream base = CleanStream(BaseStream);
+            BaseStream = std::move(base.text);
+            WarnForEachRemoved(base.removed, kBaseChangedWarning);
+            Memo1->SetText(BaseStream);
+            KeyStream = Memo2->Text();
+            Memo2->Clear();
+            CleanedStream key = CleanStream(KeyStream);
+            KeyStream = std::move(key.text);
+            WarnForEachRemoved(key.removed, kKeyChangedWarning);
+            Memo2->SetText(KeyStream);
+        }
+        Button1->setEnabled(true);
+        BitBtn5->setEnabled(false);
+    }
+    // Whether the key now covers the base, as the boxes show it.
+    const bool keyLongEnough = Memo2->Text().size() >= Memo1->Text().size();
+    StatusBar1->SetPanelText(kKeyLengthPanel, keyLongEnough ? "JA" : "NEIN");
+}
 
 // Compute: combine the boxes as they stand now, position by position.
 void TForm1::Button1Click(QObject* /*Sender*/) {
@@ -53,8 +166,14 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
     }
 }
 
-void TForm1::BitBtn6Click(QObject* /*Sender*/) {}
+void TForm1::BitBtn6Click(QObject* /*Sender*/) {
+    SwitchFiveGroupView(BitBtn6, Memo1, BaseStream, true);
+}
 
-void TForm1::BitBtn7Click(QObject* /*Sender*/) {}
+void TForm1::BitBtn7Click(QObject* /*Sender*/) {
+    SwitchFiveGroupView(BitBtn7, Memo2, KeyStream, false);
+}
 
-void TForm1::BitBtn8Click(QObject* /*Sender*/) {}
+void TForm1::BitBtn8Click(QObject* /*Sender*/) {
+    SwitchFiveGroupView(BitBtn8, Memo3, ResultStream, true);
+}
