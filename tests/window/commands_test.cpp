@@ -1,0 +1,517 @@
+// The window's commands driven through the real TForm1 with mouse clicks and keys; warning and
+// error boxes go to a recorder that answers them at once.
+
+#include <gtest/gtest.h>
+#include <QRadioButton>
+#include <QTest>
+
+#include "toolkit/cp1252.h"
+#include "toolkit/messagebox.h"
+#include "toolkit/tapplication.h"
+#include "toolkit/tbitbtn.h"
+#include "toolkit/tbutton.h"
+#include "toolkit/tmemo.h"
+#include "toolkit/tradiogroup.h"
+#include "toolkit/tstatusbar.h"
+#include "window/unit1.h"
+
+namespace {
+
+const std::string kEmptyBox = "... keine der Eingabeboxen darf leer sein!";
+const std::string kShortKey = ToCp1252(u"... fügen Sie selbst in der Key-Box weitere Ziffern ein!");
+const std::string kBaseChanged =
+    ToCp1252(u"... beachten Sie, dass Ihr Eingabezahlenstrom verändert wurde!");
+const std::string kKeyChanged =
+    ToCp1252(u"... beachten Sie, dass Ihr Additionsstrom verändert wurde!");
+const std::string kBlockView = ToCp1252(u"Fünfer-Gruppen schalten");
+const std::string kGroupedView = "Blocktext schalten";
+
+enum class WindowState { Editing, Refused, Prepared, Computed, Other };
+
+std::ostream& operator<<(std::ostream& os, WindowState state) {
+    static const char* const names[] = {"Editing", "Refused", "Prepared", "Computed", "Other"};
+    return os << names[static_cast<int>(state)];
+}
+
+// The command state lives only in five enabled flags; they may take only four combinations.
+WindowState StateOf(const TForm1& form) {
+    const bool clear = form.BitBtn1->isEnabled();
+    if (form.BitBtn2->isEnabled() != clear || form.RadioGroup2->isEnabled() != clear) {
+        return WindowState::Other;
+    }
+    const bool compute = form.Button1->isEnabled();
+    const bool prepare = form.BitBtn5->isEnabled();
+    if (!compute && prepare) {
+        return clear ? WindowState::Editing : WindowState::Refused;
+    }
+    if (!clear && !prepare) {
+        return compute ? WindowState::Prepared : WindowState::Computed;
+    }
+    return WindowState::Other;
+}
+
+class Window : public testing::Test {
+  protected:
+    void SetUp() override {
+        BaseStream.clear();
+        KeyStream.clear();
+        ResultStream.clear();
+        GroupLength = 0;
+        form_.show();
+    }
+
+    void Click(TButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    void Choose(TRadioGroup* group, int item) {
+        QWidget* radio = group->Item(item);
+        QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+    }
+    void Boxes(std::string_view base, std::string_view key) {
+        form_.Memo1->SetText(base);
+        form_.Memo2->SetText(key);
+    }
+    std::vector<std::string> Warnings() const {
+        std::vector<std::string> texts;
+        for (const MessageBox& box : recorder_.boxes) {
+            texts.push_back(box.text);
+        }
+        return texts;
+    }
+    std::string Panel(int index) const { return form_.StatusBar1->PanelText(index); }
+
+    MessageRecorder recorder_;
+    TForm1 form_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The main road: prepare, compute, group the result, reset.
+
+TEST_F(Window, MainRoadFromPreparationToReset) {
+    Boxes("0123456789", "9876543210");
+    EXPECT_EQ(StateOf(form_), WindowState::Editing);
+
+    Click(form_.BitBtn5);
+    EXPECT_EQ(StateOf(form_), WindowState::Prepared);
+    EXPECT_EQ(BaseStream, "0123456789");
+    EXPECT_EQ(KeyStream, "9876543210");
+    EXPECT_EQ(Panel(5), "JA");
+
+    Click(form_.Button1);
+    EXPECT_EQ(StateOf(form_), WindowState::Computed);
+    EXPECT_EQ(form_.Memo3->Text(), "9999999999");
+
+    Click(form_.BitBtn8);
+    EXPECT_EQ(form_.Memo3->Text(), "99999 99999");
+    EXPECT_EQ(form_.BitBtn8->Caption(), kGroupedView);
+    Click(form_.BitBtn8);
+    EXPECT_EQ(form_.Memo3->Text(), "9999999999");
+
+    Click(form_.BitBtn3);
+    EXPECT_EQ(StateOf(form_), WindowState::Editing);
+    for (TMemo* box : {form_.Memo1, form_.Memo2, form_.Memo3}) {
+        EXPECT_EQ(box->Text(), "");
+    }
+    EXPECT_TRUE(recorder_.boxes.empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Preparation
+
+struct Preparation {
+    const char* name;
+    std::string base;
+    std::string key;
+    int policy;  // RadioGroup3: -1 none, 0 append again, 1 wait for digits
+    std::vector<std::string> warnings;
+    std::string baseAfter;
+    std::string keyAfter;
+    bool cleaned;  // the streams were saved
+    WindowState state;
+    std::string panel5;
+};
+
+void PrintTo(const Preparation& p, std::ostream* os) {
+    *os << p.name;
+}
+
+const std::string kStartBase = "59797179496579409294971\r\n";
+const std::string kStartKey = "271744615590217364418855027136\r\n";
+
+std::vector<Preparation> Preparations() {
+    using S = WindowState;
+    return {
+        {"start texts: nothing to extend, key longer so nothing cleaned",
+         kStartBase,
+         kStartKey,
+         -1,
+         {},
+         kStartBase,
+         kStartKey,
+         false,
+         S::Prepared,
+         "JA"},
+        {"empty base box is refused",
+         "",
+         "123",
+         -1,
+         {kEmptyBox},
+         "",
+         "123",
+         false,
+         S::Refused,
+         "JA"},
+        {"empty key box is refused",
+         "123",
+         "",
+         0,
+         {kEmptyBox},
+         "123",
+         "",
+         false,
+         S::Refused,
+         "NEIN"},
+        {"a blank is not empty", " ", "\r\n", -1, {}, " ", "\r\n", false, S::Prepared, "JA"},
+        {"short key appended once, then cleaned",
+         "12345",
+         "12",
+         0,
+         {},
+         "12345",
+         "1212",
+         true,
+         S::Prepared,
+         "NEIN"},
+        {"short key without a policy only warns",
+         "12345",
+         "12",
+         -1,
+         {kShortKey},
+         "12345",
+         "12",
+         true,
+         S::Prepared,
+         "NEIN"},
+        {"short key while waiting for digits only warns",
+         "12345",
+         "12",
+         1,
+         {kShortKey},
+         "12345",
+         "12",
+         true,
+         S::Prepared,
+         "NEIN"},
+        {"extension past the base skips the cleaning",
+         "12345",
+         "1234",
+         0,
+         {},
+         "12345",
+         "12341234",
+         false,
+         S::Prepared,
+         "JA"},
+        {"base loses a lower-case letter and a blank",
+         "12a 3",
+         "12345",
+         -1,
+         {kBaseChanged, kBaseChanged},
+         "123",
+         "12345",
+         true,
+         S::Prepared,
+         "JA"},
+        {"longer key keeps its blank",
+         "123",
+         "12 45",
+         -1,
+         {},
+         "123",
+         "12 45",
+         false,
+         S::Prepared,
+         "JA"},
+        {"lower-case hex letters are removed whatever the format",
+         "ff",
+         "12",
+         -1,
+         {kBaseChanged, kBaseChanged},
+         "",
+         "12",
+         true,
+         S::Prepared,
+         "JA"},
+        {"a trailing line break costs two warnings",
+         "1234\r\n",
+         "123456",
+         -1,
+         {kBaseChanged, kBaseChanged},
+         "1234",
+         "123456",
+         true,
+         S::Prepared,
+         "JA"},
+        {"all base warnings before all key warnings",
+         "1 2 3",
+         "1x2y3",
+         -1,
+         {kBaseChanged, kBaseChanged, kKeyChanged, kKeyChanged},
+         "123",
+         "123",
+         true,
+         S::Prepared,
+         "JA"},
+    };
+}
+
+class Prepare : public Window, public testing::WithParamInterface<Preparation> {};
+
+TEST_P(Prepare, ExtendsWarnsAndCleansByTheRawLengths) {
+    const Preparation& p = GetParam();
+    BaseStream = "earlier base";
+    KeyStream = "earlier key";
+    Boxes(p.base, p.key);
+    if (p.policy >= 0) {
+        Choose(form_.RadioGroup3, p.policy);
+    }
+    Click(form_.BitBtn5);
+
+    EXPECT_EQ(Warnings(), p.warnings);
+    EXPECT_EQ(form_.Memo1->Text(), p.baseAfter);
+    EXPECT_EQ(form_.Memo2->Text(), p.keyAfter);
+    EXPECT_EQ(BaseStream, p.cleaned ? p.baseAfter : "earlier base");
+    EXPECT_EQ(KeyStream, p.cleaned ? p.keyAfter : "earlier key");
+    EXPECT_EQ(StateOf(form_), p.state);
+    EXPECT_EQ(Panel(5), p.panel5);
+    EXPECT_EQ(form_.Memo3->Text(), ToCp1252(u"????? ????? ...\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Prepare, testing::ValuesIn(Preparations()),
+                         [](const testing::TestParamInfo<Preparation>& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name) {
+                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             }
+                             return name;
+                         });
+
+TEST_F(Window, PreparationShowsTheOldBaseDuringItsWarningsAndNoKeyDuringTheKeys) {
+    Boxes("1 2", "3x4");
+    std::vector<std::pair<std::string, std::string>> seen;
+    recorder_.onOpen = [&](const MessageBox&) {
+        seen.emplace_back(form_.Memo1->Text(), form_.Memo2->Text());
+    };
+    Click(form_.BitBtn5);
+    using Seen = std::pair<std::string, std::string>;
+    EXPECT_EQ(seen, (std::vector<Seen>{{"1 2", "3x4"}, {"12", ""}}));
+}
+
+TEST_F(Window, PreparationDisablesClearingAndDirectionEvenWhenItRefuses) {
+    Boxes("", "");
+    Click(form_.BitBtn5);
+    EXPECT_EQ(StateOf(form_), WindowState::Refused);
+    EXPECT_FALSE(form_.Button1->isEnabled());
+
+    // Refused is left by a preparation that finds both streams.
+    form_.Memo1->SetText("12");
+    form_.Memo2->SetText("34");
+    Click(form_.BitBtn5);
+    EXPECT_EQ(StateOf(form_), WindowState::Prepared);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Computation in its states
+
+TEST_F(Window, StartTextsPreparedAndComputedFailAtTheCarriageReturn) {
+    Click(form_.BitBtn5);
+    Click(form_.Button1);
+    ASSERT_EQ(recorder_.boxes.size(), 1u);
+    EXPECT_EQ(recorder_.boxes[0].text, ToCp1252(u"'#13' ist kein gültiger Integerwert."));
+    EXPECT_EQ(recorder_.boxes[0].icon, MessageIcon::Stop);
+    EXPECT_EQ(ResultStream, "76861530945590135635756");
+    EXPECT_EQ(form_.Memo3->Text(), ToCp1252(u"????? ????? ...\r\n"));
+    // One preparation allows one computation, whatever its outcome.
+    EXPECT_EQ(StateOf(form_), WindowState::Computed);
+}
+
+TEST_F(Window, TheFormatChosenAfterPreparationIsTheOneComputed) {
+    Boxes("0f", "01");
+    Click(form_.BitBtn5);
+    Choose(form_.RadioGroup1, 2);
+    EXPECT_EQ(Panel(1), "Hexadezimal");
+    EXPECT_EQ(StateOf(form_), WindowState::Prepared);
+    Click(form_.Button1);
+    // "f" was cleaned away by the preparation: the base is "0".
+    EXPECT_EQ(form_.Memo3->Text(), "0");
+}
+
+TEST_F(Window, EditsAfterPreparationGoIntoTheComputation) {
+    Boxes("11", "22");
+    Click(form_.BitBtn5);
+    form_.Memo1->SetText("55");
+    Choose(form_.RadioGroup1, 0);  // already chosen: no event, nothing changes
+    Click(form_.Button1);
+    EXPECT_EQ(form_.Memo3->Text(), "77");
+    EXPECT_EQ(BaseStream, "55");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Five-group views
+
+struct Toggle {
+    const char* name;
+    TBitBtn* TForm1::*button;
+    TMemo* TForm1::*box;
+    std::string* saved;
+};
+
+void PrintTo(const Toggle& t, std::ostream* os) {
+    *os << t.name;
+}
+
+class SavingToggle : public Window, public testing::WithParamInterface<Toggle> {};
+
+TEST_P(SavingToggle, GroupsTheBoxAndSwitchesBackToTheSavedText) {
+    TBitBtn* toggle = form_.*GetParam().button;
+    TMemo* box = form_.*GetParam().box;
+    box->SetText("12345678901");
+
+    Click(toggle);
+    EXPECT_EQ(box->Text(), "12345 67890 1");
+    EXPECT_EQ(*GetParam().saved, "12345678901");
+    EXPECT_EQ(GroupLength, 13);
+    EXPECT_EQ(toggle->Caption(), kGroupedView);
+
+    box->SetText("edited while grouped");
+    Click(toggle);
+    EXPECT_EQ(box->Text(), "12345678901");
+    EXPECT_EQ(toggle->Caption(), kBlockView);
+
+    Click(toggle);
+    EXPECT_EQ(box->Text(), "12345 67890 1");
+    EXPECT_TRUE(recorder_.boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BaseAndResult, SavingToggle,
+    testing::Values(Toggle{"base", &TForm1::BitBtn6, &TForm1::Memo1, &BaseStream},
+                    Toggle{"result", &TForm1::BitBtn8, &TForm1::Memo3, &ResultStream}),
+    [](const testing::TestParamInfo<Toggle>& info) { return std::string(info.param.name); });
+
+TEST_F(Window, KeyToggleGroupsTheSavedKeyNotTheBox) {
+    // Before any preparation the saved key is empty: the box is emptied, and stays so.
+    Click(form_.BitBtn7);
+    EXPECT_EQ(form_.Memo2->Text(), "");
+    Click(form_.BitBtn7);
+    EXPECT_EQ(form_.Memo2->Text(), "");
+
+    Boxes("1234567", "7654321");
+    Click(form_.BitBtn5);
+    form_.Memo2->SetText("typed later");
+    Click(form_.BitBtn7);
+    EXPECT_EQ(form_.Memo2->Text(), "76543 21");
+    EXPECT_EQ(form_.BitBtn7->Caption(), kGroupedView);
+}
+
+TEST_F(Window, TheCaptionAloneDecidesTheView) {
+    Boxes("1234567", "");
+    Click(form_.BitBtn6);
+    Click(form_.BitBtn1);  // cleared while grouped
+    EXPECT_EQ(form_.Memo1->Text(), "");
+    Click(form_.BitBtn6);  // switches back: the saved base returns
+    EXPECT_EQ(form_.Memo1->Text(), "1234567");
+}
+
+TEST_F(Window, ADoubleClickOnAToggleEndsInTheViewItBeganIn) {
+    form_.Memo1->SetText("123456");
+    QTest::mouseDClick(form_.BitBtn6, Qt::LeftButton);
+    EXPECT_EQ(form_.BitBtn6->Caption(), kBlockView);
+    EXPECT_EQ(form_.Memo1->Text(), "123456");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings, clearing and reset
+
+TEST_F(Window, DirectionChoiceSetsTheComputeCaptionAndPanelThree) {
+    EXPECT_EQ(Panel(3), "Addition");
+    Choose(form_.RadioGroup2, 0);  // already chosen: nothing happens
+    EXPECT_EQ(Panel(3), "Addition");
+    Choose(form_.RadioGroup2, 1);
+    EXPECT_EQ(form_.Button1->Caption(), "Subtrahieren");
+    EXPECT_EQ(Panel(3), "Subtrahieren");
+    Choose(form_.RadioGroup2, 0);
+    EXPECT_EQ(form_.Button1->Caption(), "Addieren");
+    EXPECT_EQ(Panel(3), "Addieren");
+}
+
+TEST_F(Window, FormatChoiceSetsPanelOneAndNothingElse) {
+    Choose(form_.RadioGroup1, 1);
+    EXPECT_EQ(Panel(1), "Bin\xE4r");
+    Choose(form_.RadioGroup1, 0);
+    EXPECT_EQ(Panel(1), "Dezimal");
+    EXPECT_EQ(StateOf(form_), WindowState::Editing);
+    EXPECT_EQ(form_.Button1->Caption(), "Addieren");
+}
+
+TEST_F(Window, ClearButtonsEmptyTheirBoxOnly) {
+    BaseStream = "saved";
+    Click(form_.BitBtn1);
+    EXPECT_EQ(form_.Memo1->Text(), "");
+    EXPECT_EQ(form_.Memo2->Text(), kStartKey);
+    EXPECT_EQ(BaseStream, "saved");
+    Click(form_.BitBtn1);
+    EXPECT_EQ(form_.Memo1->Text(), "");
+    Click(form_.BitBtn2);
+    EXPECT_EQ(form_.Memo2->Text(), "");
+    EXPECT_EQ(StateOf(form_), WindowState::Editing);
+}
+
+TEST_F(Window, ResetKeepsChoicesCaptionsPanelsAndStreams) {
+    Choose(form_.RadioGroup2, 1);
+    Choose(form_.RadioGroup1, 2);
+    Boxes("0123456789ABCDEF", "0123456789ABCDEF");
+    Click(form_.BitBtn5);
+    Click(form_.Button1);
+    Click(form_.BitBtn8);  // the result box in groups
+    ASSERT_EQ(form_.Memo3->Text(), "00000 00000 00000 0");
+
+    Click(form_.BitBtn3);
+    EXPECT_EQ(StateOf(form_), WindowState::Editing);
+    for (TMemo* box : {form_.Memo1, form_.Memo2, form_.Memo3}) {
+        EXPECT_EQ(box->Text(), "");
+    }
+    EXPECT_EQ(form_.BitBtn8->Caption(), kBlockView);
+    EXPECT_EQ(form_.Button1->Caption(), "Subtrahieren");
+    EXPECT_EQ(Panel(1), "Hexadezimal");
+    EXPECT_EQ(Panel(3), "Subtrahieren");
+    EXPECT_EQ(Panel(5), "JA");
+    EXPECT_EQ(form_.RadioGroup1->ItemIndex(), 2);
+    EXPECT_EQ(form_.RadioGroup2->ItemIndex(), 1);
+    EXPECT_EQ(ResultStream, "0000000000000000");
+    EXPECT_EQ(GroupLength, 19);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The keyboard reaches the same commands.
+
+TEST_F(Window, EscapeClearsThroughTheFirstEnabledCancelButtonAndEnterGroupsTheBase) {
+    form_.RadioGroup1->Item(0)->setFocus();
+    QTest::keyClick(form_.RadioGroup1->Item(0), Qt::Key_Escape);
+    EXPECT_EQ(form_.Memo1->Text(), "");
+    EXPECT_EQ(form_.Memo2->Text(), kStartKey);
+
+    form_.BitBtn1->setEnabled(false);
+    QTest::keyClick(form_.RadioGroup1->Item(0), Qt::Key_Escape);
+    EXPECT_EQ(form_.Memo2->Text(), "");
+
+    form_.Memo1->SetText("1234567");
+    QTest::keyClick(form_.RadioGroup1->Item(0), Qt::Key_Return);
+    EXPECT_EQ(form_.Memo1->Text(), "12345 67");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    TApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
