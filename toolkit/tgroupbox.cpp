@@ -1,5 +1,8 @@
 #include "toolkit/tgroupbox.h"
 
+#include <qdrawutil.h>
+#include <QPainter>
+
 #include "toolkit/cp1252.h"
 
 TGroupBox::TGroupBox(QWidget* parent) : QGroupBox(parent) {
@@ -12,4 +15,24 @@ std::string TGroupBox::Caption() const {
 
 void TGroupBox::SetCaption(std::string_view caption) {
     setTitle(FromCp1252(caption));
+}
+
+void TGroupBox::paintEvent(QPaintEvent*) {
+    PaintGroupFrame(this);
+}
+
+void PaintGroupFrame(QGroupBox* box) {
+    QPainter painter(box);
+    const QFontMetrics metrics(box->font());
+    const int top = metrics.height() / 2;
+    // Etched: a dark line with a light one just inside and below it.
+    qDrawShadeRect(&painter, 0, top, box->width(), box->height() - top, box->palette(), true, 1, 0);
+    if (box->title().isEmpty()) {
+        return;
+    }
+    const QRect text(8, 0, metrics.horizontalAdvance(box->title()), metrics.height());
+    painter.fillRect(text, box->palette().color(QPalette::Window));
+    painter.setPen(box->palette().color(box->isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                        QPalette::WindowText));
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, box->title());
 }

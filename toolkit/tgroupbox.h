@@ -1,7 +1,7 @@
 #pragma once
 
-// TGroupBox: an etched frame with its caption at the top left; it holds other controls, placed
-// relative to its own top left corner.
+// TGroupBox: an etched frame with its caption at the top left, set into the frame's top line; it
+// holds other controls, placed relative to its own top left corner.
 
 #include <QGroupBox>
 #include <string>
@@ -16,4 +16,10 @@ class TGroupBox : public QGroupBox {
     // Code page 1252, like every text of the program.
     std::string Caption() const;
     void SetCaption(std::string_view caption);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
 };
+
+// The frame and caption of a group box; TRadioGroup draws itself the same way.
+void PaintGroupFrame(QGroupBox* box);

@@ -1,5 +1,8 @@
 #include "toolkit/tlabel.h"
 
+#include <QEvent>
+#include <QFontMetrics>
+
 #include "toolkit/cp1252.h"
 
 TLabel::TLabel(QWidget* parent) : QLabel(parent) {
@@ -14,4 +17,17 @@ std::string TLabel::Caption() const {
 
 void TLabel::SetCaption(std::string_view caption) {
     setText(FromCp1252(caption));
+    FitText();
+}
+
+void TLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        FitText();
+    }
+}
+
+void TLabel::FitText() {
+    const QSize needed = QFontMetrics(font()).size(Qt::TextSingleLine, text());
+    resize(size().expandedTo(needed));
 }

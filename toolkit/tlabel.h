@@ -14,4 +14,11 @@ class TLabel : public QLabel {
 
     std::string Caption() const;
     void SetCaption(std::string_view caption);
+
+  protected:
+    void changeEvent(QEvent* event) override;
+
+  private:
+    // Sized to the text: grows where the face that stands in for the layout's is wider.
+    void FitText();
 };

@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include "toolkit/cp1252.h"
+#include "toolkit/tgroupbox.h"
 
 namespace {
 
@@ -107,6 +108,10 @@ void TRadioGroup::StepChoice(int step) {
     const int to = ((from < 0 ? 0 : from + step) % count + count) % count;
     Item(to)->setFocus(Qt::OtherFocusReason);
     Item(to)->setChecked(true);  // a change of choice raises the click event
+}
+
+void TRadioGroup::paintEvent(QPaintEvent*) {
+    PaintGroupFrame(this);
 }
 
 void TRadioGroup::resizeEvent(QResizeEvent* event) {

@@ -39,6 +39,7 @@ class TRadioGroup : public QGroupBox {
     std::function<void(QObject* sender)> OnClick;
 
   protected:
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 

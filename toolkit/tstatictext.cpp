@@ -1,5 +1,8 @@
 #include "toolkit/tstatictext.h"
 
+#include <QEvent>
+#include <QFontMetrics>
+
 #include "toolkit/cp1252.h"
 
 TStaticText::TStaticText(QWidget* parent) : QLabel(parent) {
@@ -15,4 +18,17 @@ std::string TStaticText::Caption() const {
 
 void TStaticText::SetCaption(std::string_view caption) {
     setText(FromCp1252(caption));
+    FitText();
+}
+
+void TStaticText::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        FitText();
+    }
+}
+
+void TStaticText::FitText() {
+    const QSize needed = QFontMetrics(font()).size(Qt::TextSingleLine, text());
+    resize(size().expandedTo(needed));
 }

@@ -1,18 +1,19 @@
 #include "toolkit/tstatusbar.h"
 
 #include <qdrawutil.h>
-#include <QApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QSizeGrip>
 #include <QStyle>
 
 #include "toolkit/cp1252.h"
+#include "toolkit/tcontrol.h"
 
 TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent), grip_(new QSizeGrip(this)) {
     setFocusPolicy(Qt::NoFocus);
-    // The desktop's status bar font, not the window's.
-    setFont(QApplication::font("QStatusBar"));
+    // Not the window's font: the status bar font of the desktop the layouts are made for, whose
+    // texts fit the panels. The desktop fonts of Linux are wider and would cut them off.
+    setFont(MakeFont("MS Sans Serif", 11, FontStyle::Regular));
     grip_->setFocusPolicy(Qt::NoFocus);
     if (parent != nullptr) {
         parent->installEventFilter(this);
