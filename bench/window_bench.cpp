@@ -1,8 +1,8 @@
 // The real window with ten million digits in both boxes: preparation, computation, and the
 // result switched to groups of five and back, each through a click on its button.
 
-#include <QTest>
 #include <benchmark/benchmark.h>
+#include <QTest>
 
 #include <random>
 #include <string>

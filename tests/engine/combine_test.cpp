@@ -25,7 +25,9 @@ struct Case {
     std::string result;  // what was appended
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 CombineOutcome Error(std::string text, std::size_t position) {
     return {Kind::ConversionError, std::move(text), position};
