@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of a build, one after the other, each for a bounded time.
+#
+#   fuzz/run.sh BUILD_DIR [SECONDS] [TARGET...]
+#
+# SECONDS per target (default 30); TARGET names such as combine or convert (default all).
+# The seeds in fuzz/corpus/<target>/ are read, never written: new inputs go to
+# BUILD_DIR/corpus/<target>/, so a longer run picks up where the last one stopped. A failing
+# input is written to BUILD_DIR/artifacts/; keep it as a regression seed in fuzz/corpus/<target>/.
+# FUZZ_MAX_LEN sets the longest input tried (default 8192 bytes).
+set -uo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+build="$1"
+seconds="${2:-30}"
+shift $(($# < 2 ? $# : 2))
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=(combine clean group extend convert)
+
+failed=()
+for t in "${targets[@]}"; do
+    mkdir -p "$build/corpus/$t" "$build/artifacts"
+    echo "== fuzzing $t for ${seconds}s"
+    options=(-max_total_time="$seconds" -max_len="${FUZZ_MAX_LEN:-8192}" -timeout=60
+             -rss_limit_mb=4096 -print_final_stats=1
+             -artifact_prefix="$build/artifacts/$t-")
+    [ -f "$here/$t.dict" ] && options+=(-dict="$here/$t.dict")
+    if ! "$build/${t}_fuzz" "${options[@]}" "$build/corpus/$t" "$here/corpus/$t"; then
+        failed+=("$t")
+    fi
+done
+if [ ${#failed[@]} -ne 0 ]; then
+    echo "Fuzzing found faults in: ${failed[*]} (inputs in $build/artifacts/)"
+    exit 1
+fi
+echo "Fuzzing: no fault in ${targets[*]}"
