@@ -5,6 +5,9 @@
 #   ./dev.sh run        install what is missing, build, start the program
 #   ./dev.sh sanitize   the tests once more with AddressSanitizer and UBSan (build-sanitize/)
 #   ./dev.sh bench      build the benchmarks and run them (never part of the tests)
+#   ./dev.sh fuzz [SECONDS [TARGET...]]
+#                       build the fuzz targets with clang (build-fuzz/) and run each for SECONDS
+#                       (default 30, or QUORVEL_FUZZ_SECONDS)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -14,6 +17,7 @@ PACKAGES=(
     qt6-base-dev qt6-translations-l10n
     fonts-liberation
     xvfb xauth
+    clang libclang-rt-14-dev
 )
 
 install_missing() {
@@ -62,8 +66,15 @@ bench)
     build build -DCMAKE_BUILD_TYPE=Release
     for b in build/bench/*_bench; do "$b"; done
     ;;
+fuzz)
+    install_missing
+    # A build of its own with clang, which brings libFuzzer; the g++ build is not touched.
+    cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++
+    cmake --build build-fuzz --parallel "$(nproc)"
+    fuzz/run.sh build-fuzz "${2:-${QUORVEL_FUZZ_SECONDS:-30}}" "${@:3}"
+    ;;
 *)
-    sed -n '2,8p' "$0"
+    sed -n '2,11p' "$0"
     exit 2
     ;;
 esac

@@ -7,7 +7,8 @@
 # The seeds in fuzz/corpus/<target>/ are read, never written: new inputs go to
 # BUILD_DIR/corpus/<target>/, so a longer run picks up where the last one stopped. A failing
 # input is written to BUILD_DIR/artifacts/; keep it as a regression seed in fuzz/corpus/<target>/.
-# FUZZ_MAX_LEN sets the longest input tried (default 8192 bytes).
+# libFuzzer's own output goes to BUILD_DIR/logs/<target>.log; its end is shown when a run fails.
+# QUORVEL_FUZZ_MAX_LEN sets the longest input tried (default 8192 bytes).
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$1"
@@ -18,13 +19,17 @@ targets=("$@")
 
 failed=()
 for t in "${targets[@]}"; do
-    mkdir -p "$build/corpus/$t" "$build/artifacts"
-    echo "== fuzzing $t for ${seconds}s"
-    options=(-max_total_time="$seconds" -max_len="${FUZZ_MAX_LEN:-8192}" -timeout=60
+    mkdir -p "$build/corpus/$t" "$build/artifacts" "$build/logs"
+    log="$build/logs/$t.log"
+    options=(-max_total_time="$seconds" -max_len="${QUORVEL_FUZZ_MAX_LEN:-8192}" -timeout=60
              -rss_limit_mb=4096 -print_final_stats=1
              -artifact_prefix="$build/artifacts/$t-")
     [ -f "$here/$t.dict" ] && options+=(-dict="$here/$t.dict")
-    if ! "$build/${t}_fuzz" "${options[@]}" "$build/corpus/$t" "$here/corpus/$t"; then
+    if "$build/${t}_fuzz" "${options[@]}" "$build/corpus/$t" "$here/corpus/$t" >"$log" 2>&1; then
+        echo "$t: $(grep -m1 '^Done' "$log"), $(ls "$build/corpus/$t" | wc -l) inputs in its corpus"
+    else
+        tail -n 60 "$log"
+        echo "$t: FAULT FOUND (whole output in $log)"
         failed+=("$t")
     fi
 done
