@@ -1,17 +1,932 @@
 #include "toolkit/tmemo.h"
 
-TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent) {}
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QInputMethod>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "toolkit/cp1252.h"
+#include "toolkit/tmemo_accessible.h"
+
+namespace {
+
+// Qt's scroll bar counts in int; longer texts are mapped onto this range.
+constexpr std::int64_t kScrollBarLimit = std::numeric_limits<int>::max();
+
+// ---- Keys -----------------------------------------------------------------------------------
+
+enum class Move {
+    Left,
+    Right,
+    WordLeft,
+    WordRight,
+    Up,
+    Down,
+    RowStart,
+    RowEnd,
+    TextStart,
+    TextEnd,
+    PageUp,
+    PageDown
+};
+
+enum class Action {
+    Undo,
+    Redo,
+    Cut,
+    Copy,
+    Paste,
+    SelectAll,
+    DeleteBack,
+    DeleteForward,
+    DeleteWordBack,
+    DeleteWordForward,
+    NewLine,
+    Nothing
+};
+
+struct ActionKey {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    Action action;
+};
+
+const ActionKey kActionKeys[] = {
+    {Qt::Key_Z, Qt::ControlModifier, Action::Undo},
+    {Qt::Key_Y, Qt::ControlModifier, Action::Redo},
+    {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, Action::Redo},
+    {Qt::Key_X, Qt::ControlModifier, Action::Cut},
+    {Qt::Key_Delete, Qt::ShiftModifier, Action::Cut},
+    {Qt::Key_C, Qt::ControlModifier, Action::Copy},
+    {Qt::Key_Insert, Qt::ControlModifier, Action::Copy},
+    {Qt::Key_V, Qt::ControlModifier, Action::Paste},
+    {Qt::Key_Insert, Qt::ShiftModifier, Action::Paste},
+    {Qt::Key_A, Qt::ControlModifier, Action::SelectAll},
+    {Qt::Key_Backspace, Qt::NoModifier, Action::DeleteBack},
+    {Qt::Key_Backspace, Qt::ShiftModifier, Action::DeleteBack},
+    {Qt::Key_Backspace, Qt::ControlModifier, Action::DeleteWordBack},
+    {Qt::Key_Delete, Qt::NoModifier, Action::DeleteForward},
+    {Qt::Key_Delete, Qt::ControlModifier, Action::DeleteWordForward},
+    {Qt::Key_Return, Qt::NoModifier, Action::NewLine},
+    {Qt::Key_Return, Qt::ShiftModifier, Action::NewLine},
+    {Qt::Key_Enter, Qt::NoModifier, Action::NewLine},
+    {Qt::Key_Enter, Qt::ShiftModifier, Action::NewLine},
+};
+
+// Shift selects while moving; only plain and Ctrl moves exist.
+std::optional<Move> MoveFor(const QKeyEvent& event) {
+    const auto modifiers = event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    const bool ctrl = modifiers == Qt::ControlModifier;
+    if (modifiers != Qt::NoModifier && !ctrl) {
+        return std::nullopt;
+    }
+    switch (event.key()) {
+        case Qt::Key_Left:
+            return ctrl ? Move::WordLeft : Move::Left;
+        case Qt::Key_Right:
+            return ctrl ? Move::WordRight : Move::Right;
+        case Qt::Key_Up:
+            return Move::Up;
+        case Qt::Key_Down:
+            return Move::Down;
+        case Qt::Key_Home:
+            return ctrl ? Move::TextStart : Move::RowStart;
+        case Qt::Key_End:
+            return ctrl ? Move::TextEnd : Move::RowEnd;
+        case Qt::Key_PageUp:
+            return Move::PageUp;
+        case Qt::Key_PageDown:
+            return Move::PageDown;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<Action> ActionFor(const QKeyEvent& event) {
+    if (event.key() == Qt::Key_Escape) {
+        return Action::Nothing;  // taken, so that it reaches no cancel button
+    }
+    const auto modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    for (const ActionKey& binding : kActionKeys) {
+        if (binding.key == event.key() && binding.modifiers == modifiers) {
+            return binding.action;
+        }
+    }
+    return std::nullopt;
+}
+
+// What a key types: nothing with Ctrl or Alt alone (commands and access keys; the two together
+// are AltGr on some systems), and no control characters.
+std::string TypedText(const QKeyEvent& event) {
+    const bool ctrl = event.modifiers().testFlag(Qt::ControlModifier);
+    const bool alt = event.modifiers().testFlag(Qt::AltModifier);
+    if (ctrl != alt) {
+        return {};
+    }
+    std::string text = ToCp1252(event.text());
+    std::erase_if(text, [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
+    return text;
+}
+
+bool IsOwnKey(const QKeyEvent& event) {
+    return MoveFor(event) || ActionFor(event) || !TypedText(event).empty();
+}
+
+}  // namespace
+
+// ---- Construction and text ------------------------------------------------------------------
+
+TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent) {
+    MemoAccessible::Install();
+    setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    UpdateMetrics();
+    Relayout();
+}
 
 TMemo::~TMemo() = default;
 
 std::string TMemo::Text() const {
-    return text_;
+    return text_.Copy(0, text_.Size());
 }
 
 void TMemo::SetText(std::string_view text) {
-    text_.assign(text);
+    if (text_.Equals(text)) {
+        return;
+    }
+    const QString old = TextRange(0, std::min(text_.Size(), options_.queryWindow));
+    text_.Assign(text);
+    rowsStale_ = true;
+    undo_.Clear();
+    caret_ = anchor_ = 0;
+    caretAtRowEnd_ = false;
+    goalColumn_ = -1;
+    top_ = 0;
+    UpdateScrollBar();
+    RestartCaretBlink();
+    MemoAccessible::TextReplaced(this, old);
+    emit TextChanged();
 }
 
 void TMemo::Clear() {
-    text_.clear();
+    SetText({});
+}
+
+QString TMemo::TextRange(std::int64_t from, std::int64_t to) const {
+    from = std::clamp<std::int64_t>(from, 0, text_.Size());
+    to = std::clamp<std::int64_t>(to, from, text_.Size());
+    QString out;
+    out.reserve(static_cast<qsizetype>(to - from));
+    const auto [before, after] = text_.Spans(from, to);
+    for (const std::string_view part : {before, after}) {
+        for (const char c : part) {
+            out.append(QChar(Cp1252ToUnicode(static_cast<unsigned char>(c))));
+        }
+    }
+    return out;
+}
+
+void TMemo::SetOptions(const TMemoOptions& options) {
+    options_ = options;
+    columns_ = 0;  // lay out again
+    Relayout();
+}
+
+// ---- Selection and commands -----------------------------------------------------------------
+
+void TMemo::Select(std::int64_t anchor, std::int64_t caret) {
+    undo_.Seal();
+    goalColumn_ = -1;
+    SetSelection(anchor, caret, false);
+    EnsureCaretVisible();
+}
+
+void TMemo::SelectAll() {
+    Select(0, text_.Size());
+}
+
+void TMemo::SetSelection(std::int64_t anchor, std::int64_t caret, bool atRowEnd) {
+    anchor = SnapToCharacter(text_, anchor);
+    caret = SnapToCharacter(text_, caret);
+    if (anchor == anchor_ && caret == caret_ && atRowEnd == caretAtRowEnd_) {
+        return;
+    }
+    anchor_ = anchor;
+    caret_ = caret;
+    caretAtRowEnd_ = atRowEnd;
+    RestartCaretBlink();
+    if (hasFocus()) {
+        QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
+    }
+    MemoAccessible::SelectionMoved(this);
+}
+
+void TMemo::SetSelText(std::string_view text) {
+    ReplaceRange(SelStart(), SelEnd(), text, MemoEditKind::Other);
+}
+
+void TMemo::Undo() {
+    if (auto step = undo_.TakeUndo()) {
+        undo_.PushRedo(Apply(*step));
+    }
+}
+
+void TMemo::Redo() {
+    if (auto step = undo_.TakeRedo()) {
+        undo_.PushUndo(Apply(*step));
+    }
+}
+
+void TMemo::CopyToClipboard() {
+    if (HasSelection()) {
+        QGuiApplication::clipboard()->setText(TextRange(SelStart(), SelEnd()));
+    }
+}
+
+void TMemo::CutToClipboard() {
+    if (HasSelection()) {
+        CopyToClipboard();
+        ClearSelection();
+    }
+}
+
+void TMemo::PasteFromClipboard() {
+    const QString text = QGuiApplication::clipboard()->text();
+    if (!text.isEmpty()) {
+        SetSelText(WithCrLfLineBreaks(ToCp1252(text)));
+    }
+}
+
+void TMemo::ClearSelection() {
+    SetSelText({});
+}
+
+QMenu* TMemo::CreateContextMenu(QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    const auto add = [this, menu](const QString& text, bool enabled, void (TMemo::*command)()) {
+        QAction* action = menu->addAction(text, this, command);
+        action->setEnabled(enabled);
+    };
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    add(QStringLiteral("Rückgängig"), CanUndo(), &TMemo::Undo);
+    menu->addSeparator();
+    add(QStringLiteral("Ausschneiden"), HasSelection(), &TMemo::CutToClipboard);
+    add(QStringLiteral("Kopieren"), HasSelection(), &TMemo::CopyToClipboard);
+    add(QStringLiteral("Einfügen"), clipboard != nullptr && clipboard->hasText(),
+        &TMemo::PasteFromClipboard);
+    add(QStringLiteral("Löschen"), HasSelection(), &TMemo::ClearSelection);
+    menu->addSeparator();
+    add(QStringLiteral("Alles markieren"), SelLength() != text_.Size(), &TMemo::SelectAll);
+    return menu;
+}
+
+// ---- Editing --------------------------------------------------------------------------------
+
+void TMemo::ReplaceRange(std::int64_t from, std::int64_t to, std::string_view with,
+                         MemoEditKind kind) {
+    if (from == to && with.empty()) {
+        return;
+    }
+    const MemoSelection before{anchor_, caret_};
+    std::string removed = Edit(from, to - from, with);
+    undo_.Record(kind, from, std::move(removed), static_cast<std::int64_t>(with.size()), before);
+    const std::int64_t caret = from + static_cast<std::int64_t>(with.size());
+    goalColumn_ = -1;
+    SetSelection(caret, caret, false);
+    EnsureCaretVisible();
+}
+
+std::string TMemo::Edit(std::int64_t pos, std::int64_t count, std::string_view with) {
+    std::string removed = text_.Copy(pos, count);
+    text_.Replace(pos, count, with);
+    if (!rowsStale_) {
+        rows_.Update(pos, count, static_cast<std::int64_t>(with.size()));
+    }
+    // The caret may now stand inside a CR LF pair that the edit made.
+    caret_ = SnapToCharacter(text_, caret_);
+    anchor_ = SnapToCharacter(text_, anchor_);
+    UpdateScrollBar();
+    MemoAccessible::TextEdited(this, pos, removed, with);
+    emit TextChanged();
+    return removed;
+}
+
+MemoStep TMemo::Apply(const MemoStep& step) {
+    const MemoSelection now{anchor_, caret_};
+    std::string removed = Edit(step.pos, step.length, step.text);
+    goalColumn_ = -1;
+    SetSelection(step.selection.anchor, step.selection.caret, false);
+    EnsureCaretVisible();
+    return {step.pos, static_cast<std::int64_t>(step.text.size()), std::move(removed), now};
+}
+
+void TMemo::DeleteBackward(std::int64_t from) {
+    if (HasSelection()) {
+        ClearSelection();
+    } else {
+        ReplaceRange(from, caret_, {}, MemoEditKind::Backspace);
+    }
+}
+
+void TMemo::DeleteForward(std::int64_t to) {
+    if (HasSelection()) {
+        ClearSelection();
+    } else {
+        ReplaceRange(caret_, to, {}, MemoEditKind::Delete);
+    }
+}
+
+// ---- Keys -----------------------------------------------------------------------------------
+
+bool TMemo::event(QEvent* event) {
+    // Keys the box acts on are not shortcuts of the window (Escape, Enter, typed letters).
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (IsOwnKey(*key)) {
+            key->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+void TMemo::keyPressEvent(QKeyEvent* event) {
+    // Tab and Shift+Tab never get here: QWidget moves the focus on with them.
+    if (HandleMoveKey(*event) || HandleActionKey(*event) || HandleTextInput(*event)) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+bool TMemo::HandleMoveKey(const QKeyEvent& event) {
+    const std::optional<Move> move = MoveFor(event);
+    if (!move) {
+        return false;
+    }
+    const bool extend = event.modifiers().testFlag(Qt::ShiftModifier);
+    const MemoRows& rows = Rows();
+    const std::int64_t row = CaretRow();
+    switch (*move) {
+        case Move::Left:
+            MoveCaret(HasSelection() && !extend ? SelStart() : PreviousCharacter(text_, caret_),
+                      extend);
+            break;
+        case Move::Right:
+            MoveCaret(HasSelection() && !extend ? SelEnd() : NextCharacter(text_, caret_), extend);
+            break;
+        case Move::WordLeft:
+            MoveCaret(PreviousWordStart(text_, caret_), extend);
+            break;
+        case Move::WordRight:
+            MoveCaret(NextWordStart(text_, caret_), extend);
+            break;
+        case Move::Up:
+            MoveRows(-1, extend);
+            break;
+        case Move::Down:
+            MoveRows(1, extend);
+            break;
+        case Move::RowStart:
+            MoveCaret(rows.Start(row), extend);
+            break;
+        case Move::RowEnd:
+            MoveCaret(rows.End(row), extend, rows.EndsInWrap(row));
+            break;
+        case Move::TextStart:
+            MoveCaret(0, extend);
+            break;
+        case Move::TextEnd:
+            MoveCaret(text_.Size(), extend);
+            break;
+        case Move::PageUp:
+            ScrollToRow(top_ - FullRows());
+            MoveRows(-FullRows(), extend);
+            break;
+        case Move::PageDown:
+            ScrollToRow(top_ + FullRows());
+            MoveRows(FullRows(), extend);
+            break;
+    }
+    return true;
+}
+
+bool TMemo::HandleActionKey(const QKeyEvent& event) {
+    const std::optional<Action> action = ActionFor(event);
+    if (!action) {
+        return false;
+    }
+    switch (*action) {
+        case Action::Undo:
+            Undo();
+            break;
+        case Action::Redo:
+            Redo();
+            break;
+        case Action::Cut:
+            CutToClipboard();
+            break;
+        case Action::Copy:
+            CopyToClipboard();
+            break;
+        case Action::Paste:
+            PasteFromClipboard();
+            break;
+        case Action::SelectAll:
+            SelectAll();
+            break;
+        case Action::DeleteBack:
+            DeleteBackward(PreviousCharacter(text_, caret_));
+            break;
+        case Action::DeleteForward:
+            DeleteForward(NextCharacter(text_, caret_));
+            break;
+        case Action::DeleteWordBack:
+            DeleteBackward(PreviousWordStart(text_, caret_));
+            break;
+        case Action::DeleteWordForward:
+            DeleteForward(NextWordStart(text_, caret_));
+            break;
+        case Action::NewLine:
+            ReplaceRange(SelStart(), SelEnd(), "\r\n", MemoEditKind::Typing);
+            break;
+        case Action::Nothing:
+            break;
+    }
+    return true;
+}
+
+bool TMemo::HandleTextInput(const QKeyEvent& event) {
+    const std::string text = TypedText(event);
+    if (text.empty()) {
+        return false;
+    }
+    ReplaceRange(SelStart(), SelEnd(), text, MemoEditKind::Typing);
+    return true;
+}
+
+void TMemo::MoveCaret(std::int64_t pos, bool extend, bool atRowEnd) {
+    undo_.Seal();
+    goalColumn_ = -1;
+    pos = SnapToCharacter(text_, pos);
+    SetSelection(extend ? anchor_ : pos, pos, atRowEnd);
+    EnsureCaretVisible();
+}
+
+void TMemo::MoveRows(std::int64_t rows, bool extend) {
+    const MemoRows& layout = Rows();
+    const std::int64_t row = CaretRow();
+    const std::int64_t goal = goalColumn_ >= 0 ? goalColumn_ : caret_ - layout.Start(row);
+    const std::int64_t target = std::clamp<std::int64_t>(row + rows, 0, layout.Count() - 1);
+    const std::int64_t length = layout.End(target) - layout.Start(target);
+    const std::int64_t column = std::min(goal, length);
+    MoveCaret(layout.Start(target) + column, extend, column == length && layout.EndsInWrap(target));
+    goalColumn_ = goal;
+}
+
+// ---- Input methods --------------------------------------------------------------------------
+
+void TMemo::inputMethodEvent(QInputMethodEvent* event) {
+    if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
+        std::int64_t from = SelStart();
+        std::int64_t to = SelEnd();
+        if (!HasSelection() && event->replacementLength() > 0) {
+            from = SnapToCharacter(text_, caret_ + event->replacementStart());
+            to = SnapToCharacter(text_, from + event->replacementLength());
+        }
+        ReplaceRange(from, to, WithCrLfLineBreaks(ToCp1252(event->commitString())),
+                     MemoEditKind::Typing);
+    }
+    preedit_ = event->preeditString();
+    viewport()->update();
+    event->accept();
+}
+
+std::pair<std::int64_t, std::int64_t> TMemo::QueryWindow() const {
+    const std::int64_t size = options_.queryWindow;
+    const std::int64_t to =
+        std::min(text_.Size(), std::max(caret_ - size / 2, std::int64_t{0}) + size);
+    const std::int64_t from = std::max<std::int64_t>(0, to - size);
+    return {SnapToCharacter(text_, from), SnapToCharacter(text_, to)};
+}
+
+QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const {
+    const auto [from, to] = QueryWindow();
+    switch (query) {
+        case Qt::ImEnabled:
+            return isEnabled();
+        case Qt::ImCursorRectangle:
+            return CaretRect().translated(viewport()->pos());
+        case Qt::ImFont:
+            return font();
+        case Qt::ImCursorPosition:
+            return static_cast<int>(caret_ - from);
+        case Qt::ImAnchorPosition:
+            return static_cast<int>(std::clamp(anchor_, from, to) - from);
+        case Qt::ImSurroundingText:
+            return TextRange(from, to);
+        case Qt::ImTextBeforeCursor:
+            return TextRange(from, caret_);
+        case Qt::ImTextAfterCursor:
+            return TextRange(caret_, to);
+        case Qt::ImCurrentSelection:
+            return TextRange(SelStart(), std::min(SelEnd(), SelStart() + options_.queryWindow));
+        case Qt::ImAbsolutePosition:
+            return QVariant::fromValue<qlonglong>(caret_);
+        case Qt::ImHints:
+            return static_cast<int>(Qt::ImhMultiLine);
+        case Qt::ImMaximumTextLength:
+            return {};
+        default:
+            return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}
+
+// ---- Mouse, wheel, context menu -------------------------------------------------------------
+
+void TMemo::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    bool atRowEnd = false;
+    const std::int64_t pos = PositionAt(event->position(), atRowEnd);
+    MoveCaret(pos, event->modifiers().testFlag(Qt::ShiftModifier), atRowEnd);
+    dragging_ = true;
+}
+
+void TMemo::mouseMoveEvent(QMouseEvent* event) {
+    if (!dragging_ || !event->buttons().testFlag(Qt::LeftButton)) {
+        return;
+    }
+    DragTo(event->position());
+    const qreal y = event->position().y();
+    if (y < 0 || y >= viewport()->height()) {
+        if (!autoScrollTimer_.isActive()) {
+            autoScrollTimer_.start(options_.autoScrollInterval, this);
+        }
+    } else {
+        autoScrollTimer_.stop();
+    }
+}
+
+void TMemo::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        dragging_ = false;
+        autoScrollTimer_.stop();
+    }
+}
+
+void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    const auto [first, last] = WordAt(text_, PositionAt(event->position()));
+    Select(first, last);
+    dragging_ = false;
+}
+
+void TMemo::DragTo(QPointF point) {
+    dragPoint_ = point;
+    bool atRowEnd = false;
+    const std::int64_t pos = PositionAt(point, atRowEnd);
+    SetSelection(anchor_, pos, atRowEnd);
+    EnsureCaretVisible();
+}
+
+void TMemo::wheelEvent(QWheelEvent* event) {
+    wheelRemainder_ += event->angleDelta().y();
+    const int steps = wheelRemainder_ / QWheelEvent::DefaultDeltasPerStep;
+    wheelRemainder_ %= QWheelEvent::DefaultDeltasPerStep;
+    if (steps != 0) {
+        ScrollToRow(top_ - std::int64_t{steps} * QApplication::wheelScrollLines());
+    }
+    event->accept();
+}
+
+void TMemo::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = CreateContextMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QPoint at = event->reason() == QContextMenuEvent::Keyboard
+                          ? viewport()->mapToGlobal(CaretRect().bottomLeft())
+                          : event->globalPos();
+    menu->popup(at);
+    event->accept();
+}
+
+// ---- Focus, timers, changes -----------------------------------------------------------------
+
+void TMemo::focusInEvent(QFocusEvent* event) {
+    selectionKeptForPopup_ = false;
+    RestartCaretBlink();
+    QAbstractScrollArea::focusInEvent(event);
+}
+
+void TMemo::focusOutEvent(QFocusEvent* event) {
+    undo_.Seal();
+    selectionKeptForPopup_ = event->reason() == Qt::PopupFocusReason;
+    caretTimer_.stop();
+    viewport()->update();
+    QAbstractScrollArea::focusOutEvent(event);
+}
+
+void TMemo::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == caretTimer_.timerId()) {
+        caretShown_ = !caretShown_;
+        viewport()->update(CaretRect());
+    } else if (event->timerId() == autoScrollTimer_.timerId()) {
+        ScrollToRow(top_ + (dragPoint_.y() < 0 ? -1 : 1));
+        DragTo(dragPoint_);
+    } else {
+        QAbstractScrollArea::timerEvent(event);
+    }
+}
+
+void TMemo::RestartCaretBlink() {
+    caretShown_ = true;
+    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+    if (hasFocus() && flash > 0) {
+        caretTimer_.start(flash / 2, this);
+    } else {
+        caretTimer_.stop();
+    }
+    viewport()->update();
+}
+
+void TMemo::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) {
+        UpdateMetrics();
+        Relayout();
+    } else if (event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange ||
+               event->type() == QEvent::ActivationChange) {
+        viewport()->update();
+    }
+    QAbstractScrollArea::changeEvent(event);
+}
+
+void TMemo::showEvent(QShowEvent* event) {
+    QAbstractScrollArea::showEvent(event);
+    Relayout();
+}
+
+void TMemo::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    Relayout();
+}
+
+// ---- Layout and scrolling -------------------------------------------------------------------
+
+const MemoRows& TMemo::Rows() const {
+    if (rowsStale_) {
+        rows_.Rebuild(columns_);
+        rowsStale_ = false;
+    }
+    return rows_;
+}
+
+void TMemo::UpdateMetrics() {
+    // Every character gets the width of a digit: the font is meant to be fixed-pitch.
+    const QFontMetricsF metrics(font());
+    cellWidth_ = std::max<qreal>(1, metrics.horizontalAdvance(QLatin1Char('0')));
+    rowHeight_ = std::max(1, static_cast<int>(std::ceil(metrics.height())));
+    ascent_ = metrics.ascent();
+}
+
+int TMemo::ColumnsFor(int width) const {
+    const qreal room = width - 2 * options_.sideMargin;
+    return std::max(1, static_cast<int>(std::floor(room / cellWidth_)));
+}
+
+// Lays the rows out again when the columns changed, keeping the first character on screen on
+// screen.
+void TMemo::Relayout() {
+    const int columns = ColumnsFor(viewport()->width());
+    if (columns != columns_) {
+        const std::int64_t topStart = rowsStale_ ? 0 : rows_.Start(top_);
+        columns_ = columns;
+        rowsStale_ = true;
+        if (isVisible()) {
+            top_ = Rows().RowOf(topStart);
+        }
+    }
+    UpdateScrollBar();
+}
+
+int TMemo::FullRows() const {
+    return std::max(1, (viewport()->height() - options_.topMargin) / rowHeight_);
+}
+
+std::int64_t TMemo::MaxTopRow() const {
+    return std::max<std::int64_t>(0, Rows().Count() - FullRows());
+}
+
+// Sets the scroll bar from the rows; a hidden box is laid out when it is shown.
+void TMemo::UpdateScrollBar() {
+    viewport()->update();
+    if (!isVisible()) {
+        return;
+    }
+    const std::int64_t maxTop = MaxTopRow();
+    top_ = std::clamp<std::int64_t>(top_, 0, maxTop);
+    const auto toBar = [maxTop](std::int64_t row) {
+        return static_cast<int>(maxTop <= kScrollBarLimit
+                                    ? row
+                                    : static_cast<long double>(row) * kScrollBarLimit / maxTop);
+    };
+    QScrollBar* bar = verticalScrollBar();
+    syncingScrollBar_ = true;
+    bar->setRange(0, toBar(maxTop));
+    bar->setPageStep(std::max(1, toBar(FullRows())));
+    bar->setSingleStep(1);
+    bar->setValue(toBar(top_));
+    syncingScrollBar_ = false;
+}
+
+void TMemo::scrollContentsBy(int, int) {
+    if (syncingScrollBar_) {
+        return;
+    }
+    const std::int64_t maxTop = MaxTopRow();
+    const int value = verticalScrollBar()->value();
+    top_ =
+        maxTop <= kScrollBarLimit
+            ? value
+            : static_cast<std::int64_t>(static_cast<long double>(value) * maxTop / kScrollBarLimit);
+    viewport()->update();
+    if (hasFocus()) {
+        QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+    }
+}
+
+void TMemo::ScrollToRow(std::int64_t row) {
+    top_ = std::clamp<std::int64_t>(row, 0, MaxTopRow());
+    UpdateScrollBar();
+}
+
+void TMemo::ScrollToPosition(std::int64_t pos) {
+    const std::int64_t row = Rows().RowOf(std::clamp<std::int64_t>(pos, 0, text_.Size()));
+    if (row < top_) {
+        ScrollToRow(row);
+    } else if (row >= top_ + FullRows()) {
+        ScrollToRow(row - FullRows() + 1);
+    }
+}
+
+void TMemo::EnsureCaretVisible() {
+    if (!isVisible()) {
+        return;
+    }
+    const std::int64_t row = CaretRow();
+    if (row < top_) {
+        ScrollToRow(row);
+    } else if (row >= top_ + FullRows()) {
+        ScrollToRow(row - FullRows() + 1);
+    }
+}
+
+std::int64_t TMemo::CaretRow() const {
+    const MemoRows& rows = Rows();
+    std::int64_t row = rows.RowOf(caret_);
+    if (caretAtRowEnd_ && row > 0 && rows.Start(row) == caret_ && rows.EndsInWrap(row - 1)) {
+        --row;
+    }
+    return row;
+}
+
+qreal TMemo::ColumnX(std::int64_t column) const {
+    const qreal ratio = viewport()->devicePixelRatioF();
+    return std::round((options_.sideMargin + column * cellWidth_) * ratio) / ratio;
+}
+
+int TMemo::RowY(std::int64_t row) const {
+    return options_.topMargin + static_cast<int>(row - top_) * rowHeight_;
+}
+
+QRect TMemo::CaretRect() const {
+    const std::int64_t row = CaretRow();
+    const int x = std::min(static_cast<int>(ColumnX(caret_ - Rows().Start(row))),
+                           viewport()->width() - options_.caretWidth);
+    return {x, RowY(row), options_.caretWidth, rowHeight_};
+}
+
+QRect TMemo::CharacterRect(std::int64_t pos) const {
+    const std::int64_t row = Rows().RowOf(std::clamp<std::int64_t>(pos, 0, text_.Size()));
+    const qreal x = ColumnX(pos - Rows().Start(row));
+    return QRectF(x, RowY(row), cellWidth_, rowHeight_).toAlignedRect();
+}
+
+std::int64_t TMemo::PositionAt(QPointF point) const {
+    bool atRowEnd = false;
+    return PositionAt(point, atRowEnd);
+}
+
+std::int64_t TMemo::PositionAt(QPointF point, bool& atRowEnd) const {
+    const MemoRows& rows = Rows();
+    const auto offset =
+        static_cast<std::int64_t>(std::floor((point.y() - options_.topMargin) / rowHeight_));
+    const std::int64_t row = std::clamp<std::int64_t>(top_ + offset, 0, rows.Count() - 1);
+    const std::int64_t start = rows.Start(row);
+    const std::int64_t length = rows.End(row) - start;
+    const auto column = std::clamp<std::int64_t>(
+        std::llround((point.x() - options_.sideMargin) / cellWidth_), 0, length);
+    atRowEnd = column == length && rows.EndsInWrap(row);
+    return start + column;
+}
+
+// ---- Painting -------------------------------------------------------------------------------
+
+void TMemo::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    painter.fillRect(event->rect(), palette().color(QPalette::Base));
+    const qreal ratio = viewport()->devicePixelRatioF();
+    glyphs_.Prepare(font(), palette().color(QPalette::Text), cellWidth_, rowHeight_, ascent_,
+                    ratio);
+    if (SelectionShown()) {
+        selectedGlyphs_.Prepare(font(), palette().color(QPalette::HighlightedText), cellWidth_,
+                                rowHeight_, ascent_, ratio);
+    }
+    const std::int64_t last = top_ + viewport()->height() / rowHeight_ + 1;
+    for (std::int64_t row = top_; row <= last && row < Rows().Count(); ++row) {
+        DrawRow(painter, row);
+    }
+    DrawCaret(painter);
+    DrawPreedit(painter);
+}
+
+bool TMemo::SelectionShown() const {
+    return HasSelection() &&
+           (hasFocus() || selectionKeptForPopup_ || !options_.hideSelectionWithoutFocus);
+}
+
+void TMemo::DrawRow(QPainter& painter, std::int64_t row) {
+    const MemoRows& rows = Rows();
+    const std::int64_t start = rows.Start(row);
+    const std::int64_t end = rows.End(row);
+    const int y = RowY(row);
+    std::int64_t selFrom = end;
+    std::int64_t selTo = end;
+    if (SelectionShown()) {
+        selFrom = std::clamp(SelStart(), start, end);
+        selTo = std::clamp(SelEnd(), start, end);
+        // A selected line break shows as half a cell after the row's characters.
+        const bool breakSelected = SelStart() <= end && SelEnd() > end && text_.IsLineBreakAt(end);
+        const qreal right = ColumnX(selTo - start) + (breakSelected ? cellWidth_ / 2 : 0);
+        const qreal left = ColumnX(selFrom - start);
+        if (right > left) {
+            painter.fillRect(QRectF(left, y, right - left, rowHeight_),
+                             palette().color(QPalette::Highlight));
+        }
+    }
+    std::int64_t pos = start;
+    const auto [before, after] = text_.Spans(start, end);
+    for (const std::string_view part : {before, after}) {
+        for (const char c : part) {
+            if (c != ' ') {
+                const bool selected = pos >= selFrom && pos < selTo;
+                (selected ? selectedGlyphs_ : glyphs_)
+                    .Draw(painter, QPointF(ColumnX(pos - start), y), static_cast<unsigned char>(c));
+            }
+            ++pos;
+        }
+    }
+}
+
+void TMemo::DrawCaret(QPainter& painter) {
+    if (hasFocus() && caretShown_ && isEnabled() && preedit_.isEmpty()) {
+        painter.fillRect(CaretRect(), palette().color(QPalette::Text));
+    }
+}
+
+// Text an input method is still composing, shown over the text at the caret.
+void TMemo::DrawPreedit(QPainter& painter) {
+    if (preedit_.isEmpty()) {
+        return;
+    }
+    const QRect caret = CaretRect();
+    const QRectF box(caret.x(), caret.y(), preedit_.size() * cellWidth_, rowHeight_);
+    painter.fillRect(box, palette().color(QPalette::Base));
+    QFont font = this->font();
+    font.setUnderline(true);
+    painter.setFont(font);
+    painter.setPen(palette().color(QPalette::Text));
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, preedit_);
 }

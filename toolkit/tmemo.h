@@ -1,10 +1,38 @@
 #pragma once
 
 // TMemo: a multi-line, fixed-pitch text box for streams of millions of characters.
+//
+// The text is single-byte code page 1252 characters, kept exactly as written, typed or pasted;
+// a line break is CR LF. Rows wrap at the width (after the last blank that fits, or anywhere
+// when none fits), and only the rows on screen are painted, each character from a pre-rendered
+// glyph at its column. Colours and font come from the widget: font(), and the palette roles
+// Base (background), Text (characters and caret), Highlight and HighlightedText (selection).
 
 #include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QString>
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "toolkit/tmemo_glyphs.h"
+#include "toolkit/tmemo_rows.h"
+#include "toolkit/tmemo_text.h"
+#include "toolkit/tmemo_undo.h"
+
+class QMenu;
+
+// The settings of a stream box that are neither colours nor the font.
+struct TMemoOptions {
+    int sideMargin = 2;  // pixels between the border and the text, left and right
+    int topMargin = 1;   // pixels between the border and the first row
+    int caretWidth = 1;  // pixels
+    bool hideSelectionWithoutFocus = true;
+    std::int64_t queryWindow = 4096;  // characters at most handed to input methods and screen
+                                      // readers, around the place they ask about
+    int autoScrollInterval = 50;      // ms between rows while a drag is held past an edge
+};
 
 class TMemo : public QAbstractScrollArea {
     Q_OBJECT
@@ -15,10 +43,148 @@ class TMemo : public QAbstractScrollArea {
 
     // The text as single-byte code page 1252 characters, exactly as written, typed or pasted.
     std::string Text() const;
-    // Both leave the caret at the start with nothing selected and scroll to the top.
+    // Both leave the caret at the start with nothing selected, scroll to the top and forget the
+    // undo history. Setting the text the box already holds changes nothing.
     void SetText(std::string_view text);
     void Clear();
+    std::int64_t TextLength() const { return text_.Size(); }
+
+    // The caret and the other end of the selection, as offsets from 0. A position inside a
+    // CR LF pair moves to its CR.
+    std::int64_t CaretPos() const { return caret_; }
+    std::int64_t AnchorPos() const { return anchor_; }
+    void Select(std::int64_t anchor, std::int64_t caret);
+    void SelectAll();
+    std::int64_t SelStart() const { return std::min(anchor_, caret_); }
+    std::int64_t SelLength() const { return SelEnd() - SelStart(); }
+    std::string SelText() const { return text_.Copy(SelStart(), SelLength()); }
+    // Replaces the selection as if it was pasted: one undo step.
+    void SetSelText(std::string_view text);
+
+    // The commands of the context menu.
+    bool CanUndo() const { return undo_.CanUndo(); }
+    bool CanRedo() const { return undo_.CanRedo(); }
+    void Undo();
+    void Redo();
+    void CutToClipboard();
+    void CopyToClipboard();
+    void PasteFromClipboard();
+    void ClearSelection();  // deletes the selected text
+    // The German context menu, its entries enabled as they can act; the caller owns it.
+    QMenu* CreateContextMenu(QWidget* parent);
+
+    // The layout: rows of Columns() characters, TopRow() the first one on screen.
+    int Columns() const { return columns_; }
+    std::int64_t RowCount() const { return Rows().Count(); }
+    std::int64_t RowStart(std::int64_t row) const { return Rows().Start(row); }
+    std::int64_t TopRow() const { return top_; }
+    // Where a character is drawn, and which position a point of the viewport stands for.
+    QRect CharacterRect(std::int64_t pos) const;
+    std::int64_t PositionAt(QPointF point) const;
+    void ScrollToPosition(std::int64_t pos);
+
+    // The characters [from, to) for Qt; callers keep the range small.
+    QString TextRange(std::int64_t from, std::int64_t to) const;
+
+    const TMemoOptions& Options() const { return options_; }
+    void SetOptions(const TMemoOptions& options);
+
+  signals:
+    void TextChanged();
+
+  protected:
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
   private:
-    std::string text_;
+    friend class MemoAccessible;
+
+    std::int64_t SelEnd() const { return std::max(anchor_, caret_); }
+    bool HasSelection() const { return anchor_ != caret_; }
+
+    // Keys: moves of the caret, commands, typed text.
+    bool HandleMoveKey(const QKeyEvent& event);
+    bool HandleActionKey(const QKeyEvent& event);
+    bool HandleTextInput(const QKeyEvent& event);
+    void MoveCaret(std::int64_t pos, bool extend, bool atRowEnd = false);
+    void MoveRows(std::int64_t rows, bool extend);
+    void DeleteBackward(std::int64_t from);
+    void DeleteForward(std::int64_t to);
+
+    // Editing: every change of the text after a load passes Edit.
+    void ReplaceRange(std::int64_t from, std::int64_t to, std::string_view with, MemoEditKind kind);
+    std::string Edit(std::int64_t pos, std::int64_t count, std::string_view with);
+    MemoStep Apply(const MemoStep& step);
+    void SetSelection(std::int64_t anchor, std::int64_t caret, bool atRowEnd);
+
+    // Layout and scrolling.
+    const MemoRows& Rows() const;
+    void UpdateMetrics();
+    void Relayout();
+    int ColumnsFor(int width) const;
+    int FullRows() const;
+    std::int64_t MaxTopRow() const;
+    void UpdateScrollBar();
+    void ScrollToRow(std::int64_t row);
+    void EnsureCaretVisible();
+    std::int64_t CaretRow() const;
+    std::int64_t PositionAt(QPointF point, bool& atRowEnd) const;
+    qreal ColumnX(std::int64_t column) const;
+    int RowY(std::int64_t row) const;
+    QRect CaretRect() const;
+    std::pair<std::int64_t, std::int64_t> QueryWindow() const;
+
+    // Painting.
+    bool SelectionShown() const;
+    void DrawRow(QPainter& painter, std::int64_t row);
+    void DrawCaret(QPainter& painter);
+    void DrawPreedit(QPainter& painter);
+
+    void RestartCaretBlink();
+    void DragTo(QPointF point);
+
+    TMemoOptions options_;
+    MemoText text_;
+    mutable MemoRows rows_{text_};
+    mutable bool rowsStale_ = true;  // laid out again when next needed
+    MemoUndoStack undo_;
+
+    std::int64_t caret_ = 0;
+    std::int64_t anchor_ = 0;
+    bool caretAtRowEnd_ = false;    // at a wrap, the caret shows at the end of the upper row
+    std::int64_t goalColumn_ = -1;  // the column Up and Down keep to
+    std::int64_t top_ = 0;
+    int columns_ = 1;
+
+    qreal cellWidth_ = 1;
+    int rowHeight_ = 1;
+    qreal ascent_ = 0;
+    MemoGlyphAtlas glyphs_;
+    MemoGlyphAtlas selectedGlyphs_;
+
+    QBasicTimer caretTimer_;
+    bool caretShown_ = true;
+    QBasicTimer autoScrollTimer_;
+    bool dragging_ = false;
+    QPointF dragPoint_;
+    int wheelRemainder_ = 0;
+    bool syncingScrollBar_ = false;
+    bool selectionKeptForPopup_ = false;
+    QString preedit_;
 };

@@ -1,0 +1,128 @@
+#include "toolkit/tmemo_rows.h"
+
+#include <algorithm>
+
+#include "toolkit/tmemo_text.h"
+
+namespace {
+
+// Walks the rows of a text from a known row start, giving the start of each following row.
+class RowScanner {
+  public:
+    RowScanner(const MemoText& text, int columns, std::int64_t rowStart)
+        : text_(text), columns_(columns), rowStart_(rowStart), lineEnd_(text.LineEnd(rowStart)) {}
+
+    // The start of the next row; false at the end of the text.
+    bool Next(std::int64_t& start) {
+        if (lineEnd_ - rowStart_ <= columns_) {
+            if (lineEnd_ == text_.Size()) {
+                return false;
+            }
+            rowStart_ = lineEnd_ + 2;
+            lineEnd_ = text_.LineEnd(rowStart_);
+            nextBlank_ = -1;
+        } else {
+            rowStart_ = WrapAfter(rowStart_);
+        }
+        start = rowStart_;
+        return true;
+    }
+
+  private:
+    // Where a row that starts at r and does not fit ends: after its last blank that fits, else
+    // after `columns` characters. The next blank of the line is remembered, so that a long run
+    // without blanks costs one search, not one per row.
+    std::int64_t WrapAfter(std::int64_t r) {
+        const std::int64_t limit = r + columns_;
+        if (nextBlank_ < r) {
+            nextBlank_ = text_.Find(' ', r, lineEnd_);
+            if (nextBlank_ == MemoText::kNotFound) {
+                nextBlank_ = lineEnd_;
+            }
+        }
+        if (nextBlank_ >= limit) {
+            return limit;
+        }
+        return text_.FindLast(' ', nextBlank_, limit) + 1;
+    }
+
+    const MemoText& text_;
+    const std::int64_t columns_;
+    std::int64_t rowStart_;
+    std::int64_t lineEnd_;
+    std::int64_t nextBlank_ = -1;
+};
+
+}  // namespace
+
+void MemoRows::Rebuild(int columns) {
+    columns_ = std::max(1, columns);
+    starts_.assign(1, 0);
+    RowScanner scanner(*text_, columns_, 0);
+    for (std::int64_t start = 0; scanner.Next(start);) {
+        starts_.push_back(start);
+    }
+}
+
+void MemoRows::Update(std::int64_t pos, std::int64_t removed, std::int64_t inserted) {
+    const std::int64_t delta = inserted - removed;
+    const std::int64_t oldEditEnd = pos + removed;
+    const std::int64_t newEditEnd = pos + inserted;
+    // A row that starts more than a row's width before the edit (and before a CR that the edit
+    // may pair with an LF) looks at none of the edited characters: it stays as it was.
+    const auto first =
+        static_cast<std::size_t>(RowOf(std::max<std::int64_t>(0, pos - columns_ - 2)));
+
+    std::vector<std::int64_t> fresh;
+    std::size_t old = first + 1;
+    RowScanner scanner(*text_, columns_, starts_[first]);
+    std::size_t keepFrom = starts_.size();  // the old rows kept, shifted by delta
+    for (std::int64_t start = 0; scanner.Next(start);) {
+        if (start >= newEditEnd) {
+            while (old < starts_.size() &&
+                   (starts_[old] < oldEditEnd || starts_[old] + delta < start)) {
+                ++old;
+            }
+            if (old < starts_.size() && starts_[old] + delta == start) {
+                keepFrom = old;  // back in step: the rest is the old rows, moved
+                break;
+            }
+        }
+        fresh.push_back(start);
+    }
+
+    // starts_[first + 1, keepFrom) := fresh; the rows from keepFrom on move by delta.
+    const std::size_t from = first + 1;
+    const std::size_t replaced = keepFrom - from;
+    const std::size_t common = std::min(replaced, fresh.size());
+    std::copy_n(fresh.begin(), common, starts_.begin() + static_cast<std::ptrdiff_t>(from));
+    if (fresh.size() < replaced) {
+        starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(from + common),
+                      starts_.begin() + static_cast<std::ptrdiff_t>(keepFrom));
+    } else {
+        starts_.insert(starts_.begin() + static_cast<std::ptrdiff_t>(keepFrom),
+                       fresh.begin() + static_cast<std::ptrdiff_t>(common), fresh.end());
+    }
+    if (delta != 0) {
+        for (auto i = from + fresh.size(); i < starts_.size(); ++i) {
+            starts_[i] += delta;
+        }
+    }
+}
+
+std::int64_t MemoRows::End(std::int64_t row) const {
+    if (row + 1 >= Count()) {
+        return text_->Size();
+    }
+    const std::int64_t next = Start(row + 1);
+    return text_->IsLineBreakAt(next - 2) ? next - 2 : next;
+}
+
+bool MemoRows::EndsInWrap(std::int64_t row) const {
+    return row + 1 < Count() && !text_->IsLineBreakAt(Start(row + 1) - 2);
+}
+
+std::int64_t MemoRows::RowOf(std::int64_t pos) const {
+    const auto it = std::upper_bound(starts_.begin(), starts_.end(), pos);
+    return static_cast<std::int64_t>(it - starts_.begin()) - 1;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+// The rows of a stream box: where each row of the text begins at a given number of columns.
+//
+// A row ends after a line break (CR LF, which takes no column). A longer line breaks after its
+// last blank that still fits the columns, or after exactly `columns` characters when no blank
+// fits. Every row start is kept (8 bytes a row), so that row -> offset is a lookup and
+// offset -> row a binary search; an edit rescans only from a little before it until the row
+// starts fall back into step with the old ones.
+
+#include <cstdint>
+#include <vector>
+
+class MemoText;
+
+class MemoRows {
+  public:
+    explicit MemoRows(const MemoText& text) : text_(&text) {}
+
+    // Lays the whole text out again at `columns` (at least 1).
+    void Rebuild(int columns);
+    // Follows an edit of the text: `removed` characters at `pos` were replaced by `inserted`.
+    void Update(std::int64_t pos, std::int64_t removed, std::int64_t inserted);
+
+    int Columns() const { return columns_; }
+    std::int64_t Count() const { return static_cast<std::int64_t>(starts_.size()); }
+    std::int64_t Start(std::int64_t row) const { return starts_[static_cast<std::size_t>(row)]; }
+    // Where the row's characters end: before its line break, or where the next row starts.
+    std::int64_t End(std::int64_t row) const;
+    // True when the row ends in a wrap, not in a line break or the end of the text.
+    bool EndsInWrap(std::int64_t row) const;
+    // The last row that starts at or before pos.
+    std::int64_t RowOf(std::int64_t pos) const;
+
+  private:
+    const MemoText* text_;
+    int columns_ = 1;
+    std::vector<std::int64_t> starts_{0};
+};

@@ -1,0 +1,78 @@
+#pragma once
+
+// The characters of a stream box: single bytes in a gap buffer, so that an edit moves only the
+// characters between the previous edit and this one. Positions are 64-bit offsets from 0.
+// Standard C++ only; the widget converts to Qt at its edge.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+class MemoText {
+  public:
+    // What the Find functions return when the character is not there.
+    static constexpr std::int64_t kNotFound = -1;
+
+    std::int64_t Size() const { return size_; }
+    bool Empty() const { return size_ == 0; }
+    char At(std::int64_t pos) const {
+        return pos < gapStart_ ? data_[pos] : data_[pos + (gapEnd_ - gapStart_)];
+    }
+
+    // Replaces the whole text; the gap starts at the end with room to type.
+    void Assign(std::string_view text);
+    // Replaces the `count` characters at `pos` with `with`.
+    void Replace(std::int64_t pos, std::int64_t count, std::string_view with);
+
+    bool Equals(std::string_view text) const;
+    std::string Copy(std::int64_t pos, std::int64_t count) const;
+    // The characters of [from, to) as the two runs before and after the gap (either may be empty).
+    std::pair<std::string_view, std::string_view> Spans(std::int64_t from, std::int64_t to) const;
+
+    // The first (last) occurrence of c in [from, to), or kNotFound.
+    std::int64_t Find(char c, std::int64_t from, std::int64_t to) const;
+    std::int64_t FindLast(char c, std::int64_t from, std::int64_t to) const;
+
+    // Line breaks are the pair CR LF; a lone CR or LF is an ordinary character.
+    bool IsLineBreakAt(std::int64_t pos) const {
+        return pos >= 0 && pos + 1 < size_ && At(pos) == '\r' && At(pos + 1) == '\n';
+    }
+    // Where the line holding pos ends (the CR of its line break, or the end of the text), and
+    // where it starts (just after the previous line break, or 0).
+    std::int64_t LineEnd(std::int64_t pos) const;
+    std::int64_t LineStart(std::int64_t pos) const;
+
+    // Bytes held, gap included.
+    std::int64_t Capacity() const { return capacity_; }
+
+  private:
+    void MoveGap(std::int64_t pos);
+    void Reserve(std::int64_t gap);
+
+    std::unique_ptr<char[]> data_;
+    std::int64_t capacity_ = 0;
+    std::int64_t size_ = 0;
+    std::int64_t gapStart_ = 0;
+    std::int64_t gapEnd_ = 0;
+};
+
+// Caret steps over the text: a CR LF pair counts as one character, and no caret ever stands
+// between its CR and its LF.
+std::int64_t NextCharacter(const MemoText& text, std::int64_t pos);
+std::int64_t PreviousCharacter(const MemoText& text, std::int64_t pos);
+// A position inside a CR LF pair moves to its CR; others are clamped to [0, size].
+std::int64_t SnapToCharacter(const MemoText& text, std::int64_t pos);
+
+// Words are runs of characters other than blanks and line breaks.
+// Ctrl+Right: past the rest of this word and the blanks after it; from a line end, to the next
+// line's start. Ctrl+Left: back to the start of this or the previous word; from a line start,
+// to the previous line's end.
+std::int64_t NextWordStart(const MemoText& text, std::int64_t pos);
+std::int64_t PreviousWordStart(const MemoText& text, std::int64_t pos);
+// The word (or run of blanks) at pos, as [first, second); at a line end, the one before it.
+std::pair<std::int64_t, std::int64_t> WordAt(const MemoText& text, std::int64_t pos);
+
+// Text pasted in: bare LF and bare CR line breaks become CR LF.
+std::string WithCrLfLineBreaks(std::string text);
