@@ -11,16 +11,15 @@
 //   byte 5    long streams: how far the base reaches past the size that turns on streaming stores
 // Long streams repeat base and key past 4 MiB, where the result is written with streaming
 // stores from an aligned start. The per-character reference takes seconds there, so long streams
-// are checked against its verdicts on single positions, put together in the order of the step
-// lists; short inputs check that this gives what the reference gives.
+// are checked against its verdicts on single positions, put together in the order in which the
+// computation visits them; short inputs check that this gives what the reference gives.
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
-
-#include <memory>
 
 #include "engine/combine.h"
 #include "input.h"
