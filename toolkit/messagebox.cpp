@@ -16,8 +16,15 @@ MessagePresenter* presenter = &modalPresenter;
 }  // namespace
 
 void ModalMessagePresenter::Present(const MessageBox& box) {
+    // A box that follows another at once may find no window active yet: the window system gives
+    // the activation back in its own time. It belongs to the same window as the box before.
+    static QPointer<QWidget> lastActive;
     QPointer<QWidget> active = QApplication::activeWindow();
-    QPointer<QWidget> focus = QApplication::focusWidget();
+    if (active == nullptr) {
+        active = lastActive;
+    }
+    lastActive = active;
+    QPointer<QWidget> focus = active != nullptr ? active->focusWidget() : nullptr;
 
     // Parented to the active window so that it opens on that window's monitor; modal for the
     // whole program.

@@ -39,7 +39,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
         message = kUnknownError;
     }
     ShowErrorBox(message);
-    return false;
+    return true;
 }
 
 void TApplication::LoadGermanTranslations() {

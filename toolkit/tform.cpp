@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <algorithm>
@@ -39,12 +40,18 @@ TForm::TForm(QWidget* parent)
     client_->setAutoFillBackground(true);
     client_->setBackgroundRole(QPalette::Window);
 
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now != nullptr && now->window() == this) {
-            scrollArea_->ensureWidgetVisible(now, 0, 0);
-        }
-        UpdateDefaultOutline();
-    });
+    focusChanged_ =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now != nullptr && now->window() == this) {
+                scrollArea_->ensureWidgetVisible(now, 0, 0);
+            }
+            UpdateDefaultOutline();
+        });
+}
+
+// The controls go before QObject would cut the connection, and focus moves while they do.
+TForm::~TForm() {
+    disconnect(focusChanged_);
 }
 
 std::string TForm::Caption() const {
@@ -55,9 +62,9 @@ void TForm::SetCaption(std::string_view caption) {
     setWindowTitle(FromCp1252(caption));
 }
 
-void TForm::SetClientSize(int width, int height) {
-    resize(width, height);
-    scrollArea_->setGeometry(0, 0, width, height);
+void TForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    scrollArea_->setGeometry(rect());
 }
 
 void TForm::Loaded() {

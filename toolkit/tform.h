@@ -22,6 +22,7 @@ class TForm : public QWidget {
 
   public:
     explicit TForm(QWidget* parent = nullptr);
+    ~TForm() override;
 
     std::string Caption() const;
     void SetCaption(std::string_view caption);
@@ -29,7 +30,7 @@ class TForm : public QWidget {
     // The parent of the form's top-level controls; its origin is the client area's top left.
     QWidget* Client() const { return client_; }
     QScrollArea* ScrollArea() const { return scrollArea_; }
-    void SetClientSize(int width, int height);
+    void SetClientSize(int width, int height) { resize(width, height); }
 
     // The focusable stops of the Tab order in order: text boxes, buttons and radio groups (a
     // group stands for its chosen item).
@@ -41,6 +42,7 @@ class TForm : public QWidget {
     void Loaded();
 
     bool focusNextPrevChild(bool next) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -52,6 +54,7 @@ class TForm : public QWidget {
     TButton* ButtonWithAccessKey(QChar key) const;
     void UpdateDefaultOutline();
 
+    QMetaObject::Connection focusChanged_;
     QScrollArea* scrollArea_;
     QWidget* client_;
     std::vector<QWidget*> tabStops_;

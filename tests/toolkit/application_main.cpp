@@ -1,0 +1,12 @@
+// main() for the tests that need the application object: it is what catches the exceptions that
+// leave event handlers and shows them in the error box.
+
+#include <gtest/gtest.h>
+
+#include "toolkit/tapplication.h"
+
+int main(int argc, char** argv) {
+    TApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
