@@ -8,6 +8,7 @@
 #   ./dev.sh fuzz [SECONDS [TARGET...]]
 #                       build the fuzz targets with clang (build-fuzz/) and run each for SECONDS
 #                       (default 30, or QUORVEL_FUZZ_SECONDS)
+#   ./dev.sh package    build the Debian package build-package/quorvel_VERSION_ARCH.deb
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -17,6 +18,8 @@ PACKAGES=(
     qt6-base-dev qt6-translations-l10n
     fonts-liberation
     xvfb xauth
+    xdotool x11-utils libxcb-damage0-dev
+    dpkg-dev file desktop-file-utils
     clang libclang-rt-14-dev
 )
 
@@ -73,8 +76,13 @@ fuzz)
     cmake --build build-fuzz --parallel "$(nproc)"
     fuzz/run.sh build-fuzz "${2:-${QUORVEL_FUZZ_SECONDS:-30}}" "${@:3}"
     ;;
+package)
+    install_missing
+    build build-package -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=OFF -DQUORVEL_BENCHMARKS=OFF
+    (cd build-package && cpack -G DEB)
+    ;;
 *)
-    sed -n '2,11p' "$0"
+    sed -n '2,12p' "$0"
     exit 2
     ;;
 esac

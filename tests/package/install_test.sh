@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch root, checks that a desktop finds everything the desktop
+# entry points at, then starts the installed program and closes it again.
+#
+#   install_test.sh CMAKE BUILD_DIR
+#
+# A broken installation fails; only the start is skipped (exit 77) when there is no Xvfb.
+set -euo pipefail
+
+cmake=$1
+build=$2
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+"$cmake" --install "$build" --prefix "$root" >/dev/null
+echo "installed:"
+(cd "$root" && find . -type f | sort)
+
+entry="$root/share/applications/quorvel.desktop"
+[ -f "$entry" ] || fail "no desktop entry"
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$entry" || fail "desktop-file-validate rejects the entry"
+fi
+grep -q '^Name=.' "$entry" || fail "the entry has no Name"
+grep -q '^Comment=.' "$entry" || fail "the entry has no Comment"
+
+program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+[ -x "$root/bin/$program" ] || fail "Exec=$program, but bin/$program is not there"
+
+# PNG keeps width and height as big-endian 32-bit numbers at bytes 16 to 23.
+icon=$(sed -n 's/^Icon=//p' "$entry")
+for size in 16 22 24 32 48 64 128 256; do
+    png="$root/share/icons/hicolor/${size}x${size}/apps/$icon.png"
+    [ -f "$png" ] || fail "Icon=$icon, but there is no $size x $size picture"
+    read -r w1 w2 w3 w4 h1 h2 h3 h4 < <(od -An -tu1 -j16 -N8 "$png")
+    width=$(((w1 << 24) | (w2 << 16) | (w3 << 8) | w4))
+    height=$(((h1 << 24) | (h2 << 16) | (h3 << 8) | h4))
+    [ "$width" -eq "$size" ] && [ "$height" -eq "$size" ] ||
+        fail "the $size x $size icon is $width x $height"
+done
+
+status=0
+"$here/start_check.sh" "$root/bin/$program" "$entry" || status=$?
+exit "$status"
