@@ -181,7 +181,7 @@ void TMemo::SetText(std::string_view text) {
     caret_ = anchor_ = 0;
     caretAtRowEnd_ = false;
     goalColumn_ = -1;
-    top_ = 0;
+    top_ = topAnchor_ = 0;
     UpdateScrollBar();
     RestartCaretBlink();
     MemoAccessible::TextReplaced(this, old);
@@ -245,15 +245,21 @@ void TMemo::SetSelText(std::string_view text) {
     ReplaceRange(SelStart(), SelEnd(), text, MemoEditKind::Other);
 }
 
+// Undo gives back the selection the edit found; Redo puts the caret after what it restores.
 void TMemo::Undo() {
     if (auto step = undo_.TakeUndo()) {
         undo_.PushRedo(Apply(*step));
+        SetSelection(step->selection.anchor, step->selection.caret, false);
+        EnsureCaretVisible();
     }
 }
 
 void TMemo::Redo() {
     if (auto step = undo_.TakeRedo()) {
         undo_.PushUndo(Apply(*step));
+        const std::int64_t end = step->pos + static_cast<std::int64_t>(step->text.size());
+        SetSelection(end, end, false);
+        EnsureCaretVisible();
     }
 }
 
@@ -321,6 +327,8 @@ std::string TMemo::Edit(std::int64_t pos, std::int64_t count, std::string_view w
     text_.Replace(pos, count, with);
     if (!rowsStale_) {
         rows_.Update(pos, count, static_cast<std::int64_t>(with.size()));
+        top_ = std::min(top_, rows_.Count() - 1);
+        topAnchor_ = rows_.Start(top_);
     }
     // The caret may now stand inside a CR LF pair that the edit made.
     caret_ = SnapToCharacter(text_, caret_);
@@ -331,12 +339,11 @@ std::string TMemo::Edit(std::int64_t pos, std::int64_t count, std::string_view w
     return removed;
 }
 
+// Applies a step of the history and gives the step that takes it back.
 MemoStep TMemo::Apply(const MemoStep& step) {
     const MemoSelection now{anchor_, caret_};
     std::string removed = Edit(step.pos, step.length, step.text);
     goalColumn_ = -1;
-    SetSelection(step.selection.anchor, step.selection.caret, false);
-    EnsureCaretVisible();
     return {step.pos, static_cast<std::int64_t>(step.text.size()), std::move(removed), now};
 }
 
@@ -716,16 +723,15 @@ int TMemo::ColumnsFor(int width) const {
     return std::max(1, static_cast<int>(std::floor(room / cellWidth_)));
 }
 
-// Lays the rows out again when the columns changed, keeping the first character on screen on
-// screen.
+// Lays the rows out again when the columns changed, keeping the character that was scrolled to
+// on the top row.
 void TMemo::Relayout() {
     const int columns = ColumnsFor(viewport()->width());
     if (columns != columns_) {
-        const std::int64_t topStart = rowsStale_ ? 0 : rows_.Start(top_);
         columns_ = columns;
         rowsStale_ = true;
         if (isVisible()) {
-            top_ = Rows().RowOf(topStart);
+            top_ = Rows().RowOf(topAnchor_);
         }
     }
     UpdateScrollBar();
@@ -771,6 +777,7 @@ void TMemo::scrollContentsBy(int, int) {
         maxTop <= kScrollBarLimit
             ? value
             : static_cast<std::int64_t>(static_cast<long double>(value) * maxTop / kScrollBarLimit);
+    topAnchor_ = Rows().Start(top_);
     viewport()->update();
     if (hasFocus()) {
         QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
@@ -779,6 +786,7 @@ void TMemo::scrollContentsBy(int, int) {
 
 void TMemo::ScrollToRow(std::int64_t row) {
     top_ = std::clamp<std::int64_t>(row, 0, MaxTopRow());
+    topAnchor_ = Rows().Start(top_);
     UpdateScrollBar();
 }
 

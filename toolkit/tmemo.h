@@ -86,6 +86,9 @@ class TMemo : public QAbstractScrollArea {
     // The characters [from, to) for Qt; callers keep the range small.
     QString TextRange(std::int64_t from, std::int64_t to) const;
 
+    // Input methods ask about the text around the caret only (Options().queryWindow).
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
     const TMemoOptions& Options() const { return options_; }
     void SetOptions(const TMemoOptions& options);
 
@@ -101,7 +104,6 @@ class TMemo : public QAbstractScrollArea {
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
-    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -170,6 +172,7 @@ class TMemo : public QAbstractScrollArea {
     bool caretAtRowEnd_ = false;    // at a wrap, the caret shows at the end of the upper row
     std::int64_t goalColumn_ = -1;  // the column Up and Down keep to
     std::int64_t top_ = 0;
+    std::int64_t topAnchor_ = 0;  // the character a new layout keeps on the top row
     int columns_ = 1;
 
     qreal cellWidth_ = 1;

@@ -15,7 +15,8 @@ struct MemoSelection {
     bool operator==(const MemoSelection&) const = default;
 };
 
-// Replace `length` characters at `pos` with `text`, then select `selection`.
+// Replace `length` characters at `pos` with `text`; `selection` is what was selected before the
+// edit that this step takes back, for Undo to restore.
 struct MemoStep {
     std::int64_t pos = 0;
     std::int64_t length = 0;

@@ -1,0 +1,603 @@
+// The stream box driven as a user drives it: keys, mouse, clipboard, context menu, input methods
+// and screen readers.
+
+#include "toolkit/tmemo.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+#include <set>
+
+#include "toolkit/cp1252.h"
+
+namespace {
+
+// The font and colours the window gives its boxes.
+void DressLikeTheWindow(TMemo& memo) {
+    QFont font(QStringLiteral("Courier New"));
+    font.setPixelSize(19);
+    font.setBold(true);
+    memo.setFont(font);
+    QPalette palette = memo.palette();
+    palette.setColor(QPalette::Base, QColor(0, 0, 128));
+    palette.setColor(QPalette::Text, QColor(255, 255, 0));
+    memo.setPalette(palette);
+}
+
+// Types text as key presses, each character with its own text.
+void Type(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        const auto key = c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, widget, key, QString(c), Qt::NoModifier);
+    }
+}
+
+// Keys as "'typed text', Shift+Left, Ctrl+Z": quoted text is typed, other names are pressed.
+void Press(QWidget* widget, const char* keys) {
+    for (const QString& token :
+         QString::fromUtf8(keys).split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
+        if (token.startsWith(QLatin1Char('\''))) {
+            Type(widget, token.mid(1, token.size() - 2));
+            continue;
+        }
+        const QKeySequence sequence = QKeySequence::fromString(token, QKeySequence::PortableText);
+        ASSERT_EQ(sequence.count(), 1) << token.toStdString();
+        QTest::keyClick(widget, sequence[0].key(), sequence[0].keyboardModifiers());
+    }
+}
+
+class MemoTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        QGuiApplication::clipboard()->clear();
+        DressLikeTheWindow(memo_);
+        memo_.setObjectName(QStringLiteral("Memo1"));
+        memo_.resize(433, 161);
+        memo_.show();
+        memo_.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&memo_));
+        memo_.setFocus();
+    }
+
+    // Makes the box exactly `columns` wide.
+    void SetColumns(int columns) {
+        int width = 20;
+        memo_.resize(width, memo_.height());
+        while (memo_.Columns() < columns) {
+            memo_.resize(++width, memo_.height());
+        }
+        ASSERT_EQ(memo_.Columns(), columns);
+    }
+
+    void Load(std::string_view text, std::int64_t anchor, std::int64_t caret) {
+        memo_.SetText(text);
+        memo_.Select(anchor, caret);
+    }
+
+    TMemo memo_;
+};
+
+// ---- Keys -----------------------------------------------------------------------------------
+
+struct KeyCase {
+    const char* name;
+    std::string text;
+    std::int64_t anchor;
+    std::int64_t caret;
+    const char* keys;
+    std::string after;
+    std::int64_t afterAnchor;
+    std::int64_t afterCaret;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class MemoKeys : public MemoTest, public testing::WithParamInterface<KeyCase> {};
+
+// At 10 columns, so that "0123456789abcdefghij" is two rows.
+TEST_P(MemoKeys, LeaveTextAndSelectionAsExpected) {
+    const KeyCase& c = GetParam();
+    SetColumns(10);
+    Load(c.text, c.anchor, c.caret);
+    Press(&memo_, c.keys);
+    EXPECT_EQ(memo_.Text(), c.after);
+    EXPECT_EQ(memo_.AnchorPos(), c.afterAnchor);
+    EXPECT_EQ(memo_.CaretPos(), c.afterCaret);
+}
+
+const std::string kTwoRows = "0123456789abcdefghij";
+
+INSTANTIATE_TEST_SUITE_P(
+    Editing, MemoKeys,
+    testing::Values(
+        KeyCase{"typing inserts at the caret", "1234", 2, 2, "'ab'", "12ab34", 4, 4},
+        KeyCase{"typing replaces the selection", "123456", 1, 4, "'x'", "1x56", 2, 2},
+        KeyCase{"umlauts and the euro sign are one character each", "", 0, 0, "'äß€'",
+                "\xE4\xDF\x80", 3, 3},
+        KeyCase{"a character outside the code page becomes ?", "1", 1, 1, "'日'", "1?", 2, 2},
+        KeyCase{"Enter inserts CR LF", "12", 1, 1, "Return", "1\r\n2", 3, 3},
+        KeyCase{"keypad Enter inserts CR LF", "12", 1, 1, "Enter", "1\r\n2", 3, 3},
+        KeyCase{"Backspace removes a CR LF as one", "1\r\n2", 3, 3, "Backspace", "12", 1, 1},
+        KeyCase{"Delete removes a CR LF as one", "1\r\n2", 1, 1, "Del", "12", 1, 1},
+        KeyCase{"Backspace removes a lone CR alone", "1\r2", 2, 2, "Backspace", "12", 1, 1},
+        KeyCase{"Backspace at the start does nothing", "12", 0, 0, "Backspace", "12", 0, 0},
+        KeyCase{"Delete at the end does nothing", "12", 2, 2, "Del", "12", 2, 2},
+        KeyCase{"Backspace removes the selection", "123456", 4, 1, "Backspace", "156", 1, 1},
+        KeyCase{"Ctrl+Backspace removes the word before", "12 345", 6, 6, "Ctrl+Backspace", "12 ",
+                3, 3},
+        KeyCase{"Ctrl+Delete removes up to the next word", "12 345", 0, 0, "Ctrl+Del", "345", 0, 0},
+        KeyCase{"Tab is never typed", "12", 1, 1, "Tab, Shift+Tab", "12", 1, 1},
+        KeyCase{"Escape does nothing", "12", 0, 2, "Esc", "12", 0, 2},
+        KeyCase{"Alt with a letter is not typed", "12", 1, 1, "Alt+W", "12", 1, 1},
+        KeyCase{"Ctrl with a letter is not typed", "12", 1, 1, "Ctrl+Q", "12", 1, 1}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Moving, MemoKeys,
+    testing::Values(
+        KeyCase{"Right steps over CR LF as one", "1\r\n2", 1, 1, "Right", "1\r\n2", 3, 3},
+        KeyCase{"Left steps over CR LF as one", "1\r\n2", 3, 3, "Left", "1\r\n2", 1, 1},
+        KeyCase{"Left ends a selection at its start", "123456", 2, 5, "Left", "123456", 2, 2},
+        KeyCase{"Right ends a selection at its end", "123456", 5, 2, "Right", "123456", 5, 5},
+        KeyCase{"Shift+Left selects", "123456", 4, 4, "Shift+Left, Shift+Left", "123456", 4, 2},
+        KeyCase{"Ctrl+Right goes to the next word", "12 34  56", 0, 0, "Ctrl+Right, Ctrl+Right",
+                "12 34  56", 7, 7},
+        KeyCase{"Ctrl+Left goes to the word start", "12 34  56", 9, 9, "Ctrl+Left, Ctrl+Left",
+                "12 34  56", 3, 3},
+        KeyCase{"Ctrl+Right at a line end goes to the next line", "12\r\n34", 2, 2, "Ctrl+Right",
+                "12\r\n34", 4, 4},
+        KeyCase{"Ctrl+Left at a line start goes to the line end before", "12\r\n34", 4, 4,
+                "Ctrl+Left", "12\r\n34", 2, 2},
+        KeyCase{"Ctrl+Shift+Right selects a word", "12 34", 0, 0, "Ctrl+Shift+Right", "12 34", 0,
+                3},
+        KeyCase{"Ctrl+Home and Ctrl+End", "12\r\n34", 1, 1, "Ctrl+End", "12\r\n34", 6, 6},
+        KeyCase{"Ctrl+Shift+Home selects to the start", "12\r\n34", 5, 5, "Ctrl+Shift+Home",
+                "12\r\n34", 5, 0},
+        KeyCase{"Home goes to the start of the row", kTwoRows, 13, 13, "Home", kTwoRows, 10, 10},
+        KeyCase{"End goes to the end of the row", kTwoRows, 3, 3, "End", kTwoRows, 10, 10},
+        KeyCase{"typing at the end of a wrapped row", kTwoRows, 3, 3, "End, 'x'",
+                "0123456789xabcdefghij", 11, 11},
+        KeyCase{"Shift+Home selects to the row start", kTwoRows, 15, 15, "Shift+Home", kTwoRows, 15,
+                10},
+        KeyCase{"Down keeps the column", kTwoRows, 3, 3, "Down", kTwoRows, 13, 13},
+        KeyCase{"Up keeps the column", kTwoRows, 13, 13, "Up", kTwoRows, 3, 3},
+        KeyCase{"Up and Down come back to the column over a short row",
+                "0123456789\r\n12\r\n0123456789", 7, 7, "Down, Down",
+                "0123456789\r\n12\r\n0123456789", 23, 23},
+        KeyCase{"Down on the last row stays", "1234", 2, 2, "Down", "1234", 2, 2},
+        KeyCase{"Page Down on a short text goes to its last row", kTwoRows, 2, 2, "PgDown",
+                kTwoRows, 12, 12},
+        KeyCase{"Ctrl+A selects everything", "12\r\n3", 1, 1, "Ctrl+A", "12\r\n3", 0, 5}));
+
+INSTANTIATE_TEST_SUITE_P(
+    UndoRedo, MemoKeys,
+    testing::Values(
+        KeyCase{"typing is one step", "", 0, 0, "'123', Ctrl+Z", "", 0, 0},
+        KeyCase{"Enter belongs to the typing", "", 0, 0, "'12', Return, '3', Ctrl+Z", "", 0, 0},
+        KeyCase{"a caret move ends the step", "", 0, 0, "'12', Left, '3', Ctrl+Z", "12", 1, 1},
+        KeyCase{"a run of Backspace is one step", "12345", 5, 5,
+                "Backspace, Backspace, Backspace, Ctrl+Z", "12345", 5, 5},
+        KeyCase{"a run of Delete is one step", "12345", 0, 0, "Del, Del, Ctrl+Z", "12345", 0, 0},
+        KeyCase{"undo gives back the selection typed over", "abcdef", 1, 4, "'xy', Ctrl+Z",
+                "abcdef", 1, 4},
+        KeyCase{"Ctrl+Y redoes", "", 0, 0, "'12', Ctrl+Z, Ctrl+Y", "12", 2, 2},
+        KeyCase{"Ctrl+Shift+Z redoes", "", 0, 0, "'12', Ctrl+Z, Ctrl+Shift+Z", "12", 2, 2},
+        KeyCase{"steps are undone and redone in order", "", 0, 0,
+                "'1', Left, '2', Ctrl+Z, Ctrl+Z, Ctrl+Y, Ctrl+Y", "21", 1, 1},
+        KeyCase{"an edit forgets what was undone", "", 0, 0, "'1', Ctrl+Z, '2', Ctrl+Y", "2", 1, 1},
+        KeyCase{"cut is one step", "12345", 1, 3, "Ctrl+X, Ctrl+Z", "12345", 1, 3},
+        KeyCase{"with nothing to undo, nothing happens", "12", 1, 1, "Ctrl+Z, Ctrl+Y", "12", 1,
+                1}));
+
+TEST_F(MemoTest, TabMovesTheFocusOn) {
+    QWidget window;
+    TMemo first(&window);
+    TMemo second(&window);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    first.setFocus();
+    QTest::keyClick(&first, Qt::Key_Tab);
+    EXPECT_TRUE(second.hasFocus());
+    QTest::keyClick(&second, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_TRUE(first.hasFocus());
+    EXPECT_EQ(first.Text(), "");
+    EXPECT_EQ(second.Text(), "");
+}
+
+// Escape, Enter and typed letters belong to the box, not to the window's shortcuts or buttons.
+TEST_F(MemoTest, KeysItActsOnReachNoShortcutOfTheWindow) {
+    int fired = 0;
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_Return),
+                                    QKeySequence(Qt::Key_W), QKeySequence(Qt::CTRL | Qt::Key_C)}) {
+        auto* shortcut = new QShortcut(key, &memo_);
+        QObject::connect(shortcut, &QShortcut::activated, [&fired] { ++fired; });
+    }
+    Press(&memo_, "Esc, Return, 'w', Ctrl+C");
+    EXPECT_EQ(fired, 0);
+    EXPECT_EQ(memo_.Text(), "\r\nw");
+}
+
+TEST_F(MemoTest, EscapeIsNotPassedOn) {
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&memo_, &escape);
+    EXPECT_TRUE(escape.isAccepted());
+    QKeyEvent altW(QEvent::KeyPress, Qt::Key_W, Qt::AltModifier, QStringLiteral("w"));
+    QApplication::sendEvent(&memo_, &altW);
+    EXPECT_FALSE(altW.isAccepted());  // the window's access key
+}
+
+TEST_F(MemoTest, ADisabledBoxTakesNoInput) {
+    Load("12", 2, 2);
+    memo_.setEnabled(false);
+    Press(&memo_, "'34', Backspace, Ctrl+A");
+    QTest::mouseClick(memo_.viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(memo_.Text(), "12");
+    EXPECT_EQ(memo_.CaretPos(), 2);
+}
+
+// ---- Text ------------------------------------------------------------------------------------
+
+TEST_F(MemoTest, TextComesBackExactlyAsWritten) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) {
+        all.push_back(static_cast<char>(b));
+    }
+    all += "\r\n\r\r\n\n";
+    memo_.SetText(all);
+    EXPECT_EQ(memo_.Text(), all);
+    EXPECT_EQ(memo_.TextLength(), static_cast<std::int64_t>(all.size()));
+}
+
+TEST_F(MemoTest, SetTextStartsAtTheTopWithNothingSelectedAndNoUndo) {
+    SetColumns(10);
+    memo_.SetText(std::string(1000, '7'));
+    Press(&memo_, "Ctrl+End, '8'");
+    ASSERT_GT(memo_.TopRow(), 0);
+    memo_.SetText("12345");
+    EXPECT_EQ(memo_.CaretPos(), 0);
+    EXPECT_EQ(memo_.SelLength(), 0);
+    EXPECT_EQ(memo_.TopRow(), 0);
+    EXPECT_EQ(memo_.verticalScrollBar()->value(), 0);
+    EXPECT_FALSE(memo_.CanUndo());
+
+    memo_.Select(1, 3);
+    memo_.Clear();
+    EXPECT_EQ(memo_.Text(), "");
+    EXPECT_EQ(memo_.CaretPos(), 0);
+    EXPECT_EQ(memo_.AnchorPos(), 0);
+}
+
+TEST_F(MemoTest, SettingTheTextItHoldsChangesNothing) {
+    memo_.SetText("12345");
+    Press(&memo_, "End, '6', Shift+Left");
+    QSignalSpy changed(&memo_, &TMemo::TextChanged);
+    memo_.SetText("123456");
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(memo_.AnchorPos(), 6);
+    EXPECT_EQ(memo_.CaretPos(), 5);
+    EXPECT_TRUE(memo_.CanUndo());
+    memo_.SetText("12345");
+    EXPECT_EQ(changed.count(), 1);
+}
+
+// ---- Clipboard -------------------------------------------------------------------------------
+
+TEST_F(MemoTest, CopyAndPasteKeepCrLfAndTheHighBytes) {
+    std::string text = "a\r\nb\0c";
+    text += std::string(1, '\0');
+    for (int b = 128; b < 256; ++b) {
+        text.push_back(static_cast<char>(b));
+    }
+    text += "\r\n";
+    Load(text, 0, 0);
+    Press(&memo_, "Ctrl+A, Ctrl+C");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), FromCp1252(text));
+    Press(&memo_, "Del, Ctrl+V");
+    EXPECT_EQ(memo_.Text(), text);
+    Press(&memo_, "Shift+Ins");
+    EXPECT_EQ(memo_.Text(), text + text);
+}
+
+TEST_F(MemoTest, CutCopyAndPasteHaveTheirClassicKeysToo) {
+    Load("12345", 1, 3);
+    Press(&memo_, "Shift+Del");
+    EXPECT_EQ(memo_.Text(), "145");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("23"));
+    Press(&memo_, "End, Shift+Ins");
+    EXPECT_EQ(memo_.Text(), "14523");
+    Press(&memo_, "Home, Shift+Right, Ctrl+Ins, End, Ctrl+V");
+    EXPECT_EQ(memo_.Text(), "145231");
+    Press(&memo_, "Shift+Left, Ctrl+X");
+    EXPECT_EQ(memo_.Text(), "14523");
+}
+
+TEST_F(MemoTest, PastedLineBreaksBecomeCrLfAndForeignCharactersQuestionMarks) {
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("1\n2\r3\r\n4日5"));
+    Press(&memo_, "Ctrl+V");
+    EXPECT_EQ(memo_.Text(), "1\r\n2\r\n3\r\n4?5");
+    EXPECT_EQ(memo_.CaretPos(), 12);
+    Press(&memo_, "Ctrl+Z");
+    EXPECT_EQ(memo_.Text(), "");  // one step
+}
+
+// ---- Context menu ----------------------------------------------------------------------------
+
+struct MenuEntry {
+    QString text;
+    bool enabled;
+    bool operator==(const MenuEntry&) const = default;
+};
+
+void PrintTo(const MenuEntry& e, std::ostream* out) {
+    *out << e.text.toStdString() << (e.enabled ? " (on)" : " (off)");
+}
+
+std::vector<MenuEntry> Entries(QMenu& menu) {
+    std::vector<MenuEntry> out;
+    for (QAction* action : menu.actions()) {
+        out.push_back(
+            {action->isSeparator() ? QStringLiteral("-") : action->text(), action->isEnabled()});
+    }
+    return out;
+}
+
+QAction* Entry(QMenu& menu, const char* text) {
+    for (QAction* action : menu.actions()) {
+        if (action->text() == QString::fromUtf8(text)) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(MemoTest, ContextMenuHasTheGermanEntriesEnabledAsTheyCanAct) {
+    Load("12345", 2, 2);
+    const auto entries = [this] {
+        std::unique_ptr<QMenu> menu(memo_.CreateContextMenu(nullptr));
+        return Entries(*menu);
+    };
+    const auto menu = [](bool undo, bool selection, bool paste, bool selectAll) {
+        return std::vector<MenuEntry>{{QString::fromUtf8("Rückgängig"), undo},
+                                      {QStringLiteral("-"), true},
+                                      {QStringLiteral("Ausschneiden"), selection},
+                                      {QStringLiteral("Kopieren"), selection},
+                                      {QString::fromUtf8("Einfügen"), paste},
+                                      {QString::fromUtf8("Löschen"), selection},
+                                      {QStringLiteral("-"), true},
+                                      {QStringLiteral("Alles markieren"), selectAll}};
+    };
+    EXPECT_EQ(entries(), menu(false, false, false, true)) << "nothing selected or done";
+    memo_.Select(1, 3);
+    EXPECT_EQ(entries(), menu(false, true, false, true)) << "a selection";
+    Press(&memo_, "Ctrl+C");
+    EXPECT_EQ(entries(), menu(false, true, true, true)) << "text on the clipboard";
+    Press(&memo_, "'x'");
+    EXPECT_EQ(entries(), menu(true, false, true, true)) << "an edit to undo";
+    memo_.SelectAll();
+    EXPECT_EQ(entries(), menu(true, true, true, false)) << "everything selected";
+    memo_.Clear();
+    EXPECT_EQ(entries(), menu(false, false, true, false)) << "empty box";
+}
+
+TEST_F(MemoTest, ContextMenuEntriesAct) {
+    const auto choose = [this](const char* text) {
+        std::unique_ptr<QMenu> menu(memo_.CreateContextMenu(nullptr));
+        Entry(*menu, text)->trigger();
+    };
+    Load("12345", 1, 3);
+    choose("Löschen");
+    EXPECT_EQ(memo_.Text(), "145");
+    choose("Rückgängig");
+    EXPECT_EQ(memo_.Text(), "12345");
+    choose("Alles markieren");
+    EXPECT_EQ(memo_.SelLength(), 5);
+    choose("Ausschneiden");
+    EXPECT_EQ(memo_.Text(), "");
+    choose("Einfügen");
+    EXPECT_EQ(memo_.Text(), "12345");
+    memo_.SelectAll();
+    choose("Kopieren");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("12345"));
+}
+
+TEST_F(MemoTest, RightClickOpensTheContextMenu) {
+    Load("12345", 0, 0);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10),
+                            memo_.viewport()->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(memo_.viewport(), &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(Entries(*menu).back().text, QStringLiteral("Alles markieren"));
+    menu->close();
+}
+
+// ---- Mouse and scrolling ---------------------------------------------------------------------
+
+TEST_F(MemoTest, MouseClickDragShiftClickAndDoubleClickSelect) {
+    SetColumns(10);
+    Load("12345 6789abcdefghij", 0, 0);  // rows "12345 6789" and "abcdefghij"
+    const auto at = [this](std::int64_t pos) {
+        return memo_.CharacterRect(pos).center() - QPoint(3, 0);
+    };
+    QTest::mouseClick(memo_.viewport(), Qt::LeftButton, {}, at(3));
+    EXPECT_EQ(memo_.CaretPos(), 3);
+    QTest::mouseClick(memo_.viewport(), Qt::LeftButton, Qt::ShiftModifier, at(13));
+    EXPECT_EQ(memo_.AnchorPos(), 3);
+    EXPECT_EQ(memo_.CaretPos(), 13);
+
+    QTest::mousePress(memo_.viewport(), Qt::LeftButton, {}, at(1));
+    QTest::mouseMove(memo_.viewport(), at(4));
+    QTest::mouseRelease(memo_.viewport(), Qt::LeftButton, {}, at(4));
+    EXPECT_EQ(memo_.AnchorPos(), 1);
+    EXPECT_EQ(memo_.CaretPos(), 4);
+
+    QTest::mouseDClick(memo_.viewport(), Qt::LeftButton, {}, at(7));
+    EXPECT_EQ(memo_.SelStart(), 6);
+    EXPECT_EQ(memo_.SelText(), "6789abcdefghij");
+}
+
+TEST_F(MemoTest, AClickPastTheEndOfAWrappedRowPutsTheCaretThere) {
+    SetColumns(10);
+    Load("0123456789abcdefghij", 0, 0);
+    const QRect last = memo_.CharacterRect(9);
+    QTest::mouseClick(memo_.viewport(), Qt::LeftButton, {},
+                      QPoint(last.right() + 20, last.center().y()));
+    EXPECT_EQ(memo_.CaretPos(), 10);
+    Press(&memo_, "'x'");
+    EXPECT_EQ(memo_.Text(), "0123456789xabcdefghij");
+}
+
+TEST_F(MemoTest, ResizingWrapsAgainAndKeepsTheTopCharacterOnScreen) {
+    SetColumns(10);
+    memo_.SetText(std::string(1000, '5'));
+    EXPECT_EQ(memo_.RowCount(), 100);
+    memo_.verticalScrollBar()->setValue(50);
+    EXPECT_EQ(memo_.TopRow(), 50);
+    SetColumns(20);
+    EXPECT_EQ(memo_.RowCount(), 50);
+    EXPECT_EQ(memo_.TopRow(), 25);
+}
+
+TEST_F(MemoTest, TheScrollBarAndTheKeysReachEveryRow) {
+    SetColumns(10);
+    memo_.SetText(std::string(100000, '9'));
+    QScrollBar* bar = memo_.verticalScrollBar();
+    EXPECT_TRUE(bar->isVisible());
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(memo_.TopRow() + bar->pageStep(), memo_.RowCount());
+    bar->setValue(0);
+    Press(&memo_, "Ctrl+End");
+    EXPECT_EQ(bar->value(), bar->maximum());
+    Press(&memo_, "Ctrl+Home, PgDown, PgDown");
+    EXPECT_EQ(memo_.TopRow(), 2 * bar->pageStep());
+    EXPECT_EQ(memo_.CaretPos(), 2 * bar->pageStep() * 10);
+}
+
+TEST_F(MemoTest, TheWheelScrolls) {
+    SetColumns(10);
+    memo_.SetText(std::string(1000, '1'));
+    const QPoint center = memo_.viewport()->rect().center();
+    QWheelEvent down(center, memo_.viewport()->mapToGlobal(center), {}, QPoint(0, -120),
+                     Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(memo_.viewport(), &down);
+    EXPECT_EQ(memo_.TopRow(), QApplication::wheelScrollLines());
+    EXPECT_EQ(memo_.CaretPos(), 0);  // the caret stays where it is
+}
+
+TEST_F(MemoTest, TypingKeepsTheCaretInView) {
+    SetColumns(10);
+    memo_.SetText(std::string(1000, '1'));
+    memo_.Select(995, 995);
+    const std::int64_t top = memo_.TopRow();
+    EXPECT_GT(top, 0);
+    memo_.verticalScrollBar()->setValue(0);
+    Press(&memo_, "'2'");
+    EXPECT_EQ(memo_.TopRow(), top);
+}
+
+// ---- Painting --------------------------------------------------------------------------------
+
+TEST_F(MemoTest, PaintsWithThePaletteAndTheFont) {
+    Load("8 8", 2, 3);
+    QPalette palette = memo_.palette();
+    palette.setColor(QPalette::Highlight, QColor(0, 255, 0));
+    palette.setColor(QPalette::HighlightedText, QColor(255, 0, 255));
+    memo_.setPalette(palette);
+    const QImage image = memo_.viewport()->grab().toImage();
+    const auto colours = [&image](QRect cell) {
+        std::set<QRgb> out;
+        for (int y = cell.top(); y <= cell.bottom(); ++y) {
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                out.insert(image.pixel(x, y) & 0xFFFFFF);
+            }
+        }
+        return out;
+    };
+    const std::set<QRgb> plain = colours(memo_.CharacterRect(0));
+    EXPECT_TRUE(plain.count(0x000080) && plain.count(0xFFFF00)) << "Base behind Text";
+    EXPECT_EQ(colours(memo_.CharacterRect(1)), std::set<QRgb>{0x000080}) << "a blank";
+    const std::set<QRgb> selected = colours(memo_.CharacterRect(2));
+    EXPECT_TRUE(selected.count(0x00FF00) && selected.count(0xFF00FF)) << "Highlight";
+}
+
+// ---- Input methods and screen readers --------------------------------------------------------
+
+TEST_F(MemoTest, InputMethodTextIsInserted) {
+    Load("ab", 1, 1);
+    QInputMethodEvent compose(QStringLiteral("\u00B4"), {});
+    QApplication::sendEvent(&memo_, &compose);
+    EXPECT_EQ(memo_.Text(), "ab");  // still composing
+    QInputMethodEvent done;
+    done.setCommitString(QString::fromUtf8("é"));
+    QApplication::sendEvent(&memo_, &done);
+    EXPECT_EQ(memo_.Text(),
+              "a\xE9"
+              "b");
+    EXPECT_EQ(memo_.CaretPos(), 2);
+}
+
+TEST_F(MemoTest, InputMethodsGetTheTextAroundTheCaretOnly) {
+    std::string text(100000, '4');
+    text[50000] = '7';
+    Load(text, 50000, 50000);
+    const QString around = memo_.inputMethodQuery(Qt::ImSurroundingText).toString();
+    const int cursor = memo_.inputMethodQuery(Qt::ImCursorPosition).toInt();
+    EXPECT_EQ(around.size(), memo_.Options().queryWindow);
+    EXPECT_EQ(around.at(cursor), QLatin1Char('7'));
+    EXPECT_EQ(memo_.inputMethodQuery(Qt::ImAbsolutePosition).toLongLong(), 50000);
+    EXPECT_TRUE(memo_.viewport()->geometry().intersects(
+        memo_.inputMethodQuery(Qt::ImCursorRectangle).toRect()));
+}
+
+TEST_F(MemoTest, ScreenReadersGetItsNameAndText) {
+    Load("12345 67890\r\nab", 3, 3);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&memo_);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::EditableText);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Memo1"));
+    memo_.setAccessibleName(QStringLiteral("Basis-Zahlenstrom"));
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Basis-Zahlenstrom"));
+
+    QAccessibleTextInterface* text = accessible->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->characterCount(), 15);
+    EXPECT_EQ(text->cursorPosition(), 3);
+    EXPECT_EQ(text->text(2, 8), QStringLiteral("345 67"));
+    int start = 0;
+    int end = 0;
+    EXPECT_EQ(text->textAtOffset(8, QAccessible::WordBoundary, &start, &end),
+              QStringLiteral("67890"));
+    EXPECT_EQ(start, 6);
+    EXPECT_EQ(text->textAfterOffset(8, QAccessible::ParagraphBoundary, &start, &end),
+              QStringLiteral("ab"));
+    text->setSelection(0, 6, 11);
+    EXPECT_EQ(memo_.SelText(), "67890");
+}
+
+TEST_F(MemoTest, ScreenReadersGetACappedPieceOfALongText) {
+    memo_.SetText(std::string(100000, '3'));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&memo_);
+    const std::int64_t window = memo_.Options().queryWindow;
+    EXPECT_EQ(accessible->text(QAccessible::Value).size(), window);
+    int start = 0;
+    int end = 0;
+    const QString line = accessible->textInterface()->textAtOffset(
+        50000, QAccessible::ParagraphBoundary, &start, &end);
+    EXPECT_EQ(line.size(), window);
+    EXPECT_LE(start, 50000);
+    EXPECT_GT(end, 50000);
+}
+
+}  // namespace
