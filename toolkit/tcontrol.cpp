@@ -42,11 +42,11 @@ QFont MakeFont(std::string_view face, int pixelHeight, FontStyle style) {
     return font;
 }
 
-void SetFont(QWidget* control, const QFont& font, const QColor& color) {
+void SetFont(QWidget* control, const QFont& font, const QColor& color,
+             QPalette::ColorRole textRole) {
     control->setFont(font);
     QPalette palette = control->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
+    palette.setColor(textRole, color);
     control->setPalette(palette);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QWidget>
 #include <string_view>
 
@@ -24,8 +25,10 @@ enum class FontStyle { Regular, Bold, BoldItalic };
 // free face of the same kind and metrics ("Courier New" -> Liberation Mono, and so on).
 QFont MakeFont(std::string_view face, int pixelHeight, FontStyle style);
 
-// Sets the control's font and the colour its text is drawn in.
-void SetFont(QWidget* control, const QFont& font, const QColor& color);
+// Sets the control's font and the colour its text is drawn in: WindowText for text on the
+// dialog background, Text for the text of a box (whose scroll bars keep their own colours).
+void SetFont(QWidget* control, const QFont& font, const QColor& color,
+             QPalette::ColorRole textRole = QPalette::WindowText);
 
 // Sets the colour behind the control's text (a box's background).
 void SetBackground(QWidget* control, const QColor& color);

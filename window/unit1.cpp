@@ -97,13 +97,13 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     // Text boxes: base stream, key stream, result stream.
     const QFont boxFont = MakeFont("Courier New", 19, FontStyle::Bold);
     SetBackground(Memo1, clNavy);
-    SetFont(Memo1, boxFont, clYellow);
+    SetFont(Memo1, boxFont, clYellow, QPalette::Text);
     Memo1->SetText("59797179496579409294971\r\n");
     SetBackground(Memo2, clMaroon);
-    SetFont(Memo2, boxFont, clYellow);
+    SetFont(Memo2, boxFont, clYellow, QPalette::Text);
     Memo2->SetText("271744615590217364418855027136\r\n");
     SetBackground(Memo3, clBlack);
-    SetFont(Memo3, boxFont, clWhite);
+    SetFont(Memo3, boxFont, clWhite, QPalette::Text);
     Memo3->SetText("????? ????? ...\r\n");
 
     // Buttons. BitBtn3 and BitBtn4 keep the captions of their kinds.

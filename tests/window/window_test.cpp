@@ -497,7 +497,10 @@ const std::string kKeyTooShort =
     ToCp1252(u"... fügen Sie selbst in der Key-Box weitere Ziffern ein!");
 
 std::string ConversionError(std::string_view text) {
-    return "'" + std::string(text) + ToCp1252(u"' ist kein gültiger Integerwert.");
+    std::string message = "'";
+    message += text;
+    message += ToCp1252(u"' ist kein gültiger Integerwert.");
+    return message;
 }
 
 struct ComputeCase {
