@@ -1,5 +1,6 @@
 #include "toolkit/tmemo.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -174,7 +175,9 @@ void TMemo::SetText(std::string_view text) {
     if (text_.Equals(text)) {
         return;
     }
-    const QString old = TextRange(0, std::min(text_.Size(), options_.queryWindow));
+    const QString old = QAccessible::isActive()
+                            ? TextRange(0, std::min(text_.Size(), options_.queryWindow))
+                            : QString();
     text_.Assign(text);
     rowsStale_ = true;
     undo_.Clear();
@@ -195,12 +198,12 @@ void TMemo::Clear() {
 QString TMemo::TextRange(std::int64_t from, std::int64_t to) const {
     from = std::clamp<std::int64_t>(from, 0, text_.Size());
     to = std::clamp<std::int64_t>(to, from, text_.Size());
-    QString out;
-    out.reserve(static_cast<qsizetype>(to - from));
+    QString out(static_cast<qsizetype>(to - from), Qt::Uninitialized);
+    QChar* data = out.data();
     const auto [before, after] = text_.Spans(from, to);
     for (const std::string_view part : {before, after}) {
         for (const char c : part) {
-            out.append(QChar(Cp1252ToUnicode(static_cast<unsigned char>(c))));
+            *data++ = QChar(Cp1252ToUnicode(static_cast<unsigned char>(c)));
         }
     }
     return out;
@@ -228,12 +231,15 @@ void TMemo::SelectAll() {
 void TMemo::SetSelection(std::int64_t anchor, std::int64_t caret, bool atRowEnd) {
     anchor = SnapToCharacter(text_, anchor);
     caret = SnapToCharacter(text_, caret);
-    if (anchor == anchor_ && caret == caret_ && atRowEnd == caretAtRowEnd_) {
-        return;
+    if (anchor != anchor_ || caret != caret_ || atRowEnd != caretAtRowEnd_) {
+        anchor_ = anchor;
+        caret_ = caret;
+        caretAtRowEnd_ = atRowEnd;
+        SelectionMoved();
     }
-    anchor_ = anchor;
-    caret_ = caret;
-    caretAtRowEnd_ = atRowEnd;
+}
+
+void TMemo::SelectionMoved() {
     RestartCaretBlink();
     if (hasFocus()) {
         QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
@@ -248,18 +254,16 @@ void TMemo::SetSelText(std::string_view text) {
 // Undo gives back the selection the edit found; Redo puts the caret after what it restores.
 void TMemo::Undo() {
     if (auto step = undo_.TakeUndo()) {
-        undo_.PushRedo(Apply(*step));
-        SetSelection(step->selection.anchor, step->selection.caret, false);
-        EnsureCaretVisible();
+        undo_.PushRedo(Apply(*step, step->selection));
+        emit TextChanged();
     }
 }
 
 void TMemo::Redo() {
     if (auto step = undo_.TakeRedo()) {
-        undo_.PushUndo(Apply(*step));
         const std::int64_t end = step->pos + static_cast<std::int64_t>(step->text.size());
-        SetSelection(end, end, false);
-        EnsureCaretVisible();
+        undo_.PushUndo(Apply(*step, {end, end}));
+        emit TextChanged();
     }
 }
 
@@ -314,15 +318,16 @@ void TMemo::ReplaceRange(std::int64_t from, std::int64_t to, std::string_view wi
         return;
     }
     const MemoSelection before{anchor_, caret_};
-    std::string removed = Edit(from, to - from, with);
-    undo_.Record(kind, from, std::move(removed), static_cast<std::int64_t>(with.size()), before);
     const std::int64_t caret = from + static_cast<std::int64_t>(with.size());
-    goalColumn_ = -1;
-    SetSelection(caret, caret, false);
-    EnsureCaretVisible();
+    std::string removed = Edit(from, to - from, with, {caret, caret});
+    undo_.Record(kind, from, std::move(removed), static_cast<std::int64_t>(with.size()), before);
+    emit TextChanged();
 }
 
-std::string TMemo::Edit(std::int64_t pos, std::int64_t count, std::string_view with) {
+// Every change of the text after a load passes here: the text, its rows, the selection after it
+// and the view. The callers record the history, then tell of the change.
+std::string TMemo::Edit(std::int64_t pos, std::int64_t count, std::string_view with,
+                        MemoSelection after) {
     std::string removed = text_.Copy(pos, count);
     text_.Replace(pos, count, with);
     if (!rowsStale_) {
@@ -330,20 +335,21 @@ std::string TMemo::Edit(std::int64_t pos, std::int64_t count, std::string_view w
         top_ = std::min(top_, rows_.Count() - 1);
         topAnchor_ = rows_.Start(top_);
     }
-    // The caret may now stand inside a CR LF pair that the edit made.
-    caret_ = SnapToCharacter(text_, caret_);
-    anchor_ = SnapToCharacter(text_, anchor_);
-    UpdateScrollBar();
     MemoAccessible::TextEdited(this, pos, removed, with);
-    emit TextChanged();
+    goalColumn_ = -1;
+    anchor_ = SnapToCharacter(text_, after.anchor);
+    caret_ = SnapToCharacter(text_, after.caret);
+    caretAtRowEnd_ = false;
+    SelectionMoved();
+    UpdateScrollBar();
+    EnsureCaretVisible();
     return removed;
 }
 
-// Applies a step of the history and gives the step that takes it back.
-MemoStep TMemo::Apply(const MemoStep& step) {
+// Applies a step of the history, leaving `after` selected, and gives the step that takes it back.
+MemoStep TMemo::Apply(const MemoStep& step, MemoSelection after) {
     const MemoSelection now{anchor_, caret_};
-    std::string removed = Edit(step.pos, step.length, step.text);
-    goalColumn_ = -1;
+    std::string removed = Edit(step.pos, step.length, step.text, after);
     return {step.pos, static_cast<std::int64_t>(step.text.size()), std::move(removed), now};
 }
 

@@ -129,11 +129,13 @@ class TMemo : public QAbstractScrollArea {
     void DeleteBackward(std::int64_t from);
     void DeleteForward(std::int64_t to);
 
-    // Editing: every change of the text after a load passes Edit.
+    // Editing.
     void ReplaceRange(std::int64_t from, std::int64_t to, std::string_view with, MemoEditKind kind);
-    std::string Edit(std::int64_t pos, std::int64_t count, std::string_view with);
-    MemoStep Apply(const MemoStep& step);
+    std::string Edit(std::int64_t pos, std::int64_t count, std::string_view with,
+                     MemoSelection after);
+    MemoStep Apply(const MemoStep& step, MemoSelection after);
     void SetSelection(std::int64_t anchor, std::int64_t caret, bool atRowEnd);
+    void SelectionMoved();
 
     // Layout and scrolling.
     const MemoRows& Rows() const;

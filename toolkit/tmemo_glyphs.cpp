@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPixmapCache>
 #include <cmath>
 
 #include "toolkit/cp1252.h"
@@ -30,14 +31,24 @@ void MemoGlyphAtlas::Prepare(const QFont& font, const QColor& color, qreal cellW
     cellHeight_ = cellHeight;
     ascent_ = ascent;
     ratio_ = devicePixelRatio;
-    Render();
-}
-
-void MemoGlyphAtlas::Render() {
-    padding_ = static_cast<int>(std::ceil(cellWidth_ * ratio_ / 2));
+    padding_ = static_cast<int>(std::ceil(cellWidth_ * ratio_ / 4));
     slotWidth_ = static_cast<int>(std::ceil(cellWidth_ * ratio_)) + 2 * padding_;
     slotHeight_ = static_cast<int>(std::ceil(cellHeight_ * ratio_));
+    // Boxes with the same font and colour share one picture.
+    const QString key = QStringLiteral("TMemo glyphs %1 %2 %3 %4 %5 %6")
+                            .arg(font_.key())
+                            .arg(color_.rgba())
+                            .arg(cellWidth_)
+                            .arg(cellHeight_)
+                            .arg(ascent_)
+                            .arg(ratio_);
+    if (!QPixmapCache::find(key, &pixmap_)) {
+        pixmap_ = Render();
+        QPixmapCache::insert(key, pixmap_);
+    }
+}
 
+QPixmap MemoGlyphAtlas::Render() const {
     QImage image(kGridColumns * slotWidth_, (256 / kGridColumns) * slotHeight_,
                  QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -50,7 +61,10 @@ void MemoGlyphAtlas::Render() {
     for (int byte = 0; byte < 256; ++byte) {
         const QPointF origin(((byte % kGridColumns) * slotWidth_ + padding_) / ratio_,
                              (byte / kGridColumns) * slotHeight_ / ratio_);
-        const char16_t c = Cp1252ToUnicode(static_cast<unsigned char>(byte));
+        char16_t c = Cp1252ToUnicode(static_cast<unsigned char>(byte));
+        if (c == 0xAD) {
+            c = '-';  // the soft hyphen, which a text layout would hide
+        }
         if (IsControl(c)) {
             const qreal inset = cellWidth_ / 5;
             painter.drawRect(QRectF(origin.x() + inset, origin.y() + ascent_ * 0.3,
@@ -60,7 +74,7 @@ void MemoGlyphAtlas::Render() {
         }
     }
     painter.end();
-    pixmap_ = QPixmap::fromImage(image);
+    return QPixmap::fromImage(image);
 }
 
 void MemoGlyphAtlas::Draw(QPainter& painter, QPointF topLeft, unsigned char byte) const {

@@ -20,7 +20,7 @@ class MemoGlyphAtlas {
     void Draw(QPainter& painter, QPointF topLeft, unsigned char byte) const;
 
   private:
-    void Render();
+    QPixmap Render() const;
 
     QPixmap pixmap_;
     QFont font_;

@@ -57,11 +57,13 @@ class RowScanner {
 
 void MemoRows::Rebuild(int columns) {
     columns_ = std::max(1, columns);
-    starts_.assign(1, 0);
+    std::vector<std::int64_t> starts{0};
     RowScanner scanner(*text_, columns_, 0);
     for (std::int64_t start = 0; scanner.Next(start);) {
-        starts_.push_back(start);
+        starts.push_back(start);
     }
+    starts.shrink_to_fit();
+    starts_ = std::move(starts);
 }
 
 void MemoRows::Update(std::int64_t pos, std::int64_t removed, std::int64_t inserted) {

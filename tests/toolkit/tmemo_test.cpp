@@ -132,6 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Backspace removes a CR LF as one", "1\r\n2", 3, 3, "Backspace", "12", 1, 1},
         KeyCase{"Delete removes a CR LF as one", "1\r\n2", 1, 1, "Del", "12", 1, 1},
         KeyCase{"Backspace removes a lone CR alone", "1\r2", 2, 2, "Backspace", "12", 1, 1},
+        KeyCase{"a line break that a deletion makes keeps the caret out of it", "a\rx\nb", 3, 3,
+                "Backspace", "a\r\nb", 1, 1},
         KeyCase{"Backspace at the start does nothing", "12", 0, 0, "Backspace", "12", 0, 0},
         KeyCase{"Delete at the end does nothing", "12", 2, 2, "Del", "12", 2, 2},
         KeyCase{"Backspace removes the selection", "123456", 4, 1, "Backspace", "156", 1, 1},
