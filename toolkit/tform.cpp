@@ -23,8 +23,10 @@ TRadioGroup* GroupOf(QWidget* widget) {
     return qobject_cast<TRadioGroup*>(widget->parentWidget());
 }
 
+// Whatever takes the focus and is neither a button nor a radio item is a text box here.
 bool IsTextBox(QWidget* control) {
-    return qobject_cast<TButton*>(control) == nullptr && GroupOf(control) == nullptr;
+    return !control->isWindow() && qobject_cast<TButton*>(control) == nullptr &&
+           GroupOf(control) == nullptr;
 }
 
 }  // namespace
@@ -149,6 +151,12 @@ bool TForm::focusNextPrevChild(bool next) {
         return QWidget::focusNextPrevChild(next);
     }
     QWidget* current = focusWidget();
+    if (current != nullptr && !current->isEnabled()) {
+        // The focused control is being disabled. The focus leaves it for no control at all,
+        // not for its neighbour: a key meant for the control that went away must not land on
+        // the next one (Enter on "Schließen" would end the program).
+        return false;
+    }
     if (TRadioGroup* group = GroupOf(current)) {
         current = group;
     }
@@ -163,6 +171,13 @@ bool TForm::focusNextPrevChild(bool next) {
         }
     }
     return false;
+}
+
+// With no control focused the keys come to the form itself, and act as they would on a radio item.
+void TForm::keyPressEvent(QKeyEvent* event) {
+    if (!HandleKey(this, event)) {
+        QWidget::keyPressEvent(event);
+    }
 }
 
 bool TForm::eventFilter(QObject* watched, QEvent* event) {

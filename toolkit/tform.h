@@ -44,6 +44,7 @@ class TForm : public QWidget {
     bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void CollectTabStops(QWidget* parent);

@@ -298,8 +298,10 @@ class Keyboard : public Window {
         }
         return focused->objectName().toStdString();
     }
+    // Keys go to the focused control, or to the window when no control has the focus.
     void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(Focused(), static_cast<Qt::Key>(key), modifiers);
+        QWidget* target = Focused() != nullptr ? Focused() : &form_;
+        QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
     }
     std::vector<std::string> Walk(int steps, bool forward) {
         std::vector<std::string> names;
@@ -342,6 +344,7 @@ struct KeyCase {
     int key;
     Qt::KeyboardModifiers modifiers;
     std::vector<std::string> clicked;
+    std::string typed = {};  // what a focused box gets before its text
 };
 
 class KeyTable : public Keyboard, public testing::WithParamInterface<KeyCase> {};
@@ -353,12 +356,14 @@ TEST_P(KeyTable, ReachesTheRightButton) {
         focus = group->Item(group->ItemIndex());
     }
     focus->setFocus();
-    const std::string before = form_.Memo1->Text();
+    auto* box = qobject_cast<TMemo*>(focus);
+    if (box == nullptr) {
+        box = form_.Memo1;
+    }
+    const std::string before = box->Text();  // the caret stands at its start
     Press(c.key, c.modifiers);
     EXPECT_EQ(clicked_, c.clicked);
-    if (qobject_cast<TMemo*>(focus) == nullptr) {
-        EXPECT_EQ(form_.Memo1->Text(), before);
-    }
+    EXPECT_EQ(box->Text(), c.typed + before);
 }
 
 const Qt::KeyboardModifiers kNone = Qt::NoModifier;
@@ -374,7 +379,7 @@ INSTANTIATE_TEST_SUITE_P(
                 kNone,
                 {"BitBtn6"}},
         KeyCase{"ShiftEnterOnAButtonDoesNothing", "BitBtn2", Qt::Key_Return, Qt::ShiftModifier, {}},
-        KeyCase{"EnterInABoxClicksNothing", "Memo2", Qt::Key_Return, kNone, {}},
+        KeyCase{"EnterInABoxStartsANewLine", "Memo2", Qt::Key_Return, kNone, {}, "\r\n"},
         KeyCase{"EscapeOnAButtonClicksTheFirstCancelButton",
                 "BitBtn5",
                 Qt::Key_Escape,
@@ -388,7 +393,7 @@ INSTANTIATE_TEST_SUITE_P(
             "AltShiftWToo", "BitBtn6", Qt::Key_W, Qt::AltModifier | Qt::ShiftModifier, {"BitBtn3"}},
         KeyCase{"WAloneOnAButton", "BitBtn1", Qt::Key_W, kNone, {"BitBtn3"}},
         KeyCase{"WAloneOnARadioItem", "RadioGroup1", Qt::Key_W, kNone, {"BitBtn3"}},
-        KeyCase{"WAloneInABoxIsTyped", "Memo3", Qt::Key_W, kNone, {}},
+        KeyCase{"WAloneInABoxIsTyped", "Memo3", Qt::Key_W, kNone, {}, "w"},
         KeyCase{"CtrlWIsNoAccessKey", "BitBtn1", Qt::Key_W, Qt::ControlModifier, {}},
         KeyCase{"SpaceOnAButtonClicksIt", "BitBtn7", Qt::Key_Space, kNone, {"BitBtn7"}},
         KeyCase{"ALetterOfNoCaptionDoesNothing", "BitBtn1", Qt::Key_X, Qt::AltModifier, {}}),
@@ -401,6 +406,19 @@ TEST_F(Keyboard, EscapeFallsBackToTheSecondCancelButtonAndThenToNothing) {
     form_.BitBtn2->setEnabled(false);
     Press(Qt::Key_Escape);
     EXPECT_EQ(clicked_, std::vector<std::string>{"BitBtn2"});
+}
+
+TEST_F(Keyboard, DisablingTheFocusedButtonLeavesNoControlFocused) {
+    form_.BitBtn1->setFocus();
+    form_.BitBtn1->setEnabled(false);
+    EXPECT_EQ(FocusedName(), "nothing");
+    EXPECT_TRUE(form_.BitBtn6->isDefault());  // the outline is back on the default buttons
+    Press(Qt::Key_Return);
+    Press(Qt::Key_Escape);
+    Press(Qt::Key_W);
+    EXPECT_EQ(clicked_, (std::vector<std::string>{"BitBtn6", "BitBtn2", "BitBtn3"}));
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(FocusedName(), "Memo1");
 }
 
 TEST_F(Keyboard, AccessKeysCloseAndNeverReachADisabledButton) {
