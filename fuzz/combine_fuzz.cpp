@@ -25,6 +25,8 @@
 #include "input.h"
 #include "reference.h"
 
+#define QUORVEL_ORACLE __attribute__((no_sanitize("coverage", "address", "undefined")))
+
 namespace {
 
 constexpr std::size_t kStreamingSize = std::size_t{4} << 20;
@@ -43,43 +45,87 @@ std::string Repeat(std::string_view piece, std::size_t size) {
 }
 
 // The reference's outcome for one position: a base of one character and a key of that
-// character, or an empty key where the key has ended. Kept once worked out.
-struct Verdict {
-    CombineOutcome outcome;
-    char digit = 0;
-};
-
+// character, or an empty key where the key has ended. Worked out when first met.
 class PositionReference {
   public:
-    PositionReference(NumberFormat format, OperationDirection direction)
-        : format_(format), direction_(direction) {}
+    static constexpr unsigned kKeyEnded = 256;
+    static constexpr std::uint8_t kUnknown = 0xFF;
 
-    const Verdict& At(char a, std::optional<char> b) {
-        const std::size_t index =
-            static_cast<unsigned char>(a) * 257 + (b ? static_cast<unsigned char>(*b) : 256);
-        std::optional<Verdict>& verdict = verdicts_[index];
-        if (!verdict) {
-            std::string digit;
-            const std::string key = b ? std::string(1, *b) : std::string();
-            verdict = Verdict{ReferenceCombine(std::string(1, a), key, format_, direction_, digit)};
-            verdict->digit = digit.empty() ? '\0' : digit.front();
-        }
-        return *verdict;
+    PositionReference(NumberFormat format, OperationDirection direction)
+        : format_(format), direction_(direction) {
+        kinds_.fill(kUnknown);
+    }
+
+    std::uint8_t* Kinds() { return kinds_.data(); }
+    char* Digits() { return digits_.data(); }
+
+    static std::size_t Index(unsigned a, unsigned b) { return a * 257 + b; }
+
+    CombineOutcome Outcome(unsigned a, unsigned b, char& digit) const {
+        std::string result;
+        const std::string key = b == kKeyEnded ? std::string() : std::string(1, char(b));
+        const CombineOutcome outcome =
+            ReferenceCombine(std::string(1, char(a)), key, format_, direction_, result);
+        digit = result.empty() ? '\0' : result.front();
+        return outcome;
+    }
+
+    void Learn(unsigned a, unsigned b) {
+        const std::size_t index = Index(a, b);
+        kinds_[index] = static_cast<std::uint8_t>(Outcome(a, b, digits_[index]).kind);
     }
 
   private:
     NumberFormat format_;
     OperationDirection direction_;
-    std::array<std::optional<Verdict>, 256 * 257> verdicts_;
+    std::array<std::uint8_t, 256 * 257> kinds_;
+    std::array<char, 256 * 257> digits_{};
 };
 
-// The positions from first to last, the base character before the key character; the binary
-// check goes over every position before anything is appended, and the hexadecimal format
-// computes nothing for a base longer than the key. Left out of the coverage counting: it is
-// the oracle, and on long streams its comparisons would take most of the time.
-__attribute__((no_sanitize("coverage"))) CombineOutcome PositionByPosition(
-    std::string_view base, std::string_view key, NumberFormat format, OperationDirection direction,
-    std::string& result) {
+struct Scan {
+    std::size_t written = 0;
+    std::size_t failedAt = 0;  // the base's size when no position failed
+    bool notBinary = false;
+};
+
+// Visits the positions from first to last and writes the digit of each that is done. Plain
+// pointers only: it is the oracle's hot loop, kept out of the coverage counting and the
+// sanitizers, which on long streams would take most of the time.
+QUORVEL_ORACLE Scan ScanPositions(const char* base, std::size_t baseSize, const char* key,
+                                  std::size_t keySize, PositionReference& reference, char* out) {
+    const std::uint8_t* kinds = reference.Kinds();
+    const char* digits = reference.Digits();
+    Scan scan;
+    for (std::size_t k = 0; k < baseSize; ++k) {
+        const unsigned a = static_cast<unsigned char>(base[k]);
+        const unsigned b =
+            k < keySize ? static_cast<unsigned char>(key[k]) : PositionReference::kKeyEnded;
+        const std::size_t index = PositionReference::Index(a, b);
+        if (kinds[index] == PositionReference::kUnknown) {
+            reference.Learn(a, b);
+        }
+        switch (static_cast<CombineOutcome::Kind>(kinds[index])) {
+            case CombineOutcome::Kind::Done:
+                out[scan.written++] = digits[index];
+                break;
+            case CombineOutcome::Kind::NotBinary:
+                scan.notBinary = true;
+                break;
+            default:
+                scan.failedAt = k;
+                return scan;
+        }
+    }
+    scan.failedAt = baseSize;
+    return scan;
+}
+
+// The reference's verdicts on single positions put together: the first failing position ends
+// the run, the base character before the key character; the binary check goes over every
+// position before anything is appended; the hexadecimal format computes nothing for a base
+// longer than the key.
+CombineOutcome PositionByPosition(std::string_view base, std::string_view key, NumberFormat format,
+                                  OperationDirection direction, std::string& result) {
     static std::array<std::unique_ptr<PositionReference>, 6> references;
     auto& reference = references[static_cast<int>(format) * 2 + static_cast<int>(direction)];
     if (!reference) {
@@ -88,35 +134,27 @@ __attribute__((no_sanitize("coverage"))) CombineOutcome PositionByPosition(
     if (format == NumberFormat::Hexadecimal && base.size() > key.size()) {
         return {CombineOutcome::Kind::KeyTooShort, {}, key.size()};
     }
-    const bool binary = format == NumberFormat::Binary;
-    // Written through a plain pointer: a call per character would dominate a long stream.
     std::string digits(base.size(), '\0');
-    char* out = digits.data();
-    bool notBinary = false;
-    for (std::size_t k = 0; k < base.size(); ++k) {
-        const std::optional<char> b = k < key.size() ? std::optional<char>(key[k]) : std::nullopt;
-        const Verdict& verdict = reference->At(base[k], b);
-        switch (verdict.outcome.kind) {
-            case CombineOutcome::Kind::Done:
-                *out++ = verdict.digit;
-                break;
-            case CombineOutcome::Kind::NotBinary:
-                notBinary = true;
-                break;
-            default: {
-                if (!binary) {
-                    result.append(digits.data(), out);
-                }
-                CombineOutcome failure = verdict.outcome;
-                failure.position = k;
-                return failure;
-            }
+    const Scan scan =
+        ScanPositions(base.data(), base.size(), key.data(), key.size(), *reference, digits.data());
+    const bool binary = format == NumberFormat::Binary;
+    if (scan.failedAt < base.size()) {
+        if (!binary) {
+            result.append(digits, 0, scan.written);
         }
+        const std::size_t k = scan.failedAt;
+        char unused;
+        CombineOutcome failure = reference->Outcome(
+            static_cast<unsigned char>(base[k]),
+            k < key.size() ? static_cast<unsigned char>(key[k]) : PositionReference::kKeyEnded,
+            unused);
+        failure.position = k;
+        return failure;
     }
-    if (notBinary) {
+    if (scan.notBinary) {
         return {CombineOutcome::Kind::NotBinary, {}, 0};
     }
-    result.append(digits.data(), out);
+    result.append(digits, 0, scan.written);
     return {};
 }
 
