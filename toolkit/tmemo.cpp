@@ -14,16 +14,12 @@
 #include <QStyleHints>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <optional>
 
 #include "toolkit/cp1252.h"
 #include "toolkit/tmemo_accessible.h"
 
 namespace {
-
-// Qt's scroll bar counts in int; longer texts are mapped onto this range.
-constexpr std::int64_t kScrollBarLimit = std::numeric_limits<int>::max();
 
 // ---- Keys -----------------------------------------------------------------------------------
 
@@ -759,17 +755,13 @@ void TMemo::UpdateScrollBar() {
     }
     const std::int64_t maxTop = MaxTopRow();
     top_ = std::clamp<std::int64_t>(top_, 0, maxTop);
-    const auto toBar = [maxTop](std::int64_t row) {
-        return static_cast<int>(maxTop <= kScrollBarLimit
-                                    ? row
-                                    : static_cast<long double>(row) * kScrollBarLimit / maxTop);
-    };
+    const MemoScrollBarMap map{maxTop};
     QScrollBar* bar = verticalScrollBar();
     syncingScrollBar_ = true;
-    bar->setRange(0, toBar(maxTop));
-    bar->setPageStep(std::max(1, toBar(FullRows())));
+    bar->setRange(0, map.ToBar(maxTop));
+    bar->setPageStep(std::max(1, map.ToBar(FullRows())));
     bar->setSingleStep(1);
-    bar->setValue(toBar(top_));
+    bar->setValue(map.ToBar(top_));
     syncingScrollBar_ = false;
 }
 
@@ -777,12 +769,7 @@ void TMemo::scrollContentsBy(int, int) {
     if (syncingScrollBar_) {
         return;
     }
-    const std::int64_t maxTop = MaxTopRow();
-    const int value = verticalScrollBar()->value();
-    top_ =
-        maxTop <= kScrollBarLimit
-            ? value
-            : static_cast<std::int64_t>(static_cast<long double>(value) * maxTop / kScrollBarLimit);
+    top_ = MemoScrollBarMap{MaxTopRow()}.FromBar(verticalScrollBar()->value());
     topAnchor_ = Rows().Start(top_);
     viewport()->update();
     if (hasFocus()) {

@@ -1,6 +1,7 @@
 #include "toolkit/tmemo_rows.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "toolkit/tmemo_text.h"
 
@@ -127,4 +128,24 @@ bool MemoRows::EndsInWrap(std::int64_t row) const {
 std::int64_t MemoRows::RowOf(std::int64_t pos) const {
     const auto it = std::upper_bound(starts_.begin(), starts_.end(), pos);
     return static_cast<std::int64_t>(it - starts_.begin()) - 1;
+}
+
+namespace {
+
+constexpr std::int64_t kScrollBarLimit = std::numeric_limits<int>::max();
+
+}  // namespace
+
+int MemoScrollBarMap::ToBar(std::int64_t row) const {
+    if (maxTop <= kScrollBarLimit) {
+        return static_cast<int>(row);
+    }
+    return static_cast<int>(static_cast<long double>(row) * kScrollBarLimit / maxTop);
+}
+
+std::int64_t MemoScrollBarMap::FromBar(int value) const {
+    if (maxTop <= kScrollBarLimit) {
+        return value;
+    }
+    return static_cast<std::int64_t>(static_cast<long double>(value) * maxTop / kScrollBarLimit);
 }

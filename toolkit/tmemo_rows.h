@@ -37,3 +37,11 @@ class MemoRows {
     int columns_ = 1;
     std::vector<std::int64_t> starts_{0};
 };
+
+// Qt's scroll bar counts in int: top rows 0 to maxTop are spread over its range when there are
+// more of them.
+struct MemoScrollBarMap {
+    std::int64_t maxTop;
+    int ToBar(std::int64_t row) const;
+    std::int64_t FromBar(int value) const;
+};

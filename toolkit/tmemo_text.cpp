@@ -23,7 +23,7 @@ void MemoText::Assign(std::string_view text) {
         data_ = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(capacity));
         capacity_ = capacity;
     }
-    std::memcpy(data_.get(), text.data(), text.size());
+    std::copy(text.begin(), text.end(), data_.get());
     size_ = size;
     gapStart_ = size;
     gapEnd_ = capacity_;
@@ -34,10 +34,12 @@ void MemoText::Replace(std::int64_t pos, std::int64_t count, std::string_view wi
     gapEnd_ += count;
     size_ -= count;
     const auto length = static_cast<std::int64_t>(with.size());
-    Reserve(length);
-    std::memcpy(data_.get() + gapStart_, with.data(), with.size());
-    gapStart_ += length;
-    size_ += length;
+    if (length > 0) {
+        Reserve(length);
+        std::memcpy(data_.get() + gapStart_, with.data(), with.size());
+        gapStart_ += length;
+        size_ += length;
+    }
 }
 
 void MemoText::MoveGap(std::int64_t pos) {

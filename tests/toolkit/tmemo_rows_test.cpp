@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -123,5 +124,23 @@ TEST(MemoRows, FollowEditsLikeAFreshLayout) {
             fresh.Rebuild(columns);
             ASSERT_EQ(Starts(rows), Starts(fresh)) << "columns " << columns << ", edit " << i;
         }
+    }
+}
+
+TEST(MemoScrollBarMap, SpreadsMoreRowsThanAnIntOverTheScrollBar) {
+    const int limit = std::numeric_limits<int>::max();
+    const MemoScrollBarMap small{1000};
+    EXPECT_EQ(small.ToBar(1000), 1000);
+    EXPECT_EQ(small.FromBar(417), 417);
+    for (const std::int64_t maxTop :
+         {std::int64_t{limit} + 1, std::int64_t{5'000'000'000}, std::int64_t{1} << 50}) {
+        const MemoScrollBarMap map{maxTop};
+        EXPECT_EQ(map.ToBar(0), 0);
+        EXPECT_EQ(map.ToBar(maxTop), limit);
+        EXPECT_EQ(map.FromBar(0), 0);
+        EXPECT_EQ(map.FromBar(limit), maxTop);  // the bar's end shows the last rows
+        EXPECT_LT(map.FromBar(limit / 2), map.FromBar(limit / 2 + 1));
+        EXPECT_NEAR(static_cast<double>(map.FromBar(map.ToBar(maxTop / 3))), maxTop / 3.0,
+                    static_cast<double>(maxTop) / limit + 1);
     }
 }
