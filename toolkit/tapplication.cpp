@@ -22,29 +22,52 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
-    // The box opens after the exception has been let go, so that a handler in the box's own
+    // The box opens after the exception has been let go, so that whatever runs in the box's own
     // event loop starts clean.
     std::string message;
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::bad_alloc&) {
-        message = kOutOfMemory;
-    } catch (const std::length_error&) {
-        // A text longer than memory can hold: the same shortage, said the same way.
-        message = kOutOfMemory;
-    } catch (const std::exception& error) {
-        // The conversion error, and anything else that carries a message.
-        message = error.what();
     } catch (...) {
-        message = kUnknownError;
+        message = ExceptionMessage(std::current_exception());
     }
     ShowErrorBox(message);
     return true;
 }
 
 void TApplication::LoadGermanTranslations() {
-    if (qtTranslator_.load(QStringLiteral("qtbase_de"),
-                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        installTranslator(&qtTranslator_);
+    auto* translator = new QTranslator(this);
+    if (translator->load(QStringLiteral("qtbase_de"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        installTranslator(translator);
     }
+}
+
+std::string ExceptionMessage(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        return kOutOfMemory;
+    } catch (const std::length_error&) {
+        // A text longer than memory can hold: the same shortage, said the same way.
+        return kOutOfMemory;
+    } catch (const std::exception& e) {
+        // The conversion error, and anything else that carries a message.
+        return e.what();
+    } catch (...) {
+        return kUnknownError;
+    }
+}
+
+void RunHandler(const std::function<void(QObject*)>& handler, QObject* sender) {
+    if (!handler) {
+        return;
+    }
+    std::string message;
+    try {
+        handler(sender);
+        return;
+    } catch (...) {
+        message = ExceptionMessage(std::current_exception());
+    }
+    ShowErrorBox(message);
 }

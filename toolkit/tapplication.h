@@ -1,11 +1,18 @@
 #pragma once
 
-// TApplication: the application object. It runs the event loop and catches every exception that
-// leaves an event handler, shows it in the error box and goes on: no exception crosses Qt's
-// event loop.
+// TApplication: the application object. It runs the event loop, and every exception that leaves
+// an event handler ends up in the error box, after which the program goes on: no exception
+// crosses Qt's event loop.
+//
+// The controls call their handlers through RunHandler, which catches right there, so that no
+// exception ever unwinds through Qt's own code (Qt does not clean up behind one, and calls it
+// undefined behaviour in a slot). notify() catches whatever still gets past that.
 
 #include <QApplication>
 #include <QTranslator>
+#include <exception>
+#include <functional>
+#include <string>
 
 class TApplication : public QApplication {
     Q_OBJECT
@@ -17,7 +24,11 @@ class TApplication : public QApplication {
 
     // Qt's own texts (buttons of message boxes, the context menu of a text box) in German.
     void LoadGermanTranslations();
-
-  private:
-    QTranslator qtTranslator_;
 };
+
+// The message the error box shows for an exception: its own, or "Zu wenig Arbeitsspeicher" when
+// memory ran out.
+std::string ExceptionMessage(std::exception_ptr error);
+
+// Runs a control's event handler, if it has one. What it throws goes to the error box.
+void RunHandler(const std::function<void(QObject*)>& handler, QObject* sender);

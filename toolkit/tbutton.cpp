@@ -1,6 +1,7 @@
 #include "toolkit/tbutton.h"
 
 #include "toolkit/cp1252.h"
+#include "toolkit/tapplication.h"
 
 TButton::TButton(QWidget* parent) : QPushButton(parent) {
     static int made = 0;
@@ -48,7 +49,5 @@ void TButton::SetRoles(bool defaultButton, bool cancelButton) {
 }
 
 void TButton::Clicked() {
-    if (OnClick) {
-        OnClick(this);
-    }
+    RunHandler(OnClick, this);
 }

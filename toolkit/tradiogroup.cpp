@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include "toolkit/cp1252.h"
+#include "toolkit/tapplication.h"
 #include "toolkit/tgroupbox.h"
 
 namespace {
@@ -45,8 +46,8 @@ TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent) {
     setFocusPolicy(Qt::NoFocus);
     group_.setExclusive(true);
     connect(&group_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
-        if (checked && !settingIndex_ && OnClick) {
-            OnClick(this);
+        if (checked && !settingIndex_) {
+            RunHandler(OnClick, this);
         }
     });
 }

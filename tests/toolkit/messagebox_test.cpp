@@ -142,4 +142,22 @@ TEST(Application, ShowsWhatLeavesAHandlerAndGoesOn) {
     }
 }
 
+// Whatever gets past the handlers is caught by the application object itself.
+TEST(Application, CatchesWhatAnyEventHandlerThrows) {
+    struct Failing : QObject {
+        bool event(QEvent* event) override {
+            if (event->type() == QEvent::User) {
+                throw std::runtime_error("kaputt");
+            }
+            return QObject::event(event);
+        }
+    };
+    MessageRecorder recorder;
+    Failing failing;
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&failing, &event);
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes[0].text, "kaputt.");
+}
+
 }  // namespace
