@@ -45,7 +45,10 @@ TForm::TForm(QWidget* parent)
     focusChanged_ =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
             if (now != nullptr && now->window() == this) {
-                scrollArea_->ensureWidgetVisible(now, 0, 0);
+                // The whole control, not only its caret as ensureWidgetVisible would have it.
+                const QRect area(now->mapTo(client_, QPoint(0, 0)), now->size());
+                scrollArea_->ensureVisible(area.center().x(), area.center().y(), area.width() / 2,
+                                           area.height() / 2);
             }
             UpdateDefaultOutline();
         });

@@ -504,6 +504,12 @@ TEST_F(Window, ScrollBarsAppearBelowTheContentSizeAndControlsStayPut) {
     const QPoint bar = form_.StatusBar1->mapTo(&form_, QPoint(0, 0));
     EXPECT_EQ(bar.y() + form_.StatusBar1->height(), area->viewport()->height());
     EXPECT_EQ(bar.x() + 977, area->viewport()->width());
+
+    // The control that gets the focus is scrolled into view.
+    form_.BitBtn4->setFocus();
+    form_.Memo1->setFocus();
+    const QRect memo(form_.Memo1->mapTo(area->viewport(), QPoint(0, 0)), form_.Memo1->size());
+    EXPECT_TRUE(area->viewport()->rect().contains(memo)) << memo.x() << "," << memo.y();
 }
 
 // ---------------------------------------------------------------------------------------------
