@@ -205,6 +205,12 @@ bool TForm::HandleKey(QWidget* control, QKeyEvent* event) {
         focusNextPrevChild(key == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
         return true;
     }
+    if (key == Qt::Key_F4 && modifiers == Qt::AltModifier) {
+        // Where a window manager takes Alt+F4 itself this never arrives; where none does, the
+        // window still closes as users expect.
+        close();
+        return true;
+    }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         if (inTextBox) {
             return false;  // a new line

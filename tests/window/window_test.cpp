@@ -433,6 +433,12 @@ TEST_F(Keyboard, AccessKeysCloseAndNeverReachADisabledButton) {
     EXPECT_TRUE(clicked_.empty());
 }
 
+TEST_F(Keyboard, AltF4ClosesTheWindowFromAnyControl) {
+    Press(Qt::Key_F4, Qt::AltModifier);
+    EXPECT_FALSE(form_.isVisible());
+    EXPECT_TRUE(clicked_.empty());
+}
+
 TEST_F(Keyboard, ArrowsOnARadioItemChooseAndRaiseTheGroupsClickEvent) {
     std::vector<int> seen;
     form_.RadioGroup1->OnClick = [&](QObject*) { seen.push_back(form_.RadioGroup1->ItemIndex()); };
