@@ -58,7 +58,7 @@ class TMemo : public QAbstractScrollArea {
     std::int64_t SelStart() const { return std::min(anchor_, caret_); }
     std::int64_t SelLength() const { return SelEnd() - SelStart(); }
     std::string SelText() const { return text_.Copy(SelStart(), SelLength()); }
-    // Replaces the selection as if it was pasted: one undo step.
+    // Replaces the selection with `text`, byte for byte: one undo step.
     void SetSelText(std::string_view text);
 
     // The commands of the context menu.
