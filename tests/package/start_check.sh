@@ -41,17 +41,24 @@ fail() {
         echo "--- program output"
         cat "$work/program.log"
     fi
+    if [ -s "$work/xvfb.log" ]; then
+        echo "--- Xvfb output"
+        cat "$work/xvfb.log"
+    fi
     exit 1
 }
 
-# Xvfb picks a free display and writes its number, so that parallel runs never collide.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# Xvfb picks a free display and writes its number once it takes connections, so that parallel
+# runs never collide. Without -noreset the server resets whenever its last client leaves, and
+# a program that connects just then (right after an xdotool poll) is turned away.
+Xvfb -displayfd 3 -noreset -screen 0 1280x800x24 -nolisten tcp \
+    3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do
     [ -s "$work/display" ] && break
     sleep 0.1
 done
-[ -s "$work/display" ] || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
+[ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -n 1 "$work/display")"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
