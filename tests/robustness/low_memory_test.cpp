@@ -1,0 +1,205 @@
+// Running out of memory: a paste and a computation that cannot get their memory end in the
+// error box, and every box keeps what it held before that step.
+//
+// The limit (RLIMIT_AS) is set in a child process, this same binary started again with
+// QUORVEL_LOW_MEMORY_CHILD naming the step, so that the test process itself keeps its memory.
+// The child reports what it saw on stdout, one "name=value" per line.
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QProcess>
+#include <QTest>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "toolkit/messagebox.h"
+#include "toolkit/tapplication.h"
+#include "toolkit/tbitbtn.h"
+#include "toolkit/tbutton.h"
+#include "toolkit/tmemo.h"
+#include "window/unit1.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVEL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVEL_ASAN 1
+#endif
+#endif
+
+namespace {
+
+constexpr const char* kChildVariable = "QUORVEL_LOW_MEMORY_CHILD";
+
+// The address space in use now, from the kernel's own count.
+long long AddressSpaceBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmSize:", 0) == 0) {
+            return std::stoll(line.substr(7)) * 1024;
+        }
+    }
+    return -1;
+}
+
+// Leaves room for what the window needs to go on (events, painting, the error box), but not for
+// another copy of a stream.
+bool LimitAddressSpace() {
+    constexpr long long kHeadroom = 48LL << 20;
+    const long long now = AddressSpaceBytes();
+    if (now < 0) {
+        return false;
+    }
+    const rlimit limit{static_cast<rlim_t>(now + kHeadroom), static_cast<rlim_t>(now + kHeadroom)};
+    return setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+std::string Digits(std::size_t length, char first) {
+    std::string text(length, '0');
+    for (std::size_t i = 0; i < length; ++i) {
+        text[i] = static_cast<char>('0' + (first - '0' + i) % 10);
+    }
+    return text;
+}
+
+// The child: one step under the limit. Boxes are compared by length and a few characters, since
+// a full copy of them would need the memory that is not there.
+int RunChild(const std::string& step) {
+    int argc = 1;
+    char name[] = "low_memory_child";
+    char* argv[] = {name, nullptr};
+    TApplication application(argc, argv);
+    MessageRecorder recorder;
+    TForm1 form;
+    form.show();
+
+    constexpr std::size_t kStream = 40'000'000;
+    if (step == "paste") {
+        form.Memo1->SetText("12345");
+        form.Memo2->SetText("67890");
+        form.Memo1->Select(2, 2);
+        QApplication::clipboard()->setText(QString(150'000'000, QLatin1Char('7')));
+    } else {
+        form.Memo1->SetText(Digits(kStream, '1'));
+        form.Memo2->SetText(Digits(kStream, '5'));
+        form.Memo3->SetText("old result");
+        QTest::mouseClick(form.BitBtn5, Qt::LeftButton);
+        BaseStream.shrink_to_fit();
+        KeyStream.shrink_to_fit();
+    }
+    const auto fingerprint = [&](TMemo* box) {
+        std::ostringstream out;
+        const std::int64_t n = box->TextLength();
+        box->Select(0, std::min<std::int64_t>(n, 8));
+        out << n << ":" << box->SelText();
+        box->Select(std::max<std::int64_t>(0, n - 8), n);
+        out << ":" << box->SelText();
+        std::string text = out.str();
+        for (char& c : text) {
+            c = static_cast<unsigned char>(c) < 32 ? '.' : c;  // one report line per box
+        }
+        return text;
+    };
+    const std::string before[] = {fingerprint(form.Memo1), fingerprint(form.Memo2),
+                                  fingerprint(form.Memo3)};
+    if (step == "paste") {
+        form.Memo1->setFocus();
+        form.Memo1->Select(2, 2);
+    }
+    QCoreApplication::processEvents();
+    if (!LimitAddressSpace()) {
+        std::cout << "error=no limit\n";
+        return 1;
+    }
+
+    if (step == "paste") {
+        QTest::keyClick(form.Memo1, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+    }
+    QCoreApplication::processEvents();
+
+    // Still alive: the window takes more input after the error.
+    form.Memo3->setFocus();
+    std::cout << "boxes=" << recorder.boxes.size() << "\n";
+    for (const MessageBox& box : recorder.boxes) {
+        std::cout << "text=" << box.text << "\n";
+        std::cout << "stop=" << (box.icon == MessageIcon::Stop) << "\n";
+    }
+    const std::string after[] = {fingerprint(form.Memo1), fingerprint(form.Memo2),
+                                 fingerprint(form.Memo3)};
+    for (int i = 0; i < 3; ++i) {
+        std::cout << "Memo" << i + 1 << (before[i] == after[i] ? "=kept" : "=changed") << " "
+                  << before[i] << " -> " << after[i] << "\n";
+    }
+    std::cout << "end=1" << std::endl;
+    return 0;
+}
+
+std::map<std::string, std::string> RunStep(const char* step) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(kChildVariable, step);
+    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM"))) {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    }
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QStringLiteral("/proc/self/exe"), {});
+    child.waitForFinished(120'000);
+    std::map<std::string, std::string> report;
+    std::istringstream lines(child.readAllStandardOutput().toStdString());
+    std::string line;
+    while (std::getline(lines, line)) {
+        const auto equals = line.find('=');
+        if (equals != std::string::npos) {
+            const std::string key = line.substr(0, equals);
+            // Only the first of each, except the memo lines which carry a description.
+            report.emplace(key, line.substr(equals + 1));
+        }
+    }
+    report["exit"] = child.exitStatus() == QProcess::NormalExit ? std::to_string(child.exitCode())
+                                                                : std::string("crashed");
+    return report;
+}
+
+class LowMemory : public testing::TestWithParam<const char*> {};
+
+TEST_P(LowMemory, EndsInTheErrorBoxAndKeepsEveryBox) {
+#ifdef QUORVEL_ASAN
+    GTEST_SKIP() << "AddressSanitizer reserves terabytes of shadow memory, so an address-space "
+                    "limit cannot be set under it";
+#else
+    auto report = RunStep(GetParam());
+    ASSERT_EQ(report["exit"], "0") << report["error"];
+    ASSERT_EQ(report["end"], "1");
+    EXPECT_EQ(report["boxes"], "1");
+    EXPECT_EQ(report["text"], "Zu wenig Arbeitsspeicher.");
+    EXPECT_EQ(report["stop"], "1");
+    for (const char* box : {"Memo1", "Memo2", "Memo3"}) {
+        EXPECT_EQ(report[box].substr(0, 4), "kept") << box << " " << report[box];
+    }
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, LowMemory, testing::Values("paste", "compute"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (const char* step = std::getenv(kChildVariable); step != nullptr) {
+        return RunChild(step);
+    }
+    QCoreApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,389 @@
+// Seeded random use of the whole window: clicks on every control, keys, typed and pasted bytes
+// and long streams, radio items. Every box is answered at once. After each step the five enabled
+// flags must form one of the four window states, and the state must be the one that the handlers
+// which actually ran in that step lead to.
+//
+//   QUORVEL_RANDOM_STEPS  steps to run (default 3000)
+//   QUORVEL_RANDOM_SEED   replay one run with this seed (otherwise a fresh seed, printed)
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QClipboard>
+#include <QRadioButton>
+#include <QTest>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "toolkit/cp1252.h"
+#include "toolkit/messagebox.h"
+#include "toolkit/tapplication.h"
+#include "toolkit/tbitbtn.h"
+#include "toolkit/tbutton.h"
+#include "toolkit/tmemo.h"
+#include "toolkit/tradiogroup.h"
+#include "window/unit1.h"
+
+namespace {
+
+enum class WindowState { Editing, Refused, Prepared, Computed, Other };
+
+const char* Name(WindowState state) {
+    static const char* const names[] = {"Editing", "Refused", "Prepared", "Computed", "Other"};
+    return names[static_cast<int>(state)];
+}
+
+WindowState StateOf(const TForm1& form) {
+    const bool clear = form.BitBtn1->isEnabled();
+    if (form.BitBtn2->isEnabled() != clear || form.RadioGroup2->isEnabled() != clear) {
+        return WindowState::Other;
+    }
+    const bool compute = form.Button1->isEnabled();
+    const bool prepare = form.BitBtn5->isEnabled();
+    if (!compute && prepare) {
+        return clear ? WindowState::Editing : WindowState::Refused;
+    }
+    if (!clear && !prepare) {
+        return compute ? WindowState::Prepared : WindowState::Computed;
+    }
+    return WindowState::Other;
+}
+
+// A handler that ran, and for the preparation whether it found a box without text.
+struct Ran {
+    std::string handler;
+    bool emptyBox = false;
+};
+
+// The transition table, applied to what ran; an empty error means the handler was allowed to
+// run in that state.
+WindowState Follow(WindowState state, const Ran& ran, std::string& error) {
+    const auto only = [&](std::initializer_list<WindowState> from) {
+        for (WindowState s : from) {
+            if (s == state) {
+                return true;
+            }
+        }
+        error = ran.handler + " ran in " + Name(state);
+        return false;
+    };
+    using S = WindowState;
+    if (ran.handler == "BitBtn5") {
+        only({S::Editing, S::Refused});
+        return ran.emptyBox ? S::Refused : S::Prepared;
+    }
+    if (ran.handler == "Button1") {
+        only({S::Prepared});
+        return S::Computed;
+    }
+    if (ran.handler == "BitBtn3") {
+        return S::Editing;
+    }
+    if (ran.handler == "RadioGroup2" || ran.handler == "BitBtn1" || ran.handler == "BitBtn2") {
+        only({S::Editing});
+        return S::Editing;
+    }
+    return state;  // RadioGroup1, BitBtn6, BitBtn7, BitBtn8
+}
+
+class RandomUse {
+  public:
+    explicit RandomUse(unsigned seed) : random_(seed) {
+        Wrap(form_.Button1, "Button1");
+        Wrap(form_.BitBtn1, "BitBtn1");
+        Wrap(form_.BitBtn2, "BitBtn2");
+        Wrap(form_.BitBtn3, "BitBtn3");
+        Wrap(form_.BitBtn5, "BitBtn5");
+        Wrap(form_.BitBtn6, "BitBtn6");
+        Wrap(form_.BitBtn7, "BitBtn7");
+        Wrap(form_.BitBtn8, "BitBtn8");
+        Wrap(form_.RadioGroup1, "RadioGroup1");
+        Wrap(form_.RadioGroup2, "RadioGroup2");
+        form_.show();
+        form_.Memo1->setFocus();
+    }
+
+    // Runs one step; returns a description of a fault, or nothing.
+    std::string Step(std::string& action) {
+        ran_.clear();
+        recorder_.boxes.clear();
+        const WindowState before = StateOf(form_);
+        action = Act();
+        QCoreApplication::processEvents();
+        if (!form_.isVisible()) {
+            // The close button, Alt+F4 and the C mnemonic close the window; open it again and
+            // go on with the same window.
+            action += " (closed, shown again)";
+            form_.show();
+            QCoreApplication::processEvents();
+        }
+        WindowState expected = before;
+        std::string error;
+        for (const Ran& ran : ran_) {
+            ++runs[ran.handler];
+            expected = Follow(expected, ran, error);
+            if (!error.empty()) {
+                return error;
+            }
+        }
+        const WindowState now = StateOf(form_);
+        ++states[Name(now)];
+        if (now != expected) {
+            std::string handlers;
+            for (const Ran& ran : ran_) {
+                handlers += " " + ran.handler + (ran.emptyBox ? "(empty box)" : "");
+            }
+            return std::string("state ") + Name(now) + ", expected " + Name(expected) + " (from " +
+                   Name(before) + "; ran:" + handlers + ")";
+        }
+        return {};
+    }
+
+    // What the run reached, printed at its end, so that a run that never gets anywhere shows.
+    std::map<std::string, long> runs;
+    std::map<std::string, long> states;
+
+  private:
+    template <class Control>
+    void Wrap(Control* control, const char* name) {
+        control->OnClick = [this, name, handler = control->OnClick](QObject* sender) {
+            Ran ran{name};
+            if (ran.handler == "BitBtn5") {
+                ran.emptyBox = form_.Memo1->TextLength() == 0 || form_.Memo2->TextLength() == 0;
+            }
+            ran_.push_back(ran);
+            handler(sender);
+        };
+    }
+
+    int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+
+    // Mostly digits and blanks, now and then any byte at all.
+    std::string Bytes(std::size_t length) {
+        static const std::string common = "0123456789ABCDEFabcdef01 \r\n";
+        std::string text(length, '0');
+        for (char& c : text) {
+            c = Below(8) == 0 ? static_cast<char>(Below(256))
+                              : common[static_cast<std::size_t>(Below(int(common.size())))];
+        }
+        return text;
+    }
+
+    std::string Stream() {
+        const int kind = Below(10);
+        std::size_t length = static_cast<std::size_t>(Below(40));
+        if (kind == 0) {
+            length = static_cast<std::size_t>(10'000 + Below(200'000));  // a long stream
+        } else if (kind == 1) {
+            length = 0;
+        }
+        return Bytes(length);
+    }
+
+    TMemo* AnyBox() {
+        TMemo* const boxes[] = {form_.Memo1, form_.Memo2, form_.Memo3};
+        return boxes[Below(3)];
+    }
+
+    QWidget* Target() {
+        QWidget* focused = QApplication::focusWidget();
+        return focused != nullptr ? focused : &form_;
+    }
+
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(Target(), key, modifiers);
+    }
+
+    std::string Act() {
+        std::ostringstream what;
+        switch (Below(16)) {
+            case 0:
+            case 1:
+            case 2: {
+                TButton* const buttons[] = {form_.Button1, form_.BitBtn1, form_.BitBtn2,
+                                            form_.BitBtn3, form_.BitBtn4, form_.BitBtn5,
+                                            form_.BitBtn6, form_.BitBtn7, form_.BitBtn8};
+                TButton* button = buttons[Below(9)];
+                QTest::mouseClick(button, Qt::LeftButton);
+                what << "click " << button->objectName().toStdString();
+                break;
+            }
+            case 3:
+            case 4: {
+                TRadioGroup* const groups[] = {form_.RadioGroup1, form_.RadioGroup2,
+                                               form_.RadioGroup3};
+                const int g = Below(3);
+                const int item = Below(groups[g]->ItemCount());
+                QWidget* radio = groups[g]->Item(item);
+                QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+                what << "choose RadioGroup" << g + 1 << " item " << item;
+                break;
+            }
+            case 5: {
+                TMemo* box = AnyBox();
+                const QPoint at(Below(std::max(1, box->width())),
+                                Below(std::max(1, box->height())));
+                QTest::mouseClick(box->viewport(), Qt::LeftButton,
+                                  Below(4) == 0 ? Qt::ShiftModifier : Qt::NoModifier, at);
+                what << "click " << box->objectName().toStdString();
+                break;
+            }
+            case 6:
+            case 7: {
+                struct Named {
+                    Qt::Key key;
+                    Qt::KeyboardModifiers modifiers;
+                    const char* name;
+                };
+                static const Named keys[] = {
+                    {Qt::Key_Tab, Qt::NoModifier, "Tab"},
+                    {Qt::Key_Backtab, Qt::ShiftModifier, "Shift+Tab"},
+                    {Qt::Key_Return, Qt::NoModifier, "Enter"},
+                    {Qt::Key_Enter, Qt::KeypadModifier, "keypad Enter"},
+                    {Qt::Key_Escape, Qt::NoModifier, "Escape"},
+                    {Qt::Key_W, Qt::AltModifier, "Alt+W"},
+                    {Qt::Key_Left, Qt::NoModifier, "Left"},
+                    {Qt::Key_Right, Qt::NoModifier, "Right"},
+                    {Qt::Key_Up, Qt::NoModifier, "Up"},
+                    {Qt::Key_Down, Qt::NoModifier, "Down"},
+                    {Qt::Key_Left, Qt::ShiftModifier, "Shift+Left"},
+                    {Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier, "Ctrl+Shift+End"},
+                    {Qt::Key_Home, Qt::NoModifier, "Home"},
+                    {Qt::Key_PageDown, Qt::NoModifier, "PageDown"},
+                    {Qt::Key_Space, Qt::NoModifier, "Space"},
+                    {Qt::Key_Backspace, Qt::NoModifier, "Backspace"},
+                    {Qt::Key_Delete, Qt::NoModifier, "Delete"},
+                    {Qt::Key_A, Qt::ControlModifier, "Ctrl+A"},
+                    {Qt::Key_X, Qt::ControlModifier, "Ctrl+X"},
+                    {Qt::Key_C, Qt::ControlModifier, "Ctrl+C"},
+                    {Qt::Key_V, Qt::ControlModifier, "Ctrl+V"},
+                    {Qt::Key_Z, Qt::ControlModifier, "Ctrl+Z"},
+                    {Qt::Key_Y, Qt::ControlModifier, "Ctrl+Y"},
+                    {Qt::Key_F4, Qt::AltModifier, "Alt+F4"},
+                };
+                const Named& key = keys[Below(int(std::size(keys)))];
+                what << key.name << " in " << Target()->objectName().toStdString();
+                Key(key.key, key.modifiers);
+                break;
+            }
+            case 8: {
+                // Alt and a letter: the buttons' mnemonics, and letters that are none.
+                const char letter = static_cast<char>('A' + Below(26));
+                what << "Alt+" << letter << " in " << Target()->objectName().toStdString();
+                Key(static_cast<Qt::Key>(Qt::Key_A + (letter - 'A')), Qt::AltModifier);
+                break;
+            }
+            case 9:
+            case 10:
+            case 11: {
+                // Typing, into whatever has the focus.
+                const QString text = FromCp1252(Bytes(static_cast<std::size_t>(1 + Below(8))));
+                what << "type " << text.size() << " characters in "
+                     << Target()->objectName().toStdString();
+                for (QChar c : text) {
+                    QTest::sendKeyEvent(QTest::Click, Target(), Qt::Key_unknown, QString(c),
+                                        Qt::NoModifier);
+                }
+                break;
+            }
+            case 12:
+            case 13: {
+                TMemo* box = AnyBox();
+                const std::string text = Stream();
+                QApplication::clipboard()->setText(FromCp1252(text));
+                box->setFocus();
+                QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+                what << "paste " << text.size() << " characters in "
+                     << box->objectName().toStdString();
+                break;
+            }
+            case 14: {
+                // Focus somewhere else, as a click on a control would put it.
+                QWidget* const controls[] = {form_.Memo1,       form_.Memo2,   form_.Memo3,
+                                             form_.Button1,     form_.BitBtn5, form_.BitBtn3,
+                                             form_.RadioGroup1, form_.BitBtn8};
+                QWidget* control = controls[Below(int(std::size(controls)))];
+                control->setFocus();
+                what << "focus " << control->objectName().toStdString();
+                break;
+            }
+            default: {
+                // Digits straight into a box, as a program would set them, so that whole runs of
+                // preparation and computation happen often.
+                TMemo* box = Below(2) == 0 ? form_.Memo1 : form_.Memo2;
+                const std::string digits = Bytes(static_cast<std::size_t>(Below(30)));
+                box->SetText(digits);
+                what << "set " << box->objectName().toStdString() << " to " << digits.size()
+                     << " characters";
+                break;
+            }
+        }
+        return what.str();
+    }
+
+    std::mt19937 random_;
+    MessageRecorder recorder_;
+    TForm1 form_;
+    std::vector<Ran> ran_;
+};
+
+long FromEnvironment(const char* name, long fallback) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? std::strtol(value, nullptr, 10) : fallback;
+}
+
+TEST(RandomActions, EveryStepLeavesTheStateTheHandlersLeadTo) {
+    const unsigned seed = static_cast<unsigned>(
+        FromEnvironment("QUORVEL_RANDOM_SEED", static_cast<long>(std::random_device{}())));
+    const long steps = FromEnvironment("QUORVEL_RANDOM_STEPS", 3000);
+    std::cout << "QUORVEL_RANDOM_SEED=" << seed << " QUORVEL_RANDOM_STEPS=" << steps << std::endl;
+    BaseStream.clear();
+    KeyStream.clear();
+    ResultStream.clear();
+    GroupLength = 0;
+
+    RandomUse use(seed);
+    std::vector<std::string> recent;
+    for (long step = 0; step < steps; ++step) {
+        std::string action;
+        const std::string fault = use.Step(action);
+        recent.push_back(action);
+        if (recent.size() > 12) {
+            recent.erase(recent.begin());
+        }
+        if (!fault.empty()) {
+            std::string last;
+            for (const std::string& a : recent) {
+                last += "\n  " + a;
+            }
+            ADD_FAILURE() << "step " << step << ": " << fault
+                          << "\nreplay with QUORVEL_RANDOM_SEED=" << seed
+                          << "; the last steps:" << last;
+            break;
+        }
+    }
+    std::cout << "handlers run:";
+    for (const auto& [name, count] : use.runs) {
+        std::cout << " " << name << " " << count;
+    }
+    std::cout << "\nstates after a step:";
+    for (const auto& [name, count] : use.states) {
+        std::cout << " " << name << " " << count;
+    }
+    std::cout << std::endl;
+    // Each of the four states must have been reached, or the run tested little.
+    EXPECT_EQ(use.states.size(), 4u);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    TApplication application(argc, argv);
+    // Closing the window is one of the random steps; the test opens it again.
+    QApplication::setQuitOnLastWindowClosed(false);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
