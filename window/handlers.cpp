@@ -22,6 +22,8 @@ namespace {
 const std::string kBlockViewCaption = ToCp1252(u"Fünfer-Gruppen schalten");
 const std::string kGroupedViewCaption = "Blocktext schalten";
 
+const std::string kNotBinaryWarning =
+    ToCp1252(u"... der Ziffernstrom einer der Eingabestrings enthält keine Binärzahlen!");
 const std::string kEmptyBoxWarning = "... keine der Eingabeboxen darf leer sein!";
 const std::string kShortKeyWarning =
     ToCp1252(u"... fügen Sie selbst in der Key-Box weitere Ziffern ein!");
@@ -106,17 +108,17 @@ void TForm1::BitBtn5Click(QObject* /*Sender*/) {
     BitBtn1->setEnabled(false);
     BitBtn2->setEnabled(false);
     RadioGroup2->setEnabled(false);
-    if (Memo1->Text().empty() || Memo2->Text().empty()) {
+    if (Memo1->TextLength() == 0 || Memo2->TextLength() == 0) {
         ShowWarningBox(kEmptyBoxWarning);
     } else {
-        if (Memo1->Text().size() > Memo2->Text().size()) {
+        if (Memo1->TextLength() > Memo2->TextLength()) {
             if (RadioGroup3->ItemIndex() == AppendAgain) {
                 Memo2->SetText(ExtendKey(Memo2->Text()));
             } else {
                 ShowWarningBox(kShortKeyWarning);
             }
         }
-        if (Memo1->Text().size() >= Memo2->Text().size()) {
+        if (Memo1->TextLength() >= Memo2->TextLength()) {
             Button1->setEnabled(true);
             BaseStream = Memo1->Text();
             CleanedStream base = CleanStream(BaseStream);
@@ -134,7 +136,7 @@ void TForm1::BitBtn5Click(QObject* /*Sender*/) {
         BitBtn5->setEnabled(false);
     }
     // Whether the key now covers the base, as the boxes show it.
-    const bool keyLongEnough = Memo2->Text().size() >= Memo1->Text().size();
+    const bool keyLongEnough = Memo2->TextLength() >= Memo1->TextLength();
     StatusBar1->SetPanelText(kKeyLengthPanel, keyLongEnough ? "JA" : "NEIN");
 }
 
@@ -155,11 +157,10 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
             Memo3->SetText(ResultStream);
             break;
         case CombineOutcome::Kind::NotBinary:
-            ShowWarningBox(ToCp1252(
-                u"... der Ziffernstrom einer der Eingabestrings enthält keine Binärzahlen!"));
+            ShowWarningBox(kNotBinaryWarning);
             break;
         case CombineOutcome::Kind::KeyTooShort:
-            ShowWarningBox(ToCp1252(u"... fügen Sie selbst in der Key-Box weitere Ziffern ein!"));
+            ShowWarningBox(kShortKeyWarning);
             break;
         case CombineOutcome::Kind::ConversionError:
             throw EConvertError(outcome.failingText);
