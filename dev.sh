@@ -9,6 +9,8 @@
 #                       build the fuzz targets with clang (build-fuzz/) and run each for SECONDS
 #                       (default 30, or QUORVEL_FUZZ_SECONDS)
 #   ./dev.sh package    build the Debian package build-package/quorvel_VERSION_ARCH.deb
+#   ./dev.sh valgrind   the program from start to shut-down under valgrind (build/); fails on a
+#                       definite leak or a memory error
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -21,6 +23,7 @@ PACKAGES=(
     xdotool x11-utils libxcb-damage0-dev
     dpkg-dev file desktop-file-utils
     clang libclang-rt-14-dev
+    valgrind
 )
 
 install_missing() {
@@ -81,8 +84,16 @@ package)
     build build-package -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=OFF -DQUORVEL_BENCHMARKS=OFF
     (cd build-package && cpack -G DEB)
     ;;
+valgrind)
+    install_missing
+    build build -DCMAKE_BUILD_TYPE=Release
+    # The driver shows the window, lets the event loop run, and closes it by the close button.
+    QT_QPA_PLATFORM=offscreen timeout 600 valgrind --leak-check=full \
+        --errors-for-leak-kinds=definite --error-exitcode=1 --num-callers=30 \
+        build/tests/robustness/shutdown_driver
+    ;;
 *)
-    sed -n '2,12p' "$0"
+    sed -n '2,14p' "$0"
     exit 2
     ;;
 esac

@@ -12,6 +12,8 @@
 
 namespace {
 
+bool closedByTheButton = false;
+
 void CloseOnceShown() {
     QTimer::singleShot(0, [] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -22,6 +24,7 @@ void CloseOnceShown() {
                 form->Memo3->SetText("99999 99999");
                 form->repaint();
                 form->BitBtn4->click();
+                closedByTheButton = true;
                 return;
             }
         }
@@ -33,5 +36,6 @@ void CloseOnceShown() {
 
 int main(int argc, char** argv) {
     qAddPreRoutine(CloseOnceShown);
-    return RunProgram(argc, argv);
+    const int exitCode = RunProgram(argc, argv);
+    return closedByTheButton ? exitCode : 1;
 }
