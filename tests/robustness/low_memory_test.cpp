@@ -144,7 +144,8 @@ int RunChild(const std::string& step) {
     return 0;
 }
 
-std::map<std::string, std::string> RunStep(const char* step) {
+// Unused where AddressSanitizer is on.
+[[maybe_unused]] std::map<std::string, std::string> RunStep(const char* step) {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(kChildVariable, step);
