@@ -347,6 +347,10 @@ struct KeyCase {
     std::string typed = {};  // what a focused box gets before its text
 };
 
+void PrintTo(const KeyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class KeyTable : public Keyboard, public testing::WithParamInterface<KeyCase> {};
 
 TEST_P(KeyTable, ReachesTheRightButton) {
@@ -543,6 +547,10 @@ struct ComputeCase {
     std::string box;           // the text of the one box shown, "" for none
     std::string resultStream;  // after the command
 };
+
+void PrintTo(const ComputeCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const std::string kKept = "(kept)";
 
