@@ -1,9 +1,10 @@
 // Seeded random use of the whole window: clicks on every control, keys, typed and pasted bytes
 // and long streams, radio items. Every box is answered at once. After each step the five enabled
-// flags must form one of the four window states, and the state must be the one that the handlers
-// which actually ran in that step lead to.
+// flags must form one of the four window states, the state must be the one that the handlers
+// which actually ran in that step lead to, and no box may change that neither the user's input
+// nor one of those handlers wrote.
 //
-//   QUORVEL_RANDOM_STEPS  steps to run (default 3000)
+//   QUORVEL_RANDOM_STEPS  steps to run (default 5000)
 //   QUORVEL_RANDOM_SEED   replay one run with this seed (otherwise a fresh seed, printed)
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -111,8 +113,15 @@ class RandomUse {
         ran_.clear();
         recorder_.boxes.clear();
         const WindowState before = StateOf(form_);
+        TMemo* const boxes[] = {form_.Memo1, form_.Memo2, form_.Memo3};
+        const std::string textsBefore[] = {boxes[0]->Text(), boxes[1]->Text(), boxes[2]->Text()};
+        // A box may change only when it is the one being typed into or pasted into, or when a
+        // handler that writes it ran; any other change loses the user's stream.
+        mayChange_.clear();
+        mayChange_.insert(qobject_cast<TMemo*>(QApplication::focusWidget()));
         action = Act();
         QCoreApplication::processEvents();
+        mayChange_.insert(qobject_cast<TMemo*>(QApplication::focusWidget()));
         if (!form_.isVisible()) {
             // The close button, Alt+F4 and the C mnemonic close the window; open it again and
             // go on with the same window.
@@ -127,6 +136,16 @@ class RandomUse {
             expected = Follow(expected, ran, error);
             if (!error.empty()) {
                 return error;
+            }
+        }
+        for (const Ran& ran : ran_) {
+            for (TMemo* box : Writes(ran.handler)) {
+                mayChange_.insert(box);
+            }
+        }
+        for (int i = 0; i < 3; ++i) {
+            if (!mayChange_.contains(boxes[i]) && boxes[i]->Text() != textsBefore[i]) {
+                return "Memo" + std::to_string(i + 1) + " changed, though nothing wrote it";
             }
         }
         const WindowState now = StateOf(form_);
@@ -147,6 +166,25 @@ class RandomUse {
     std::map<std::string, long> states;
 
   private:
+    std::vector<TMemo*> Writes(const std::string& handler) const {
+        if (handler == "BitBtn1" || handler == "BitBtn6") {
+            return {form_.Memo1};
+        }
+        if (handler == "BitBtn2" || handler == "BitBtn7") {
+            return {form_.Memo2};
+        }
+        if (handler == "Button1" || handler == "BitBtn8") {
+            return {form_.Memo3};
+        }
+        if (handler == "BitBtn5") {
+            return {form_.Memo1, form_.Memo2};
+        }
+        if (handler == "BitBtn3") {
+            return {form_.Memo1, form_.Memo2, form_.Memo3};
+        }
+        return {};  // the radio groups
+    }
+
     template <class Control>
     void Wrap(Control* control, const char* name) {
         control->OnClick = [this, name, handler = control->OnClick](QObject* sender) {
@@ -295,6 +333,7 @@ class RandomUse {
                 const std::string text = Stream();
                 QApplication::clipboard()->setText(FromCp1252(text));
                 box->setFocus();
+                mayChange_.insert(box);
                 QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
                 what << "paste " << text.size() << " characters in "
                      << box->objectName().toStdString();
@@ -315,6 +354,7 @@ class RandomUse {
                 // preparation and computation happen often.
                 TMemo* box = Below(2) == 0 ? form_.Memo1 : form_.Memo2;
                 const std::string digits = Bytes(static_cast<std::size_t>(Below(30)));
+                mayChange_.insert(box);
                 box->SetText(digits);
                 what << "set " << box->objectName().toStdString() << " to " << digits.size()
                      << " characters";
@@ -328,6 +368,7 @@ class RandomUse {
     MessageRecorder recorder_;
     TForm1 form_;
     std::vector<Ran> ran_;
+    std::set<TMemo*> mayChange_;
 };
 
 long FromEnvironment(const char* name, long fallback) {
@@ -338,7 +379,7 @@ long FromEnvironment(const char* name, long fallback) {
 TEST(RandomActions, EveryStepLeavesTheStateTheHandlersLeadTo) {
     const unsigned seed = static_cast<unsigned>(
         FromEnvironment("QUORVEL_RANDOM_SEED", static_cast<long>(std::random_device{}())));
-    const long steps = FromEnvironment("QUORVEL_RANDOM_STEPS", 3000);
+    const long steps = FromEnvironment("QUORVEL_RANDOM_STEPS", 5000);
     std::cout << "QUORVEL_RANDOM_SEED=" << seed << " QUORVEL_RANDOM_STEPS=" << steps << std::endl;
     BaseStream.clear();
     KeyStream.clear();
@@ -375,7 +416,9 @@ TEST(RandomActions, EveryStepLeavesTheStateTheHandlersLeadTo) {
     }
     std::cout << std::endl;
     // Each of the four states must have been reached, or the run tested little.
-    EXPECT_EQ(use.states.size(), 4u);
+    if (!testing::Test::HasFailure()) {
+        EXPECT_EQ(use.states.size(), 4u);
+    }
 }
 
 }  // namespace
