@@ -1,6 +1,8 @@
 #include "toolkit/messagebox.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
@@ -35,6 +37,7 @@ void ModalMessagePresenter::Present(const MessageBox& box) {
     message.setText(FromCp1252(box.text));
     message.setIcon(box.icon == MessageIcon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon);
     message.setStandardButtons(QMessageBox::Ok);
+    message.button(QMessageBox::Ok)->setIcon(QIcon());  // a plain "OK", as the box is described
     message.exec();
 
     if (active != nullptr) {
