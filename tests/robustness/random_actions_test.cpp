@@ -237,14 +237,15 @@ class RandomUse {
 
     std::string Act() {
         std::ostringstream what;
-        switch (Below(16)) {
+        switch (Below(17)) {
             case 0:
             case 1:
             case 2: {
                 TButton* const buttons[] = {form_.Button1, form_.BitBtn1, form_.BitBtn2,
                                             form_.BitBtn3, form_.BitBtn4, form_.BitBtn5,
                                             form_.BitBtn6, form_.BitBtn7, form_.BitBtn8};
-                TButton* button = buttons[Below(9)];
+                // The compute button more often: it is enabled only in one state.
+                TButton* button = Below(4) == 0 ? form_.Button1 : buttons[Below(9)];
                 QTest::mouseClick(button, Qt::LeftButton);
                 what << "click " << button->objectName().toStdString();
                 break;
@@ -267,6 +268,17 @@ class RandomUse {
                 QTest::mouseClick(box->viewport(), Qt::LeftButton,
                                   Below(4) == 0 ? Qt::ShiftModifier : Qt::NoModifier, at);
                 what << "click " << box->objectName().toStdString();
+                break;
+            }
+            case 15: {
+                // Anywhere in the window: labels, group boxes, the status bar, borders.
+                const QPoint at(Below(form_.width()), Below(form_.height()));
+                QWidget* hit = form_.childAt(at);
+                QWidget* target = hit != nullptr ? hit : &form_;
+                QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&form_, at));
+                what << "click at " << at.x() << "," << at.y() << " on "
+                     << target->metaObject()->className() << " "
+                     << target->objectName().toStdString();
                 break;
             }
             case 6:
@@ -331,7 +343,12 @@ class RandomUse {
             case 13: {
                 TMemo* box = AnyBox();
                 const std::string text = Stream();
-                QApplication::clipboard()->setText(FromCp1252(text));
+                QString clip = FromCp1252(text);
+                if (Below(5) == 0) {
+                    // What code page 1252 cannot hold, and line breaks of other systems.
+                    clip += QStringLiteral("\u4e2d\U0001F600\n\r\u2028x");
+                }
+                QApplication::clipboard()->setText(clip);
                 box->setFocus();
                 mayChange_.insert(box);
                 QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
