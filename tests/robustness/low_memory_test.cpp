@@ -127,8 +127,6 @@ int RunChild(const std::string& step) {
     }
     QCoreApplication::processEvents();
 
-    // Still alive: the window takes more input after the error.
-    form.Memo3->setFocus();
     std::cout << "boxes=" << recorder.boxes.size() << "\n";
     for (const MessageBox& box : recorder.boxes) {
         std::cout << "text=" << box.text << "\n";
@@ -140,6 +138,12 @@ int RunChild(const std::string& step) {
         std::cout << "Memo" << i + 1 << (before[i] == after[i] ? "=kept" : "=changed") << " "
                   << before[i] << " -> " << after[i] << "\n";
     }
+    // The window takes more input after the error, under the same limit.
+    const std::int64_t length = form.Memo3->TextLength();
+    form.Memo3->setFocus();
+    form.Memo3->Select(length, length);
+    QTest::keyClicks(form.Memo3, QStringLiteral("7"));
+    std::cout << "typed=" << form.Memo3->TextLength() - length << "\n";
     std::cout << "end=1" << std::endl;
     return 0;
 }
@@ -185,6 +189,7 @@ TEST_P(LowMemory, EndsInTheErrorBoxAndKeepsEveryBox) {
     EXPECT_EQ(report["boxes"], "1");
     EXPECT_EQ(report["text"], "Zu wenig Arbeitsspeicher.");
     EXPECT_EQ(report["stop"], "1");
+    EXPECT_EQ(report["typed"], "1");
     for (const char* box : {"Memo1", "Memo2", "Memo3"}) {
         EXPECT_EQ(report[box].substr(0, 4), "kept") << box << " " << report[box];
     }
