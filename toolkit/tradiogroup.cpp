@@ -17,7 +17,8 @@ class RadioItem : public QRadioButton {
   public:
     RadioItem(const QString& text, TRadioGroup* group) : QRadioButton(text, group), group_(group) {
         setFocusPolicy(Qt::StrongFocus);
-        setAutoExclusive(false);  // the group's QButtonGroup keeps the choice exclusive
+        // The group's QButtonGroup keeps the choice exclusive; auto-exclusivity, which a button
+        // group overrides, stays on so that screen readers read the item as a radio button.
     }
 
   protected:

@@ -8,8 +8,10 @@
 
 #include "toolkit/cp1252.h"
 #include "toolkit/tcontrol.h"
+#include "toolkit/tstatusbar_accessible.h"
 
 TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent), grip_(new QSizeGrip(this)) {
+    StatusBarAccessible::Install();
     setFocusPolicy(Qt::NoFocus);
     // Not the window's font: the status bar font of the desktop the layouts are made for, whose
     // texts fit the panels. The desktop fonts of Linux are wider and would cut them off.

@@ -105,6 +105,10 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     SetBackground(Memo3, clBlack);
     SetFont(Memo3, boxFont, clWhite, QPalette::Text);
     Memo3->SetText("????? ????? ...\r\n");
+    // Screen readers name each box by its frame.
+    Memo1->setAccessibleName(FromCp1252(GroupBox1->Caption()));
+    Memo2->setAccessibleName(FromCp1252(GroupBox2->Caption()));
+    Memo3->setAccessibleName(FromCp1252(GroupBox3->Caption()));
 
     // Buttons. BitBtn3 and BitBtn4 keep the captions of their kinds.
     BitBtn6->SetCaption(Text(u"Fünfer-Gruppen schalten"));
