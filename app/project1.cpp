@@ -8,6 +8,9 @@
 int RunProgram(int& argc, char** argv) {
     TApplication application(argc, argv);
     application.LoadGermanTranslations();
+    application.setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
+    // Lets a Wayland desktop match the window with the installed desktop entry and its icon.
+    application.setDesktopFileName(QStringLiteral("quorvel"));
     application.setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON.png")));
     {
         TForm1 form1;
