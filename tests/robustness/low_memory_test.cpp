@@ -211,33 +211,60 @@ TEST_P(LowMemory, EndsInTheErrorBoxAndKeepsEveryBox) {
 #endif
 }
 
-// Wherever the memory runs out in the preparation, which rewrites both boxes, the boxes are
-// either the prepared ones or the ones from before, never something in between. The headrooms
-// step over the preparation's allocations for two boxes of 40 million digits.
-TEST(LowMemoryPreparation, NeverLeavesABoxHalfRewritten) {
+// Wherever the memory runs out in a step that rewrites a box, the boxes are either what the step
+// makes of them or what they were before, never something in between, and the error box comes
+// only when the step did not happen. The headrooms step over the step's allocations: for the
+// preparation, two boxes of 40 million digits; for the paste, 150 million characters.
+struct Sweep {
+    const char* step;
+    int fromMegabytes;
+    int toMegabytes;
+    int byMegabytes;
+    const char* box;   // the box the step rewrites
+    const char* done;  // how that box's report reads when the step happened
+};
+
+void PrintTo(const Sweep& sweep, std::ostream* os) {
+    *os << sweep.step;
+}
+
+class LowMemoryAnywhere : public testing::TestWithParam<Sweep> {};
+
+TEST_P(LowMemoryAnywhere, NeverLeavesABoxHalfDone) {
 #ifdef QUORVEL_ASAN
     GTEST_SKIP() << "AddressSanitizer reserves terabytes of shadow memory, so an address-space "
                     "limit cannot be set under it";
 #else
-    GTEST_SKIP() << "fails: the preparation empties the key box before the key's cleaning has "
-                    "its memory, so running out there loses the key; running out after the boxes "
-                    "were rewritten shows the error box with the boxes changed";
-    for (int megabytes = 84; megabytes <= 156; megabytes += 6) {
-        auto report = RunStep("prepare", megabytes);
+    const Sweep& sweep = GetParam();
+    if (std::string(sweep.step) == "prepare") {
+        GTEST_SKIP() << "fails: the preparation empties the key box before the key's cleaning "
+                        "has its memory, so running out there loses the key; running out after "
+                        "the boxes were rewritten shows the error box with the boxes changed";
+    }
+    GTEST_SKIP() << "fails: a paste that gets the memory for its text but not for what follows "
+                    "shows the error box with the text pasted";
+    for (int megabytes = sweep.fromMegabytes; megabytes <= sweep.toMegabytes;
+         megabytes += sweep.byMegabytes) {
+        auto report = RunStep(sweep.step, megabytes);
         SCOPED_TRACE(testing::Message() << "headroom " << megabytes << " MiB");
         EXPECT_EQ(report["exit"], "0") << report["error"];
         EXPECT_EQ(report["end"], "1");
         if (report["out_of_memory"] == "1") {
-            EXPECT_EQ(report["Memo1"].substr(0, 4), "kept") << report["Memo1"];
-            EXPECT_EQ(report["Memo2"].substr(0, 4), "kept") << report["Memo2"];
+            for (const char* box : {"Memo1", "Memo2", "Memo3"}) {
+                EXPECT_EQ(report[box].substr(0, 4), "kept") << box << " " << report[box];
+            }
         } else {
-            // Prepared: the blank is gone from the key.
-            EXPECT_NE(report["Memo2"].find("-> 39999999:56789012"), std::string::npos)
-                << report["Memo2"];
+            EXPECT_NE(report[sweep.box].find(sweep.done), std::string::npos) << report[sweep.box];
         }
     }
 #endif
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, LowMemoryAnywhere,
+    testing::Values(Sweep{"prepare", 84, 156, 6, "Memo2", "-> 39999999:56789012"},
+                    Sweep{"paste", 260, 380, 15, "Memo1", "-> 150000005:12777777:77777345"}),
+    [](const auto& info) { return std::string(info.param.step); });
 
 INSTANTIATE_TEST_SUITE_P(Steps, LowMemory, testing::Values("paste", "compute"),
                          [](const auto& info) { return std::string(info.param); });
