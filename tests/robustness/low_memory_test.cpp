@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -106,10 +107,14 @@ int RunChild(const std::string& step) {
     const auto fingerprint = [&](TMemo* box) {
         std::ostringstream out;
         const std::int64_t n = box->TextLength();
-        box->Select(0, std::min<std::int64_t>(n, 8));
-        out << n << ":" << box->SelText();
-        box->Select(std::max<std::int64_t>(0, n - 8), n);
-        out << ":" << box->SelText();
+        try {
+            box->Select(0, std::min<std::int64_t>(n, 8));
+            out << n << ":" << box->SelText();
+            box->Select(std::max<std::int64_t>(0, n - 8), n);
+            out << ":" << box->SelText();
+        } catch (const std::bad_alloc&) {
+            out << n << ": selecting ran out of memory";  // the box is broken; say so
+        }
         std::string text = out.str();
         for (char& c : text) {
             c = static_cast<unsigned char>(c) < 32 ? '.' : c;  // one report line per box
@@ -153,10 +158,14 @@ int RunChild(const std::string& step) {
     std::cout << "out_of_memory=" << outOfMemory << "\n";
     // The window takes more input after the error, under the same limit.
     const std::int64_t length = form.Memo3->TextLength();
-    form.Memo3->setFocus();
-    form.Memo3->Select(length, length);
-    QTest::keyClicks(form.Memo3, QStringLiteral("7"));
-    std::cout << "typed=" << form.Memo3->TextLength() - length << "\n";
+    try {
+        form.Memo3->setFocus();
+        form.Memo3->Select(length, length);
+        QTest::keyClicks(form.Memo3, QStringLiteral("7"));
+        std::cout << "typed=" << form.Memo3->TextLength() - length << "\n";
+    } catch (const std::bad_alloc&) {
+        std::cout << "typed=out of memory\n";
+    }
     std::cout << "end=1" << std::endl;
     return 0;
 }
@@ -214,7 +223,8 @@ TEST_P(LowMemory, EndsInTheErrorBoxAndKeepsEveryBox) {
 // Wherever the memory runs out in a step that rewrites a box, the boxes are either what the step
 // makes of them or what they were before, never something in between, and the error box comes
 // only when the step did not happen. The headrooms step over the step's allocations: for the
-// preparation, two boxes of 40 million digits; for the paste, 150 million characters.
+// preparation and the computation, two boxes of 40 million digits; for the paste, 150 million
+// characters.
 struct Sweep {
     const char* step;
     int fromMegabytes;
@@ -241,6 +251,11 @@ TEST_P(LowMemoryAnywhere, NeverLeavesABoxHalfDone) {
                         "has its memory, so running out there loses the key; running out after "
                         "the boxes were rewritten shows the error box with the boxes changed";
     }
+    if (std::string(sweep.step) == "compute") {
+        GTEST_SKIP() << "fails: a result that gets the memory for its text but not for the box's "
+                        "rows goes into the box anyway, with the error box, and the box then "
+                        "fails again on every paint and every selection";
+    }
     GTEST_SKIP() << "fails: a paste that gets the memory for its text but not for what follows "
                     "shows the error box with the text pasted";
     for (int megabytes = sweep.fromMegabytes; megabytes <= sweep.toMegabytes;
@@ -249,6 +264,7 @@ TEST_P(LowMemoryAnywhere, NeverLeavesABoxHalfDone) {
         SCOPED_TRACE(testing::Message() << "headroom " << megabytes << " MiB");
         EXPECT_EQ(report["exit"], "0") << report["error"];
         EXPECT_EQ(report["end"], "1");
+        EXPECT_EQ(report["typed"], "1");
         if (report["out_of_memory"] == "1") {
             for (const char* box : {"Memo1", "Memo2", "Memo3"}) {
                 EXPECT_EQ(report[box].substr(0, 4), "kept") << box << " " << report[box];
@@ -263,7 +279,8 @@ TEST_P(LowMemoryAnywhere, NeverLeavesABoxHalfDone) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, LowMemoryAnywhere,
     testing::Values(Sweep{"prepare", 84, 156, 6, "Memo2", "-> 39999999:56789012"},
-                    Sweep{"paste", 260, 380, 15, "Memo1", "-> 150000005:12777777:77777345"}),
+                    Sweep{"paste", 260, 380, 15, "Memo1", "-> 150000005:12777777:77777345"},
+                    Sweep{"compute", 40, 130, 15, "Memo3", "-> 40000000:68024680:02468024"}),
     [](const auto& info) { return std::string(info.param.step); });
 
 INSTANTIATE_TEST_SUITE_P(Steps, LowMemory, testing::Values("paste", "compute"),
