@@ -8,7 +8,8 @@
 # BUILD_DIR/corpus/<target>/, so a longer run picks up where the last one stopped. A failing
 # input is written to BUILD_DIR/artifacts/; keep it as a regression seed in fuzz/corpus/<target>/.
 # libFuzzer's own output goes to BUILD_DIR/logs/<target>.log; its end is shown when a run fails.
-# QUORVEL_FUZZ_MAX_LEN sets the longest input tried (default 8192 bytes).
+# QUORVEL_FUZZ_MAX_LEN sets the longest input tried (default 8192 bytes); QUORVEL_FUZZ_OPTIONS
+# adds libFuzzer options, e.g. "-len_control=0" to try long inputs from the start.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$1"
@@ -25,6 +26,8 @@ for t in "${targets[@]}"; do
              -rss_limit_mb=4096 -print_final_stats=1
              -artifact_prefix="$build/artifacts/$t-")
     [ -f "$here/$t.dict" ] && options+=(-dict="$here/$t.dict")
+    read -r -a extra <<<"${QUORVEL_FUZZ_OPTIONS:-}"
+    options+=("${extra[@]}")
     if "$build/${t}_fuzz" "${options[@]}" "$build/corpus/$t" "$here/corpus/$t" >"$log" 2>&1; then
         echo "$t: $(grep -m1 '^Done' "$log"), $(ls "$build/corpus/$t" | wc -l) inputs in its corpus"
     else
