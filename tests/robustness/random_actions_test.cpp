@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/window/window_state.h"
 #include "toolkit/cp1252.h"
 #include "toolkit/messagebox.h"
 #include "toolkit/tapplication.h"
@@ -30,29 +31,6 @@
 #include "window/unit1.h"
 
 namespace {
-
-enum class WindowState { Editing, Refused, Prepared, Computed, Other };
-
-const char* Name(WindowState state) {
-    static const char* const names[] = {"Editing", "Refused", "Prepared", "Computed", "Other"};
-    return names[static_cast<int>(state)];
-}
-
-WindowState StateOf(const TForm1& form) {
-    const bool clear = form.BitBtn1->isEnabled();
-    if (form.BitBtn2->isEnabled() != clear || form.RadioGroup2->isEnabled() != clear) {
-        return WindowState::Other;
-    }
-    const bool compute = form.Button1->isEnabled();
-    const bool prepare = form.BitBtn5->isEnabled();
-    if (!compute && prepare) {
-        return clear ? WindowState::Editing : WindowState::Refused;
-    }
-    if (!clear && !prepare) {
-        return compute ? WindowState::Prepared : WindowState::Computed;
-    }
-    return WindowState::Other;
-}
 
 // A handler that ran, and for the preparation whether it found a box without text.
 struct Ran {

@@ -5,6 +5,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "tests/window/window_state.h"
 #include "toolkit/cp1252.h"
 #include "toolkit/messagebox.h"
 #include "toolkit/tapplication.h"
@@ -25,30 +26,6 @@ const std::string kKeyChanged =
     ToCp1252(u"... beachten Sie, dass Ihr Additionsstrom verändert wurde!");
 const std::string kBlockView = ToCp1252(u"Fünfer-Gruppen schalten");
 const std::string kGroupedView = "Blocktext schalten";
-
-enum class WindowState { Editing, Refused, Prepared, Computed, Other };
-
-std::ostream& operator<<(std::ostream& os, WindowState state) {
-    static const char* const names[] = {"Editing", "Refused", "Prepared", "Computed", "Other"};
-    return os << names[static_cast<int>(state)];
-}
-
-// The command state lives only in five enabled flags; they may take only four combinations.
-WindowState StateOf(const TForm1& form) {
-    const bool clear = form.BitBtn1->isEnabled();
-    if (form.BitBtn2->isEnabled() != clear || form.RadioGroup2->isEnabled() != clear) {
-        return WindowState::Other;
-    }
-    const bool compute = form.Button1->isEnabled();
-    const bool prepare = form.BitBtn5->isEnabled();
-    if (!compute && prepare) {
-        return clear ? WindowState::Editing : WindowState::Refused;
-    }
-    if (!clear && !prepare) {
-        return compute ? WindowState::Prepared : WindowState::Computed;
-    }
-    return WindowState::Other;
-}
 
 class Window : public testing::Test {
   protected:
