@@ -14,6 +14,7 @@
 #include <QStyleHints>
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <optional>
 
 #include "toolkit/cp1252.h"
@@ -168,14 +169,21 @@ std::string TMemo::Text() const {
 }
 
 void TMemo::SetText(std::string_view text) {
+    Load(text, true);
+}
+
+void TMemo::Load(std::string_view text, bool mayShrink) {
     if (text_.Equals(text)) {
         return;
     }
     const QString old = QAccessible::isActive()
                             ? TextRange(0, std::min(text_.Size(), options_.queryWindow))
                             : QString();
-    text_.Assign(text);
-    rowsStale_ = true;
+    // All or nothing: the room for the rows and the text is taken before either changes, so
+    // that running out of memory leaves the box as it was.
+    rows_.Reserve(MemoRows::CountFor(text, columns_));
+    text_.Assign(text, mayShrink);
+    rows_.Rebuild(columns_, mayShrink);
     undo_.Clear();
     caret_ = anchor_ = 0;
     caretAtRowEnd_ = false;
@@ -187,8 +195,11 @@ void TMemo::SetText(std::string_view text) {
     emit TextChanged();
 }
 
+// The box keeps its memory, as std::string::clear keeps its capacity: a text set after Clear
+// that is no longer than the one cleared then cannot run out of memory, so a command that
+// clears a box and fills it again never leaves it empty.
 void TMemo::Clear() {
-    SetText({});
+    Load({}, false);
 }
 
 QString TMemo::TextRange(std::int64_t from, std::int64_t to) const {
@@ -247,19 +258,24 @@ void TMemo::SetSelText(std::string_view text) {
     ReplaceRange(SelStart(), SelEnd(), text, MemoEditKind::Other);
 }
 
-// Undo gives back the selection the edit found; Redo puts the caret after what it restores.
+// Undo gives back the selection the edit found; Redo puts the caret after what it restores. The
+// step leaves its stack only once it is applied, so that running out of memory loses nothing.
 void TMemo::Undo() {
-    if (auto step = undo_.TakeUndo()) {
-        undo_.PushRedo(Apply(*step, step->selection));
-        emit TextChanged();
+    if (CanUndo()) {
+        const MemoStep& step = undo_.NextUndo();
+        MemoStep inverse = Apply(step, step.selection);
+        const MemoStep done = undo_.FinishUndo(std::move(inverse));
+        Edited(done.pos, undo_.LastRedoText(), done.text);
     }
 }
 
 void TMemo::Redo() {
-    if (auto step = undo_.TakeRedo()) {
-        const std::int64_t end = step->pos + static_cast<std::int64_t>(step->text.size());
-        undo_.PushUndo(Apply(*step, {end, end}));
-        emit TextChanged();
+    if (CanRedo()) {
+        const MemoStep& step = undo_.NextRedo();
+        const std::int64_t end = step.pos + static_cast<std::int64_t>(step.text.size());
+        MemoStep inverse = Apply(step, {end, end});
+        const MemoStep done = undo_.FinishRedo(std::move(inverse));
+        Edited(done.pos, undo_.LastUndoText(), done.text);
     }
 }
 
@@ -314,32 +330,40 @@ void TMemo::ReplaceRange(std::int64_t from, std::int64_t to, std::string_view wi
         return;
     }
     const MemoSelection before{anchor_, caret_};
-    const std::int64_t caret = from + static_cast<std::int64_t>(with.size());
-    std::string removed = Edit(from, to - from, with, {caret, caret});
-    undo_.Record(kind, from, std::move(removed), static_cast<std::int64_t>(with.size()), before);
-    emit TextChanged();
+    const auto length = static_cast<std::int64_t>(with.size());
+    undo_.Reserve(kind, from, to - from, length);
+    std::string removed = Edit(from, to - from, with, {from + length, from + length});
+    Edited(from, undo_.Record(kind, from, std::move(removed), length, before), with);
 }
 
-// Every change of the text after a load passes here: the text, its rows, the selection after it
-// and the view. The callers record the history, then tell of the change.
+// Every change of the text after a load passes here: the text, its rows and the selection after
+// it, all or nothing. The callers record the history, then call Edited.
 std::string TMemo::Edit(std::int64_t pos, std::int64_t count, std::string_view with,
                         MemoSelection after) {
     std::string removed = text_.Copy(pos, count);
     text_.Replace(pos, count, with);
-    if (!rowsStale_) {
+    try {
         rows_.Update(pos, count, static_cast<std::int64_t>(with.size()));
-        top_ = std::min(top_, rows_.Count() - 1);
-        topAnchor_ = rows_.Start(top_);
+    } catch (const std::bad_alloc&) {
+        text_.Replace(pos, static_cast<std::int64_t>(with.size()), removed);  // needs no memory
+        throw;
     }
-    MemoAccessible::TextEdited(this, pos, removed, with);
+    top_ = std::min(top_, rows_.Count() - 1);
+    topAnchor_ = rows_.Start(top_);
     goalColumn_ = -1;
     anchor_ = SnapToCharacter(text_, after.anchor);
     caret_ = SnapToCharacter(text_, after.caret);
     caretAtRowEnd_ = false;
+    return removed;
+}
+
+// Tells of an edit made: `removed` at `pos` became `inserted`.
+void TMemo::Edited(std::int64_t pos, std::string_view removed, std::string_view inserted) {
+    MemoAccessible::TextEdited(this, pos, removed, inserted);
     SelectionMoved();
     UpdateScrollBar();
     EnsureCaretVisible();
-    return removed;
+    emit TextChanged();
 }
 
 // Applies a step of the history, leaving `after` selected, and gives the step that takes it back.
@@ -705,10 +729,6 @@ void TMemo::resizeEvent(QResizeEvent* event) {
 // ---- Layout and scrolling -------------------------------------------------------------------
 
 const MemoRows& TMemo::Rows() const {
-    if (rowsStale_) {
-        rows_.Rebuild(columns_);
-        rowsStale_ = false;
-    }
     return rows_;
 }
 
@@ -730,10 +750,15 @@ int TMemo::ColumnsFor(int width) const {
 void TMemo::Relayout() {
     const int columns = ColumnsFor(viewport()->width());
     if (columns != columns_) {
-        columns_ = columns;
-        rowsStale_ = true;
-        if (isVisible()) {
-            top_ = Rows().RowOf(topAnchor_);
+        try {
+            rows_.Rebuild(columns);
+            columns_ = columns;
+            top_ = rows_.RowOf(topAnchor_);
+        } catch (const std::bad_alloc&) {
+            // The rows stay at the old width: the box shows them clipped or narrow but works on,
+            // and the next resize tries again.
+            columns_ = rows_.Columns();
+            top_ = std::min(top_, rows_.Count() - 1);
         }
     }
     UpdateScrollBar();

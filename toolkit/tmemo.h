@@ -44,7 +44,9 @@ class TMemo : public QAbstractScrollArea {
     // The text as single-byte code page 1252 characters, exactly as written, typed or pasted.
     std::string Text() const;
     // Both leave the caret at the start with nothing selected, scroll to the top and forget the
-    // undo history. Setting the text the box already holds changes nothing.
+    // undo history. Setting the text the box already holds changes nothing. When memory runs
+    // out, std::bad_alloc leaves the box as it was; after Clear, a text no longer than the one
+    // cleared needs no new memory. The same holds for every edit.
     void SetText(std::string_view text);
     void Clear();
     std::int64_t TextLength() const { return text_.Size(); }
@@ -133,7 +135,9 @@ class TMemo : public QAbstractScrollArea {
     void ReplaceRange(std::int64_t from, std::int64_t to, std::string_view with, MemoEditKind kind);
     std::string Edit(std::int64_t pos, std::int64_t count, std::string_view with,
                      MemoSelection after);
+    void Edited(std::int64_t pos, std::string_view removed, std::string_view inserted);
     MemoStep Apply(const MemoStep& step, MemoSelection after);
+    void Load(std::string_view text, bool mayShrink);
     void SetSelection(std::int64_t anchor, std::int64_t caret, bool atRowEnd);
     void SelectionMoved();
 
@@ -165,8 +169,7 @@ class TMemo : public QAbstractScrollArea {
 
     TMemoOptions options_;
     MemoText text_;
-    mutable MemoRows rows_{text_};
-    mutable bool rowsStale_ = true;  // laid out again when next needed
+    MemoRows rows_{text_};  // always those of text_ at columns_
     MemoUndoStack undo_;
 
     std::int64_t caret_ = 0;

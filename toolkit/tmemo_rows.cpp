@@ -2,15 +2,50 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
+#include <string_view>
 
 #include "toolkit/tmemo_text.h"
 
 namespace {
 
+// A text not yet in a box, read with the few calls the scanner makes of a MemoText.
+class FlatText {
+  public:
+    explicit FlatText(std::string_view text) : text_(text) {}
+    std::int64_t Size() const { return static_cast<std::int64_t>(text_.size()); }
+    std::int64_t Find(char c, std::int64_t from, std::int64_t to) const {
+        if (from >= to) {
+            return MemoText::kNotFound;
+        }
+        const auto i =
+            text_.substr(0, static_cast<std::size_t>(to)).find(c, static_cast<std::size_t>(from));
+        return i == std::string_view::npos ? MemoText::kNotFound : static_cast<std::int64_t>(i);
+    }
+    std::int64_t FindLast(char c, std::int64_t from, std::int64_t to) const {
+        if (from >= to) {
+            return MemoText::kNotFound;
+        }
+        const auto i =
+            text_.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from))
+                .rfind(c);
+        return i == std::string_view::npos ? MemoText::kNotFound
+                                           : from + static_cast<std::int64_t>(i);
+    }
+    std::int64_t LineEnd(std::int64_t pos) const {
+        const auto i = text_.find("\r\n", static_cast<std::size_t>(pos));
+        return i == std::string_view::npos ? Size() : static_cast<std::int64_t>(i);
+    }
+
+  private:
+    std::string_view text_;
+};
+
 // Walks the rows of a text from a known row start, giving the start of each following row.
+template <typename Text>
 class RowScanner {
   public:
-    RowScanner(const MemoText& text, int columns, std::int64_t rowStart)
+    RowScanner(const Text& text, int columns, std::int64_t rowStart)
         : text_(text), columns_(columns), rowStart_(rowStart), lineEnd_(text.LineEnd(rowStart)) {}
 
     // The start of the next row; false at the end of the text.
@@ -47,24 +82,60 @@ class RowScanner {
         return text_.FindLast(' ', nextBlank_, limit) + 1;
     }
 
-    const MemoText& text_;
+    const Text& text_;
     const std::int64_t columns_;
     std::int64_t rowStart_;
     std::int64_t lineEnd_;
     std::int64_t nextBlank_ = -1;
 };
 
+template <typename Text>
+std::int64_t CountRows(const Text& text, int columns) {
+    std::int64_t count = 1;
+    RowScanner scanner(text, std::max(1, columns), 0);
+    for (std::int64_t start = 0; scanner.Next(start);) {
+        ++count;
+    }
+    return count;
+}
+
 }  // namespace
 
-void MemoRows::Rebuild(int columns) {
-    columns_ = std::max(1, columns);
-    std::vector<std::int64_t> starts{0};
+std::int64_t MemoRows::CountFor(std::string_view text, int columns) {
+    return CountRows(FlatText(text), columns);
+}
+
+void MemoRows::Reserve(std::int64_t count) {
+    if (static_cast<std::size_t>(count) <= starts_.capacity()) {
+        return;
+    }
+    // A new buffer with the rows copied over, so that the box keeps its rows if this fails.
+    std::vector<std::int64_t> starts;
+    starts.reserve(static_cast<std::size_t>(count));
+    starts.assign(starts_.begin(), starts_.end());
+    starts_.swap(starts);
+}
+
+void MemoRows::Rebuild(int columns, bool mayShrink) {
+    columns = std::max(1, columns);
+    const std::int64_t count = CountRows(*text_, columns);
+    Reserve(count);
+    // From here on nothing allocates: the rows fill the room they have.
+    columns_ = columns;
+    starts_.clear();
+    starts_.push_back(0);
     RowScanner scanner(*text_, columns_, 0);
     for (std::int64_t start = 0; scanner.Next(start);) {
-        starts.push_back(start);
+        starts_.push_back(start);
     }
-    starts.shrink_to_fit();
-    starts_ = std::move(starts);
+    if (mayShrink && starts_.capacity() > 2 * starts_.size() + 4096) {
+        try {
+            std::vector<std::int64_t> smaller(starts_.begin(), starts_.end());
+            starts_.swap(smaller);
+        } catch (const std::bad_alloc&) {
+            // Only a saving: the rows go on in the bigger buffer.
+        }
+    }
 }
 
 void MemoRows::Update(std::int64_t pos, std::int64_t removed, std::int64_t inserted) {
@@ -94,9 +165,14 @@ void MemoRows::Update(std::int64_t pos, std::int64_t removed, std::int64_t inser
         fresh.push_back(start);
     }
 
-    // starts_[first + 1, keepFrom) := fresh; the rows from keepFrom on move by delta.
+    // starts_[first + 1, keepFrom) := fresh; the rows from keepFrom on move by delta. The room is
+    // taken first, so that running out of memory leaves the rows as they were.
     const std::size_t from = first + 1;
     const std::size_t replaced = keepFrom - from;
+    if (const std::size_t needed = starts_.size() + fresh.size() - std::min(replaced, fresh.size());
+        needed > starts_.capacity()) {
+        Reserve(static_cast<std::int64_t>(needed + needed / 16 + 64));  // room to go on typing
+    }
     const std::size_t common = std::min(replaced, fresh.size());
     std::copy_n(fresh.begin(), common, starts_.begin() + static_cast<std::ptrdiff_t>(from));
     if (fresh.size() < replaced) {

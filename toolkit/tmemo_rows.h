@@ -9,6 +9,7 @@
 // starts fall back into step with the old ones.
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 class MemoText;
@@ -17,9 +18,17 @@ class MemoRows {
   public:
     explicit MemoRows(const MemoText& text) : text_(&text) {}
 
-    // Lays the whole text out again at `columns` (at least 1).
-    void Rebuild(int columns);
+    // How many rows `text` takes at `columns`, without allocating.
+    static std::int64_t CountFor(std::string_view text, int columns);
+    // Room for `count` rows, the rows kept as they are.
+    void Reserve(std::int64_t count);
+    // Lays the whole text out again at `columns` (at least 1). Needs new memory only when the
+    // rows outgrow their room (none after Reserve(CountFor(text, columns))); when it runs out,
+    // the rows stay as they were. With mayShrink, a room much bigger than the rows is given
+    // back when a smaller one can be had.
+    void Rebuild(int columns, bool mayShrink = true);
     // Follows an edit of the text: `removed` characters at `pos` were replaced by `inserted`.
+    // When memory runs out, the rows stay as they were (the caller takes back the text's edit).
     void Update(std::int64_t pos, std::int64_t removed, std::int64_t inserted);
 
     int Columns() const { return columns_; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -16,12 +17,19 @@ bool IsBlank(char c) {
 
 }  // namespace
 
-void MemoText::Assign(std::string_view text) {
+void MemoText::Assign(std::string_view text, bool mayShrink) {
     const auto size = static_cast<std::int64_t>(text.size());
     const std::int64_t capacity = size + SpareRoom(size);
-    if (capacity > capacity_ || capacity_ > 2 * capacity) {
+    if (size > capacity_) {
+        // The only allocation that may fail; the text is untouched until it succeeded.
         data_ = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(capacity));
         capacity_ = capacity;
+    } else if (mayShrink && capacity_ > 2 * capacity) {
+        // Giving memory back is a saving, not a need: without a smaller buffer, keep this one.
+        if (char* smaller = new (std::nothrow) char[static_cast<std::size_t>(capacity)]) {
+            data_.reset(smaller);
+            capacity_ = capacity;
+        }
     }
     std::copy(text.begin(), text.end(), data_.get());
     size_ = size;
@@ -30,12 +38,13 @@ void MemoText::Assign(std::string_view text) {
 }
 
 void MemoText::Replace(std::int64_t pos, std::int64_t count, std::string_view with) {
+    const auto length = static_cast<std::int64_t>(with.size());
+    // The room first, so that running out of memory leaves the text as it was.
+    Reserve(length - count);
     MoveGap(pos);
     gapEnd_ += count;
     size_ -= count;
-    const auto length = static_cast<std::int64_t>(with.size());
     if (length > 0) {
-        Reserve(length);
         std::memcpy(data_.get() + gapStart_, with.data(), with.size());
         gapStart_ += length;
         size_ += length;

@@ -21,9 +21,12 @@ class MemoText {
         return pos < gapStart_ ? data_[pos] : data_[pos + (gapEnd_ - gapStart_)];
     }
 
-    // Replaces the whole text; the gap starts at the end with room to type.
-    void Assign(std::string_view text);
-    // Replaces the `count` characters at `pos` with `with`.
+    // Replaces the whole text; the gap starts at the end with room to type. A text that fits the
+    // buffer needs no new memory; with mayShrink, a buffer much bigger than needed is given back
+    // when a smaller one can be had. When memory runs out, the text stays as it was.
+    void Assign(std::string_view text, bool mayShrink = true);
+    // Replaces the `count` characters at `pos` with `with`; all or nothing, like Assign. Taking
+    // an edit back (`with` the removed characters, over the inserted ones) needs no new memory.
     void Replace(std::int64_t pos, std::int64_t count, std::string_view with);
 
     bool Equals(std::string_view text) const;

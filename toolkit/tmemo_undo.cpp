@@ -1,42 +1,59 @@
 #include "toolkit/tmemo_undo.h"
 
-void MemoUndoStack::Record(MemoEditKind kind, std::int64_t pos, std::string removed,
-                           std::int64_t insertedLength, MemoSelection before) {
-    redo_.clear();
-    if (!Merge(kind, pos, removed, insertedLength)) {
-        undo_.push_back({pos, insertedLength, std::move(removed), before});
+#include <algorithm>
+
+void MemoUndoStack::Reserve(MemoEditKind kind, std::int64_t pos, std::int64_t removedLength,
+                            std::int64_t insertedLength) {
+    if (!CanMerge(kind, pos, removedLength, insertedLength)) {
+        ReserveOneMore(undo_);
+    } else if (kind != MemoEditKind::Typing) {
+        std::string& text = undo_.back().text;
+        text.reserve(text.size() + static_cast<std::size_t>(removedLength));
     }
-    lastKind_ = kind;
-    sealed_ = kind == MemoEditKind::Other;
 }
 
-bool MemoUndoStack::Merge(MemoEditKind kind, std::int64_t pos, std::string& removed,
-                          std::int64_t insertedLength) {
-    if (sealed_ || kind != lastKind_ || undo_.empty()) {
-        return false;
+std::string_view MemoUndoStack::Record(MemoEditKind kind, std::int64_t pos, std::string&& removed,
+                                       std::int64_t insertedLength, MemoSelection before) {
+    redo_.clear();
+    const std::size_t n = removed.size();
+    const bool merge = CanMerge(kind, pos, static_cast<std::int64_t>(n), insertedLength);
+    lastKind_ = kind;
+    sealed_ = kind == MemoEditKind::Other;
+    if (!merge) {
+        undo_.push_back({pos, insertedLength, std::move(removed), before});
+        return undo_.back().text;
     }
     MemoStep& top = undo_.back();
     switch (kind) {
-        case MemoEditKind::Typing:  // the next character after the ones typed
-            if (!removed.empty() || pos != top.pos + top.length) {
-                return false;
-            }
+        case MemoEditKind::Typing:
             top.length += insertedLength;
-            return true;
-        case MemoEditKind::Backspace:  // the character before the ones removed
-            if (insertedLength != 0 || top.length != 0 ||
-                pos + static_cast<std::int64_t>(removed.size()) != top.pos) {
-                return false;
-            }
+            return {};
+        case MemoEditKind::Backspace:
             top.text.insert(0, removed);
             top.pos = pos;
-            return true;
-        case MemoEditKind::Delete:  // the character after the ones removed, at the same place
-            if (insertedLength != 0 || top.length != 0 || pos != top.pos) {
-                return false;
-            }
+            return std::string_view(top.text).substr(0, n);
+        case MemoEditKind::Delete:
             top.text += removed;
-            return true;
+            return std::string_view(top.text).substr(top.text.size() - n);
+        case MemoEditKind::Other:
+            break;
+    }
+    return {};
+}
+
+bool MemoUndoStack::CanMerge(MemoEditKind kind, std::int64_t pos, std::int64_t removedLength,
+                             std::int64_t insertedLength) const {
+    if (sealed_ || kind != lastKind_ || undo_.empty()) {
+        return false;
+    }
+    const MemoStep& top = undo_.back();
+    switch (kind) {
+        case MemoEditKind::Typing:  // the next character after the ones typed
+            return removedLength == 0 && pos == top.pos + top.length;
+        case MemoEditKind::Backspace:  // the character before the ones removed
+            return insertedLength == 0 && top.length == 0 && pos + removedLength == top.pos;
+        case MemoEditKind::Delete:  // the character after the ones removed, at the same place
+            return insertedLength == 0 && top.length == 0 && pos == top.pos;
         case MemoEditKind::Other:
             return false;
     }
@@ -49,12 +66,27 @@ void MemoUndoStack::Clear() {
     sealed_ = true;
 }
 
-std::optional<MemoStep> MemoUndoStack::Take(std::vector<MemoStep>& steps) {
-    sealed_ = true;
-    if (steps.empty()) {
-        return std::nullopt;
+void MemoUndoStack::ReserveOneMore(std::vector<MemoStep>& steps) {
+    if (steps.size() == steps.capacity()) {
+        steps.reserve(std::max<std::size_t>(8, 2 * steps.capacity()));
     }
-    MemoStep step = std::move(steps.back());
-    steps.pop_back();
+}
+
+const MemoStep& MemoUndoStack::NextUndo() {
+    ReserveOneMore(redo_);
+    return undo_.back();
+}
+
+const MemoStep& MemoUndoStack::NextRedo() {
+    ReserveOneMore(undo_);
+    return redo_.back();
+}
+
+MemoStep MemoUndoStack::Finish(std::vector<MemoStep>& from, std::vector<MemoStep>& to,
+                               MemoStep inverse) {
+    sealed_ = true;
+    MemoStep step = std::move(from.back());
+    from.pop_back();
+    to.push_back(std::move(inverse));
     return step;
 }

@@ -5,8 +5,8 @@
 // bounded by the edits, never by the text.
 
 #include <cstdint>
-#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct MemoSelection {
@@ -30,27 +30,37 @@ enum class MemoEditKind { Typing, Backspace, Delete, Other };
 
 class MemoUndoStack {
   public:
+    // Takes the memory that Record of such an edit will need, before the edit is made, so that
+    // the edit and its step happen together or not at all.
+    void Reserve(MemoEditKind kind, std::int64_t pos, std::int64_t removedLength,
+                 std::int64_t insertedLength);
     // An edit was made: `removed` at `pos` was replaced by `insertedLength` characters, while
-    // `before` was selected. Forgets what was undone.
-    void Record(MemoEditKind kind, std::int64_t pos, std::string removed,
-                std::int64_t insertedLength, MemoSelection before);
+    // `before` was selected. Forgets what was undone. Allocates nothing after Reserve. Gives the
+    // removed characters as the history now holds them.
+    std::string_view Record(MemoEditKind kind, std::int64_t pos, std::string&& removed,
+                            std::int64_t insertedLength, MemoSelection before);
     // The next edit starts a step of its own.
     void Seal() { sealed_ = true; }
     void Clear();
 
     bool CanUndo() const { return !undo_.empty(); }
     bool CanRedo() const { return !redo_.empty(); }
-    // The step to apply for Undo (Redo); the caller applies it and hands back its inverse with
-    // PushRedo (PushUndo).
-    std::optional<MemoStep> TakeUndo() { return Take(undo_); }
-    std::optional<MemoStep> TakeRedo() { return Take(redo_); }
-    void PushUndo(MemoStep step) { undo_.push_back(std::move(step)); }
-    void PushRedo(MemoStep step) { redo_.push_back(std::move(step)); }
+    // The step to apply for Undo (Redo), while it stays on the stack. Once it is applied, the
+    // caller hands its inverse to FinishUndo (FinishRedo), which moves the step over without
+    // allocating, and gets the step applied back.
+    const MemoStep& NextUndo();
+    const MemoStep& NextRedo();
+    MemoStep FinishUndo(MemoStep inverse) { return Finish(undo_, redo_, std::move(inverse)); }
+    MemoStep FinishRedo(MemoStep inverse) { return Finish(redo_, undo_, std::move(inverse)); }
+    // The text of the step last moved to the redo (undo) stack.
+    std::string_view LastRedoText() const { return redo_.back().text; }
+    std::string_view LastUndoText() const { return undo_.back().text; }
 
   private:
-    bool Merge(MemoEditKind kind, std::int64_t pos, std::string& removed,
-               std::int64_t insertedLength);
-    std::optional<MemoStep> Take(std::vector<MemoStep>& steps);
+    bool CanMerge(MemoEditKind kind, std::int64_t pos, std::int64_t removedLength,
+                  std::int64_t insertedLength) const;
+    static void ReserveOneMore(std::vector<MemoStep>& steps);
+    MemoStep Finish(std::vector<MemoStep>& from, std::vector<MemoStep>& to, MemoStep inverse);
 
     std::vector<MemoStep> undo_;
     std::vector<MemoStep> redo_;

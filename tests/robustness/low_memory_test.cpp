@@ -251,13 +251,6 @@ TEST_P(LowMemoryAnywhere, NeverLeavesABoxHalfDone) {
                         "has its memory, so running out there loses the key; running out after "
                         "the boxes were rewritten shows the error box with the boxes changed";
     }
-    if (std::string(sweep.step) == "compute") {
-        GTEST_SKIP() << "fails: a result that gets the memory for its text but not for the box's "
-                        "rows goes into the box anyway, with the error box, and the box then "
-                        "fails again on every paint and every selection";
-    }
-    GTEST_SKIP() << "fails: a paste that gets the memory for its text but not for what follows "
-                    "shows the error box with the text pasted";
     for (int megabytes = sweep.fromMegabytes; megabytes <= sweep.toMegabytes;
          megabytes += sweep.byMegabytes) {
         auto report = RunStep(sweep.step, megabytes);
