@@ -15,12 +15,57 @@
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
+#include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <set>
+#include <vector>
 
 #include "toolkit/cp1252.h"
 
 namespace {
+
+// Allocations this big fail on demand, so that the box can be run out of memory at each of them
+// in turn; the small ones of Qt and the test go on.
+constexpr std::size_t kLargeAllocation = 64 * 1024;
+std::atomic<long> largeAllocationsLeft{-1};  // -1: no limit
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (size >= kLargeAllocation) {
+        long left = largeAllocationsLeft.load();
+        while (left > 0 && !largeAllocationsLeft.compare_exchange_weak(left, left - 1)) {
+        }
+        if (left == 0) {
+            throw std::bad_alloc();
+        }
+    }
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+
+namespace {
+
+// Lets `left` large allocations through while it lives.
+class LargeAllocationLimit {
+  public:
+    explicit LargeAllocationLimit(long left) { largeAllocationsLeft = left; }
+    ~LargeAllocationLimit() { largeAllocationsLeft = -1; }
+    LargeAllocationLimit(const LargeAllocationLimit&) = delete;
+    LargeAllocationLimit& operator=(const LargeAllocationLimit&) = delete;
+};
 
 // The font and colours the window gives its boxes.
 void DressLikeTheWindow(TMemo& memo) {
@@ -600,6 +645,144 @@ TEST_F(MemoTest, ScreenReadersGetACappedPieceOfALongText) {
     EXPECT_EQ(line.size(), window);
     EXPECT_LE(start, 50000);
     EXPECT_GT(end, 50000);
+}
+
+// ---- Running out of memory -----------------------------------------------------------------
+
+// All a user can see of a box: text, rows, caret, selection, scrolling and history.
+struct BoxState {
+    std::string text;
+    std::vector<std::int64_t> rows;
+    std::int64_t anchor;
+    std::int64_t caret;
+    std::int64_t top;
+    bool canUndo;
+    bool canRedo;
+    bool operator==(const BoxState&) const = default;
+};
+
+BoxState StateOf(const TMemo& memo) {
+    BoxState state{
+        memo.Text(),   {}, memo.AnchorPos(), memo.CaretPos(), memo.TopRow(), memo.CanUndo(),
+        memo.CanRedo()};
+    for (std::int64_t row = 0; row < memo.RowCount(); ++row) {
+        state.rows.push_back(memo.RowStart(row));
+    }
+    return state;
+}
+
+// The rows the text has when laid out from scratch.
+std::vector<std::int64_t> RowsFromScratch(const std::string& text, int columns) {
+    MemoText memoText;
+    memoText.Assign(text);
+    MemoRows rows(memoText);
+    rows.Rebuild(columns);
+    std::vector<std::int64_t> starts;
+    for (std::int64_t row = 0; row < rows.Count(); ++row) {
+        starts.push_back(rows.Start(row));
+    }
+    return starts;
+}
+
+// Runs `step` with the first, the second, ... large allocation failing until it gets through.
+// Every failure must leave the box exactly as it was; gives how many failed.
+template <typename Step>
+int RunOutOfMemoryEverywhere(TMemo& memo, Step step) {
+    const BoxState before = StateOf(memo);
+    for (int granted = 0;; ++granted) {
+        try {
+            LargeAllocationLimit limit(granted);
+            step();
+            return granted;
+        } catch (const std::bad_alloc&) {
+        }
+        EXPECT_EQ(StateOf(memo), before) << "after " << granted << " large allocations";
+        if (StateOf(memo) != before) {
+            return granted;
+        }
+    }
+}
+
+// Digits in lines of different lengths, with blanks, so that rows wrap at blanks, anywhere and
+// at line breaks.
+std::string LongText(std::size_t length, char first) {
+    std::string text;
+    for (std::size_t i = 0; text.size() < length; ++i) {
+        text += static_cast<char>(first + i % 10);
+        if (i % 97 == 13) {
+            text += ' ';
+        } else if (i % 5011 == 7) {
+            text += "\r\n";
+        }
+    }
+    text.resize(length);
+    return text;
+}
+
+TEST_F(MemoTest, EveryEditThatRunsOutOfMemoryLeavesTheBoxAsItWas) {
+    memo_.SetText(LongText(300'000, '1'));
+    memo_.Select(150'000, 150'004);
+    memo_.ScrollToPosition(150'000);
+
+    std::string expected = LongText(900'000, '4');
+    EXPECT_GT(RunOutOfMemoryEverywhere(memo_, [&] { memo_.SetText(expected); }), 0);
+    EXPECT_EQ(memo_.Text(), expected);
+    EXPECT_EQ(StateOf(memo_).rows, RowsFromScratch(expected, memo_.Columns()));
+
+    memo_.Select(1000, 1000);
+    memo_.SetSelText("typed");  // a step for the history to keep
+    memo_.Select(400'000, 400'010);
+    const std::string pasted = LongText(500'000, '7');
+    EXPECT_GT(RunOutOfMemoryEverywhere(memo_, [&] { memo_.SetSelText(pasted); }), 0);
+    expected.insert(1000, "typed");
+    const std::string replaced = expected.substr(400'000, 10);
+    expected.replace(400'000, 10, pasted);
+    EXPECT_EQ(memo_.Text(), expected);
+    EXPECT_EQ(StateOf(memo_).rows, RowsFromScratch(expected, memo_.Columns()));
+
+    const BoxState pastedState = StateOf(memo_);
+    EXPECT_GT(RunOutOfMemoryEverywhere(memo_, [&] { memo_.Undo(); }), 0);
+    EXPECT_EQ(memo_.SelText(), replaced);
+    EXPECT_EQ(StateOf(memo_).rows, RowsFromScratch(memo_.Text(), memo_.Columns()));
+    RunOutOfMemoryEverywhere(memo_, [&] { memo_.Redo(); });
+    EXPECT_EQ(memo_.Text(), expected);
+    EXPECT_EQ(StateOf(memo_).rows, pastedState.rows);
+    memo_.Undo();
+    memo_.Undo();
+    EXPECT_EQ(memo_.Text(), LongText(900'000, '4'));  // the history came through whole
+}
+
+TEST_F(MemoTest, AfterClearATextNoLongerThanTheOneClearedNeedsNoNewMemory) {
+    const std::string key = LongText(600'000, '5');
+    memo_.SetText(key);
+    memo_.Clear();
+    EXPECT_EQ(memo_.TextLength(), 0);
+    EXPECT_EQ(memo_.RowCount(), 1);
+    {
+        LargeAllocationLimit none(0);
+        memo_.SetText(std::string_view(key).substr(1));
+    }
+    EXPECT_EQ(memo_.Text(), key.substr(1));
+    EXPECT_EQ(StateOf(memo_).rows, RowsFromScratch(key.substr(1), memo_.Columns()));
+}
+
+TEST(MemoTextMemory, GivesBackABigBufferOnlyWhenASmallerOneCanBeHad) {
+    MemoText text;
+    text.Assign(std::string(1'000'000, '8'));
+    const std::int64_t big = text.Capacity();
+    const std::string nines(100'000, '9');
+    {
+        LargeAllocationLimit none(0);
+        text.Assign(nines);  // no smaller buffer: it goes into the big one
+    }
+    EXPECT_EQ(text.Capacity(), big);
+    EXPECT_EQ(text.Copy(0, text.Size()), nines);
+    text.Assign(std::string(100'000, '7'));
+    EXPECT_LT(text.Capacity(), big / 4);
+    const std::int64_t small = text.Capacity();
+    text.Assign({}, false);  // as Clear does: the buffer stays for the next text
+    EXPECT_EQ(text.Size(), 0);
+    EXPECT_EQ(text.Capacity(), small);
 }
 
 }  // namespace
