@@ -181,9 +181,10 @@ void TMemo::Load(std::string_view text, bool mayShrink) {
                             : QString();
     // All or nothing: the room for the rows and the text is taken before either changes, so
     // that running out of memory leaves the box as it was.
-    rows_.Reserve(MemoRows::CountFor(text, columns_));
+    const std::int64_t rows = MemoRows::CountFor(text, columns_);
+    rows_.Reserve(rows);
     text_.Assign(text, mayShrink);
-    rows_.Rebuild(columns_, mayShrink);
+    rows_.Rebuild(columns_, mayShrink, rows);
     undo_.Clear();
     caret_ = anchor_ = 0;
     caretAtRowEnd_ = false;

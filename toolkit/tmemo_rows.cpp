@@ -116,10 +116,9 @@ void MemoRows::Reserve(std::int64_t count) {
     starts_.swap(starts);
 }
 
-void MemoRows::Rebuild(int columns, bool mayShrink) {
+void MemoRows::Rebuild(int columns, bool mayShrink, std::int64_t count) {
     columns = std::max(1, columns);
-    const std::int64_t count = CountRows(*text_, columns);
-    Reserve(count);
+    Reserve(count >= 0 ? count : CountRows(*text_, columns));
     // From here on nothing allocates: the rows fill the room they have.
     columns_ = columns;
     starts_.clear();

@@ -25,8 +25,8 @@ class MemoRows {
     // Lays the whole text out again at `columns` (at least 1). Needs new memory only when the
     // rows outgrow their room (none after Reserve(CountFor(text, columns))); when it runs out,
     // the rows stay as they were. With mayShrink, a room much bigger than the rows is given
-    // back when a smaller one can be had.
-    void Rebuild(int columns, bool mayShrink = true);
+    // back when a smaller one can be had. `count`, when known (CountFor), saves a scan.
+    void Rebuild(int columns, bool mayShrink = true, std::int64_t count = -1);
     // Follows an edit of the text: `removed` characters at `pos` were replaced by `inserted`.
     // When memory runs out, the rows stay as they were (the caller takes back the text's edit).
     void Update(std::int64_t pos, std::int64_t removed, std::int64_t inserted);
