@@ -45,8 +45,8 @@ class TMemo : public QAbstractScrollArea {
     std::string Text() const;
     // Both leave the caret at the start with nothing selected, scroll to the top and forget the
     // undo history. Setting the text the box already holds changes nothing. When memory runs
-    // out, std::bad_alloc leaves the box as it was; after Clear, a text no longer than the one
-    // cleared needs no new memory. The same holds for every edit.
+    // out, std::bad_alloc leaves the box as it was, as it does for every edit. Clear keeps the
+    // memory: a text then set that fits the text and rows cleared needs no new memory.
     void SetText(std::string_view text);
     void Clear();
     std::int64_t TextLength() const { return text_.Size(); }
