@@ -126,8 +126,10 @@ void TForm1::BitBtn5Click(QObject* /*Sender*/) {
             WarnForEachRemoved(base.removed, kBaseChangedWarning);
             Memo1->SetText(BaseStream);
             KeyStream = Memo2->Text();
-            Memo2->Clear();
+            // Cleaned before the box is cleared, so that running out of memory here cannot
+            // leave the key box empty; the cleaning itself is invisible.
             CleanedStream key = CleanStream(KeyStream);
+            Memo2->Clear();
             KeyStream = std::move(key.text);
             WarnForEachRemoved(key.removed, kKeyChangedWarning);
             Memo2->SetText(KeyStream);

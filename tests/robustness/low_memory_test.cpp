@@ -246,11 +246,6 @@ TEST_P(LowMemoryAnywhere, NeverLeavesABoxHalfDone) {
                     "limit cannot be set under it";
 #else
     const Sweep& sweep = GetParam();
-    if (std::string(sweep.step) == "prepare") {
-        GTEST_SKIP() << "fails: the preparation empties the key box before the key's cleaning "
-                        "has its memory, so running out there loses the key; running out after "
-                        "the boxes were rewritten shows the error box with the boxes changed";
-    }
     for (int megabytes = sweep.fromMegabytes; megabytes <= sweep.toMegabytes;
          megabytes += sweep.byMegabytes) {
         auto report = RunStep(sweep.step, megabytes);
