@@ -58,6 +58,18 @@ void operator delete(void* memory, std::size_t) noexcept {
 
 namespace {
 
+// AddressSanitizer's run-time defines the array forms of operator new itself, so under it the
+// limit does not reach the box's buffers and the tests that rely on it are skipped.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAllocationsCanBeLimited = false;
+#else
+constexpr bool kAllocationsCanBeLimited = true;
+#endif
+#define SKIP_UNLESS_ALLOCATIONS_CAN_BE_LIMITED()                                              \
+    if (!kAllocationsCanBeLimited) {                                                          \
+        GTEST_SKIP() << "AddressSanitizer's operator new[] cannot be made to fail on demand"; \
+    }
+
 // Lets `left` large allocations through while it lives.
 class LargeAllocationLimit {
   public:
@@ -720,6 +732,7 @@ std::string LongText(std::size_t length, char first) {
 }
 
 TEST_F(MemoTest, EveryEditThatRunsOutOfMemoryLeavesTheBoxAsItWas) {
+    SKIP_UNLESS_ALLOCATIONS_CAN_BE_LIMITED();
     memo_.SetText(LongText(300'000, '1'));
     memo_.Select(150'000, 150'004);
     memo_.ScrollToPosition(150'000);
@@ -753,6 +766,7 @@ TEST_F(MemoTest, EveryEditThatRunsOutOfMemoryLeavesTheBoxAsItWas) {
 }
 
 TEST_F(MemoTest, AfterClearATextNoLongerThanTheOneClearedNeedsNoNewMemory) {
+    SKIP_UNLESS_ALLOCATIONS_CAN_BE_LIMITED();
     const std::string key = LongText(600'000, '5');
     memo_.SetText(key);
     memo_.Clear();
@@ -767,6 +781,7 @@ TEST_F(MemoTest, AfterClearATextNoLongerThanTheOneClearedNeedsNoNewMemory) {
 }
 
 TEST(MemoTextMemory, GivesBackABigBufferOnlyWhenASmallerOneCanBeHad) {
+    SKIP_UNLESS_ALLOCATIONS_CAN_BE_LIMITED();
     MemoText text;
     text.Assign(std::string(1'000'000, '8'));
     const std::int64_t big = text.Capacity();
