@@ -74,7 +74,7 @@ std::string ConvertErrorMessage(std::string_view text) {
 }
 
 EConvertError::EConvertError(std::string_view text)
-    : std::runtime_error(ConvertErrorMessage(text)) {}
+    : std::runtime_error(ConvertErrorMessage(text)), message_(ConvertErrorMessage(text)) {}
 
 std::optional<std::int32_t> TryStrToInt(std::string_view text) {
     while (!text.empty() && text.front() == ' ') {

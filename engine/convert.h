@@ -14,6 +14,12 @@
 class EConvertError : public std::runtime_error {
   public:
     explicit EConvertError(std::string_view text);
+
+    // The whole message: what() ends at the first NUL, and the text may hold one.
+    const std::string& Message() const { return message_; }
+
+  private:
+    std::string message_;
 };
 
 std::string ConvertErrorMessage(std::string_view text);

@@ -5,6 +5,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "toolkit/cp1252.h"
 #include "toolkit/messagebox.h"
@@ -42,6 +43,19 @@ void TApplication::LoadGermanTranslations() {
     }
 }
 
+namespace {
+
+std::vector<ErrorMessageReader>& ErrorMessageReaders() {
+    static std::vector<ErrorMessageReader> readers;
+    return readers;
+}
+
+}  // namespace
+
+void AddErrorMessageReader(ErrorMessageReader reader) {
+    ErrorMessageReaders().push_back(std::move(reader));
+}
+
 std::string ExceptionMessage(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
@@ -52,6 +66,11 @@ std::string ExceptionMessage(std::exception_ptr error) {
         return kOutOfMemory;
     } catch (const std::exception& e) {
         // The conversion error, and anything else that carries a message.
+        for (const ErrorMessageReader& read : ErrorMessageReaders()) {
+            if (std::optional<std::string> message = read(e)) {
+                return *message;
+            }
+        }
         return e.what();
     } catch (...) {
         return kUnknownError;

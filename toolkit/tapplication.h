@@ -12,6 +12,7 @@
 #include <QTranslator>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 
 class TApplication : public QApplication {
@@ -29,6 +30,11 @@ class TApplication : public QApplication {
 // The message the error box shows for an exception: its own, or "Zu wenig Arbeitsspeicher" when
 // memory ran out.
 std::string ExceptionMessage(std::exception_ptr error);
+
+// Gives the whole message of an exception type that the toolkit does not know, where what()
+// would cut it short at a NUL; nothing for any other exception.
+using ErrorMessageReader = std::function<std::optional<std::string>(const std::exception&)>;
+void AddErrorMessageReader(ErrorMessageReader reader);
 
 // Runs a control's event handler, if it has one. What it throws goes to the error box.
 void RunHandler(const std::function<void(QObject*)>& handler, QObject* sender);

@@ -2,7 +2,10 @@
 
 #include <QIcon>
 
+#include "engine/convert.h"
+
 #include "toolkit/cp1252.h"
+#include "toolkit/tapplication.h"
 #include "toolkit/tbitbtn.h"
 #include "toolkit/tbutton.h"
 #include "toolkit/tcontrol.h"
@@ -42,6 +45,17 @@ std::string Text(const char16_t* text) {
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : TForm(parent) {
+    // The error box shows the conversion error's whole message, a NUL in it included.
+    static const bool convertErrorsReadWhole = [] {
+        AddErrorMessageReader([](const std::exception& e) -> std::optional<std::string> {
+            if (const auto* convert = dynamic_cast<const EConvertError*>(&e)) {
+                return convert->Message();
+            }
+            return std::nullopt;
+        });
+        return true;
+    }();
+    (void)convertErrorsReadWhole;
     setObjectName(QStringLiteral("Form1"));
     SetCaption(Text(u"MODULO-Rechner für Addition sowie Subtraktion - oder: Quorvel"));
     SetClientSize(980, 527);

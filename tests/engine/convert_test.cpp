@@ -50,6 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, ConvertRejects,
 TEST(ConvertErrorMessage, KeepsTheTextUnchangedWhateverItHolds) {
     const std::string nul(1, '\0');
     EXPECT_EQ(ConvertErrorMessage(nul), "'" + nul + "' ist kein g\xFCltiger Integerwert");
+    EXPECT_EQ(EConvertError(nul).Message(), ConvertErrorMessage(nul));
     EXPECT_EQ(ConvertErrorMessage("$\xE4"), "'$\xE4' ist kein g\xFCltiger Integerwert");
 }
 

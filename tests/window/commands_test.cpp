@@ -310,6 +310,16 @@ TEST_F(Window, StartTextsPreparedAndComputedFailAtTheCarriageReturn) {
     EXPECT_EQ(StateOf(form_), WindowState::Computed);
 }
 
+TEST_F(Window, ANulReachingTheComputationIsNamedInTheErrorBox) {
+    Boxes("12", "34");
+    Click(form_.BitBtn5);
+    form_.Memo1->SetText(std::string("1\0", 2));  // typed after the preparation
+    Click(form_.Button1);
+    ASSERT_EQ(recorder_.boxes.size(), 1u);
+    EXPECT_EQ(recorder_.boxes[0].text, ToCp1252(u"'#0' ist kein gültiger Integerwert."));
+    EXPECT_EQ(ResultStream, "4");
+}
+
 TEST_F(Window, TheFormatChosenAfterPreparationIsTheOneComputed) {
     Boxes("0f", "01");
     Click(form_.BitBtn5);
