@@ -3,7 +3,7 @@
 #
 #   fuzz/run.sh BUILD_DIR [SECONDS] [TARGET...]
 #
-# SECONDS per target (default 30); TARGET names such as combine or convert (default all).
+# SECONDS per target (default 30); TARGET names such as combine or memo (default all).
 # The seeds in fuzz/corpus/<target>/ are read, never written: new inputs go to
 # BUILD_DIR/corpus/<target>/, so a longer run picks up where the last one stopped. A failing
 # input is written to BUILD_DIR/artifacts/; keep it as a regression seed in fuzz/corpus/<target>/.
@@ -16,7 +16,7 @@ build="$1"
 seconds="${2:-30}"
 shift $(($# < 2 ? $# : 2))
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(combine clean group extend convert)
+[ ${#targets[@]} -eq 0 ] && targets=(combine clean group extend convert memo)
 
 failed=()
 for t in "${targets[@]}"; do
