@@ -1,5 +1,7 @@
 #include "engine/prepare.h"
 
+#include "engine/clean_kernels.h"
+
 #include <emmintrin.h>
 #include <tmmintrin.h>
 
@@ -65,6 +67,10 @@ char* CleanOneByOne(const char* in, std::size_t n, char* out) {
     return out;
 }
 
+}  // namespace
+
+namespace clean_kernels {
+
 char* CleanSse2(const char* in, std::size_t n, char* out) {
     std::size_t i = 0;
     for (; i + 16 <= n; i += 16) {
@@ -101,9 +107,17 @@ __attribute__((target("ssse3"))) char* CleanSsse3(const char* in, std::size_t n,
     return CleanOneByOne(in + i, n - i, out);
 }
 
-Cleaner ChooseCleaner() {
+bool HasSsse3() {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("ssse3") ? CleanSsse3 : CleanSse2;
+    return __builtin_cpu_supports("ssse3");
+}
+
+}  // namespace clean_kernels
+
+namespace {
+
+Cleaner ChooseCleaner() {
+    return clean_kernels::HasSsse3() ? clean_kernels::CleanSsse3 : clean_kernels::CleanSse2;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// CleanStream and CleanStreamInto against the per-character reference.
+// CleanStream, CleanStreamInto and the loop of each instruction set against the per-character
+// reference.
 //
 // Input: one header byte, then the text. Bit 0 maps the text mostly onto stream digits, so that
 // whole blocks are kept and the compaction sees every mix of kept and removed characters.
@@ -6,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/clean_kernels.h"
 #include "engine/prepare.h"
 #include "input.h"
 #include "reference.h"
@@ -29,6 +31,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string buffer(text.size() + 40, '#');
     if (CleanStreamInto(text, buffer) != removed || buffer != expected) {
         Fail("CleanStreamInto differs from the per-character reference");
+    }
+    // The loop this processor is not given, too.
+    for (const auto kernel : {clean_kernels::CleanSse2, clean_kernels::CleanSsse3}) {
+        if (kernel == clean_kernels::CleanSsse3 && !clean_kernels::HasSsse3()) {
+            continue;
+        }
+        std::string out(text.size() + 16, '#');
+        out.resize(
+            static_cast<std::size_t>(kernel(text.data(), text.size(), out.data()) - out.data()));
+        if (out != expected) {
+            Fail("a compaction loop differs from the per-character reference");
+        }
     }
     return 0;
 }

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <vector>
 
+#include "engine/clean_kernels.h"
 #include "reference.h"
 
 namespace {
@@ -39,19 +42,46 @@ INSTANTIATE_TEST_SUITE_P(Examples, CleanCases,
                                          CleanCase{"0123456789ABCDEF", "0123456789ABCDEF", 0},
                                          CleanCase{"@/:G`\xC4\xE4" + std::string(1, '\0'), "", 8}));
 
-// Every byte at every lane of the vector path, and the blocks around it.
-TEST(CleanStream, MatchesThePlainVersionOnArbitraryBytes) {
+// Mostly stream digits, a third arbitrary bytes: every byte at every lane of the vector path, and
+// the blocks around it.
+std::vector<std::string> MixedTexts() {
     std::mt19937 rng(5);
+    std::vector<std::string> texts;
     for (int round = 0; round < 2000; ++round) {
         std::string text(rng() % 70, '0');
         for (char& c : text) {
             c = rng() % 3 == 0 ? static_cast<char>(rng()) : "0123456789ABCDEF"[rng() % 16];
         }
+        texts.push_back(std::move(text));
+    }
+    return texts;
+}
+
+TEST(CleanStream, MatchesThePlainVersionOnArbitraryBytes) {
+    for (const std::string& text : MixedTexts()) {
         std::size_t removed = 0;
         const std::string expected = ReferenceClean(text, removed);
         const CleanedStream result = CleanStream(text);
         ASSERT_EQ(result.text, expected);
         ASSERT_EQ(result.removed, removed);
+    }
+}
+
+// The processor picks one loop; the other must be right on the processors that get it.
+TEST(CleanStream, EachInstructionSetsLoopMatchesThePlainVersion) {
+    std::vector<char* (*)(const char*, std::size_t, char*)> kernels = {clean_kernels::CleanSse2};
+    if (clean_kernels::HasSsse3()) {
+        kernels.push_back(clean_kernels::CleanSsse3);
+    }
+    for (const auto kernel : kernels) {
+        for (const std::string& text : MixedTexts()) {
+            std::size_t removed = 0;
+            const std::string expected = ReferenceClean(text, removed);
+            std::string out(text.size() + 16, '#');
+            out.resize(static_cast<std::size_t>(kernel(text.data(), text.size(), out.data()) -
+                                                out.data()));
+            ASSERT_EQ(out, expected);
+        }
     }
 }
 
