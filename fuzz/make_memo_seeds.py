@@ -81,6 +81,9 @@ SEEDS = {
     + move("Down") + move("End") + type_("9") + [OPTIONS, 5, 5, 2, 1, 0, 3] + [PAINT],
     "clear_and_undo": type_("55555") + [CLEAR] + key("Ctrl+Z") + type_("1") + [SELECT, 0, 0, 0, 1]
     + [SET_SEL_TEXT] + text("1") + key("Ctrl+Z") + key("Ctrl+Z") + [MORE, 2],
+    # Undo after Redo gives back the selection the Redo found.
+    "undo_after_redo": type_("5") + key("Shift+Backspace") + command("Undo") + [MOUSE, 2, 0, 0]
+    + command("Redo") + command("Undo"),
 }
 
 

@@ -203,6 +203,8 @@ void MemoModel::Redo() {
     if (redo_.empty()) {
         return;
     }
+    // Made again, the edit finds the selection of now, which its Undo then gives back.
+    redo_.back().before = selection_;
     text_ = redo_.back().textAfter;
     selection_ = redo_.back().after;
     undo_.push_back(std::move(redo_.back()));
