@@ -553,6 +553,8 @@ void Check() {
 
 // Every input starts from the same empty box.
 void Reset() {
+    // What the steps before posted (repaints, layout requests) is delivered, not left to pile up.
+    QCoreApplication::processEvents();
     QInputMethodEvent endPreedit;
     QCoreApplication::sendEvent(memo, &endPreedit);
     memo->SetOptions({});
