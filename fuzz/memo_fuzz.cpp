@@ -590,7 +590,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Reset();
     FuzzInput in(data, size);
-    while (!in.Rest().empty()) {
+    // Every check costs the length of the text; once repeated pastes have grown it past this,
+    // the input ends, so that each run stays quick.
+    constexpr std::size_t kLongestText = 1 << 16;
+    while (!in.Rest().empty() && model.Text().size() <= kLongestText) {
         Step(in);
         Check();
     }
