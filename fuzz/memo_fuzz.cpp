@@ -230,30 +230,41 @@ void CommandKey(FuzzInput& in) {
         int key;
         Qt::KeyboardModifiers modifiers;
         const char* name;
+        void (*expected)(MemoModel&);  // what the key does to the model
     };
+    const auto back = [](MemoModel& m) { m.Backspace(false); };
+    const auto lineBreak = [](MemoModel& m) { m.ReplaceSelection("\r\n", Kind::Typing); };
+    const auto undo = [](MemoModel& m) { m.Undo(); };
+    const auto redo = [](MemoModel& m) { m.Redo(); };
+    const auto cut = [](MemoModel& m) { m.Cut(); };
+    const auto copy = [](MemoModel& m) { m.Copy(); };
+    const auto paste = [](MemoModel& m) { m.Paste(); };
+    const auto nothing = [](MemoModel&) {};
     static const Binding kBindings[] = {
-        {Qt::Key_Backspace, Qt::NoModifier, "Backspace"},
-        {Qt::Key_Backspace, Qt::ShiftModifier, "Shift+Backspace"},
-        {Qt::Key_Backspace, Qt::ControlModifier, "Ctrl+Backspace"},
-        {Qt::Key_Delete, Qt::NoModifier, "Delete"},
-        {Qt::Key_Delete, Qt::ControlModifier, "Ctrl+Delete"},
-        {Qt::Key_Return, Qt::NoModifier, "Return"},
-        {Qt::Key_Enter, Qt::KeypadModifier, "Enter"},
-        {Qt::Key_Return, Qt::ShiftModifier, "Shift+Return"},
-        {Qt::Key_Z, Qt::ControlModifier, "Ctrl+Z"},
-        {Qt::Key_Y, Qt::ControlModifier, "Ctrl+Y"},
-        {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, "Ctrl+Shift+Z"},
-        {Qt::Key_X, Qt::ControlModifier, "Ctrl+X"},
-        {Qt::Key_Delete, Qt::ShiftModifier, "Shift+Delete"},
-        {Qt::Key_C, Qt::ControlModifier, "Ctrl+C"},
-        {Qt::Key_Insert, Qt::ControlModifier, "Ctrl+Insert"},
-        {Qt::Key_V, Qt::ControlModifier, "Ctrl+V"},
-        {Qt::Key_Insert, Qt::ShiftModifier, "Shift+Insert"},
-        {Qt::Key_A, Qt::ControlModifier, "Ctrl+A"},
-        {Qt::Key_Escape, Qt::NoModifier, "Escape"},
-        {Qt::Key_Tab, Qt::NoModifier, "Tab"},
-        {Qt::Key_Left, Qt::AltModifier, "Alt+Left"},
-        {Qt::Key_B, Qt::ControlModifier, "Ctrl+B"},
+        {Qt::Key_Backspace, Qt::NoModifier, "Backspace", back},
+        {Qt::Key_Backspace, Qt::ShiftModifier, "Shift+Backspace", back},
+        {Qt::Key_Backspace, Qt::ControlModifier, "Ctrl+Backspace",
+         [](MemoModel& m) { m.Backspace(true); }},
+        {Qt::Key_Delete, Qt::NoModifier, "Delete", [](MemoModel& m) { m.Delete(false); }},
+        {Qt::Key_Delete, Qt::ControlModifier, "Ctrl+Delete", [](MemoModel& m) { m.Delete(true); }},
+        {Qt::Key_Return, Qt::NoModifier, "Return", lineBreak},
+        {Qt::Key_Enter, Qt::KeypadModifier, "Enter", lineBreak},
+        {Qt::Key_Return, Qt::ShiftModifier, "Shift+Return", lineBreak},
+        {Qt::Key_Z, Qt::ControlModifier, "Ctrl+Z", undo},
+        {Qt::Key_Y, Qt::ControlModifier, "Ctrl+Y", redo},
+        {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, "Ctrl+Shift+Z", redo},
+        {Qt::Key_X, Qt::ControlModifier, "Ctrl+X", cut},
+        {Qt::Key_Delete, Qt::ShiftModifier, "Shift+Delete", cut},
+        {Qt::Key_C, Qt::ControlModifier, "Ctrl+C", copy},
+        {Qt::Key_Insert, Qt::ControlModifier, "Ctrl+Insert", copy},
+        {Qt::Key_V, Qt::ControlModifier, "Ctrl+V", paste},
+        {Qt::Key_Insert, Qt::ShiftModifier, "Shift+Insert", paste},
+        {Qt::Key_A, Qt::ControlModifier, "Ctrl+A",
+         [](MemoModel& m) { m.Select(0, std::ssize(m.Text())); }},
+        {Qt::Key_Escape, Qt::NoModifier, "Escape", nothing},
+        {Qt::Key_Tab, Qt::NoModifier, "Tab", nothing},
+        {Qt::Key_Left, Qt::AltModifier, "Alt+Left", nothing},
+        {Qt::Key_B, Qt::ControlModifier, "Ctrl+B", nothing},
     };
     const Binding& binding = kBindings[in.Byte() % std::size(kBindings)];
     Log(std::string("key ") + binding.name);
@@ -262,30 +273,7 @@ void CommandKey(FuzzInput& in) {
                          : binding.key == Qt::Key_Tab ? QStringLiteral("\t")
                                                       : QString();
     SendKey(binding.key, binding.modifiers, text);
-    const std::string_view name = binding.name;
-    if (name == "Backspace" || name == "Shift+Backspace") {
-        model.Backspace(false);
-    } else if (name == "Ctrl+Backspace") {
-        model.Backspace(true);
-    } else if (name == "Delete") {
-        model.Delete(false);
-    } else if (name == "Ctrl+Delete") {
-        model.Delete(true);
-    } else if (name == "Return" || name == "Enter" || name == "Shift+Return") {
-        model.ReplaceSelection("\r\n", Kind::Typing);
-    } else if (name == "Ctrl+Z") {
-        model.Undo();
-    } else if (name == "Ctrl+Y" || name == "Ctrl+Shift+Z") {
-        model.Redo();
-    } else if (name == "Ctrl+X" || name == "Shift+Delete") {
-        model.Cut();
-    } else if (name == "Ctrl+C" || name == "Ctrl+Insert") {
-        model.Copy();
-    } else if (name == "Ctrl+V" || name == "Shift+Insert") {
-        model.Paste();
-    } else if (name == "Ctrl+A") {
-        model.Select(0, std::ssize(model.Text()));
-    }
+    binding.expected(model);
 }
 
 void InputMethod(FuzzInput& in) {
