@@ -23,7 +23,6 @@
 #include <string>
 
 #include "toolkit/messagebox.h"
-#include "toolkit/tapplication.h"
 #include "toolkit/tbitbtn.h"
 #include "toolkit/tbutton.h"
 #include "toolkit/tmemo.h"
@@ -163,12 +162,3 @@ BENCHMARK(PasteBothBoxes)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(Prepare)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(Compute)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(GroupResult)->Unit(benchmark::kSecond)->Iterations(1);
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

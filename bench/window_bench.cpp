@@ -8,7 +8,6 @@
 #include <string>
 
 #include "toolkit/messagebox.h"
-#include "toolkit/tapplication.h"
 #include "toolkit/tbitbtn.h"
 #include "toolkit/tbutton.h"
 #include "toolkit/tmemo.h"
@@ -82,12 +81,3 @@ void GroupResultAndBack(benchmark::State& state) {
 BENCHMARK(Prepare)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Compute)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(GroupResultAndBack)->Arg(10'000'000)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
