@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/messages.h"
+#include "cli/read_ahead.h"
 #include "engine/group.h"
 #include "engine/prepare.h"
 #include "engine/random_digits.h"
@@ -76,12 +77,31 @@ BlockEnd CombineBlock(std::string_view base, std::string_view key, NumberFormat 
     return {BlockEnd::Kind::KeyTooShort, {}, paired};
 }
 
-std::uint64_t CountRest(InputStream& in, std::size_t blockSize) {
-    std::uint64_t count = 0;
-    for (std::string_view block; !(block = in.Next(blockSize)).empty();) {
-        count += block.size();
-    }
-    return count;
+struct BlockPair {
+    std::string_view base;
+    std::string_view key;
+};
+
+// The base's blocks with the key's blocks of the same length, read ahead where both inputs are
+// files.
+ReadAhead<BlockPair> PairedBlocks(InputStream& base, InputStream& key, std::size_t blockSize) {
+    return ReadAhead<BlockPair>(
+        [&base, &key, blockSize] {
+            BlockPair pair;
+            pair.base = base.Next(blockSize);
+            if (!pair.base.empty()) {
+                pair.key = key.Next(pair.base.size());
+            }
+            return pair;
+        },
+        [](const BlockPair& pair) { return pair.base.empty(); },
+        base.CanReadAhead() && key.CanReadAhead());
+}
+
+ReadAhead<std::string_view> Blocks(InputStream& in, std::size_t blockSize) {
+    return ReadAhead<std::string_view>([&in, blockSize] { return in.Next(blockSize); },
+                                       [](std::string_view block) { return block.empty(); },
+                                       in.CanReadAhead());
 }
 
 }  // namespace
@@ -91,12 +111,12 @@ CommandResult CombineCommand(InputStream& base, InputStream& key, NumberFormat f
     std::string result;
     result.reserve(blockSize + 1);
     std::uint64_t written = 0;  // positions before the current block
+    ReadAhead<BlockPair> blocks = PairedBlocks(base, key, blockSize);
     for (;;) {
-        const std::string_view baseBlock = base.Next(blockSize);
+        const auto [baseBlock, keyBlock] = blocks.Next();
         if (baseBlock.empty()) {
             break;
         }
-        const std::string_view keyBlock = key.Next(baseBlock.size());
         result.clear();
         const BlockEnd end = CombineBlock(baseBlock, keyBlock, format, direction, result);
         if (end.kind == BlockEnd::Kind::Done) {
@@ -113,10 +133,12 @@ CommandResult CombineCommand(InputStream& base, InputStream& key, NumberFormat f
             case BlockEnd::Kind::NotBinary:
                 return {1, NotBinaryMessage(position)};
             default: {
-                const std::uint64_t keyLength = position - 1;
-                const std::uint64_t baseLength =
-                    written + baseBlock.size() + CountRest(base, blockSize);
-                return {1, ShortKeyMessage(keyLength, baseLength)};
+                // The rest of the base is only counted, for the message.
+                std::uint64_t baseLength = written + baseBlock.size();
+                for (BlockPair rest; !(rest = blocks.Next()).base.empty();) {
+                    baseLength += rest.base.size();
+                }
+                return {1, ShortKeyMessage(position - 1, baseLength)};
             }
         }
     }
@@ -127,7 +149,8 @@ CommandResult CombineCommand(InputStream& base, InputStream& key, NumberFormat f
 CommandResult CleanCommand(InputStream& in, ByteSink& out, std::size_t blockSize) {
     std::string cleaned;
     std::uint64_t removed = 0;
-    for (std::string_view block; !(block = in.Next(blockSize)).empty();) {
+    ReadAhead<std::string_view> blocks = Blocks(in, blockSize);
+    for (std::string_view block; !(block = blocks.Next()).empty();) {
         removed += CleanStreamInto(block, cleaned);
         out.Write(cleaned);
     }
@@ -140,7 +163,8 @@ CommandResult GroupCommand(InputStream& in, ByteSink& out, std::size_t blockSize
     const std::size_t groupBlock = std::max<std::size_t>(5, blockSize / 5 * 5);
     std::string grouped;
     bool first = true;
-    for (std::string_view block; !(block = in.Next(groupBlock)).empty(); first = false) {
+    ReadAhead<std::string_view> blocks = Blocks(in, groupBlock);
+    for (std::string_view block; !(block = blocks.Next()).empty(); first = false) {
         if (!first) {
             out.Write(" ");
         }

@@ -56,7 +56,18 @@ IoError::IoError(const std::string& name, int error)
     : std::runtime_error(name + ": " + GermanError(error)), error_(error) {}
 
 FdSource::FdSource(int fd, std::string name, bool owned)
-    : fd_(fd), name_(std::move(name)), owned_(owned) {}
+    : fd_(fd), name_(std::move(name)), owned_(owned) {
+    struct stat info;
+    if (::fstat(fd_, &info) != 0) {
+        return;
+    }
+    regular_ = S_ISREG(info.st_mode);
+    if (S_ISFIFO(info.st_mode)) {
+        // A pipe of 64 KiB costs two switches between writer and reader per 64 KiB; a larger
+        // one lets a block arrive in a few reads. Where the system refuses, the default stays.
+        ::fcntl(fd_, F_SETPIPE_SZ, 1 << 20);
+    }
+}
 
 FdSource::~FdSource() {
     if (owned_) {
@@ -97,12 +108,13 @@ std::unique_ptr<ByteSource> OpenInput(const std::string& path) {
 InputStream::InputStream(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
 
 std::string_view InputStream::Next(std::size_t want) {
-    if (want > capacity_) {
-        buffer_ = std::make_unique_for_overwrite<char[]>(want);
-        capacity_ = want;
+    turn_ ^= 1;
+    if (want > capacities_[turn_]) {
+        buffers_[turn_] = std::make_unique_for_overwrite<char[]>(want);
+        capacities_[turn_] = want;
     }
-    const std::size_t count = Fill(buffer_.get(), want);
-    return {buffer_.get(), count};
+    char* buffer = buffers_[turn_].get();
+    return {buffer, Fill(buffer, want)};
 }
 
 std::size_t InputStream::Fill(char* data, std::size_t want) {
