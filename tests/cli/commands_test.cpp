@@ -104,9 +104,10 @@ Expected ExpectedCombine(const std::string& base, const std::string& key, Number
 }
 
 Expected RunCombine(const std::string& base, const std::string& key, NumberFormat format,
-                    OperationDirection direction, std::size_t blockSize, unsigned seed) {
-    stream::InputStream baseIn = InputOf(base, seed);
-    stream::InputStream keyIn = InputOf(key, seed + 1);
+                    OperationDirection direction, std::size_t blockSize, unsigned seed,
+                    bool readAhead = false) {
+    stream::InputStream baseIn = InputOf(base, seed, readAhead);
+    stream::InputStream keyIn = InputOf(key, seed + 1, readAhead);
     StringSink out;
     const stream::CommandResult result =
         stream::CombineCommand(baseIn, keyIn, format, direction, out, blockSize);
@@ -186,11 +187,13 @@ TEST(CombineCommand, MatchesTheEngineOnRandomTextsWithFailuresAtEveryBlockEdge) 
                                      << ", block " << block << ", failure " << int(plant) << " at "
                                      << at);
                         const Expected expected = ExpectedCombine(base, key, format, direction);
-                        const Expected got =
-                            RunCombine(base, key, format, direction, block, unsigned(rng()));
-                        EXPECT_EQ(got.output, expected.output);
-                        EXPECT_EQ(got.status, expected.status);
-                        EXPECT_EQ(got.message, expected.message);
+                        for (const bool readAhead : {false, true}) {
+                            const Expected got = RunCombine(base, key, format, direction, block,
+                                                            unsigned(rng()), readAhead);
+                            EXPECT_EQ(got.output, expected.output) << "read ahead " << readAhead;
+                            EXPECT_EQ(got.status, expected.status);
+                            EXPECT_EQ(got.message, expected.message);
+                        }
                     }
                 }
             }
@@ -286,7 +289,7 @@ TEST(CleanCommand, CleansAcrossBlocksAndCountsTheRemoved) {
     text += '\n';  // the final line break is no character of the stream, so not removed
     const CleanedStream whole = CleanStream(std::string_view(text).substr(0, text.size() - 1));
     for (const std::size_t block : kBlockSizes) {
-        stream::InputStream in = InputOf(text, unsigned(block));
+        stream::InputStream in = InputOf(text, unsigned(block), block % 2 == 1);
         StringSink out;
         const stream::CommandResult result = stream::CleanCommand(in, out, block);
         EXPECT_EQ(out.text, whole.text + "\n");
@@ -310,7 +313,7 @@ TEST(GroupCommand, ContinuesGroupsAcrossBlocks) {
             text[3] = '\n';
         }
         for (const std::size_t block : kBlockSizes) {
-            stream::InputStream in = InputOf(text + "\r\n", unsigned(block));
+            stream::InputStream in = InputOf(text + "\r\n", unsigned(block), block % 2 == 1);
             StringSink out;
             EXPECT_EQ(stream::GroupCommand(in, out, block).status, 0);
             EXPECT_EQ(out.text, GroupInFives(text) + "\n")
