@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Streams of several GiB through pipes: every command's peak memory stays under 64 MiB and
-# every output is as long as it must be. Slow (minutes), so not in the default test run:
+# Streams of several GiB through pipes and from files: every command's peak memory stays under
+# 64 MiB and every output is as long as it must be. Slow (minutes), so not in the default test run:
 #
 #   tests/cli/large_stream_memory.sh PROGRAM [GIB]      (default 4 GiB per input)
 set -euo pipefail
@@ -32,10 +32,15 @@ check() {
     fi
 }
 
-echo "inputs of $gib GiB each, through pipes"
+echo "inputs of $gib GiB each"
 check "combine (two pipes)" $((n + 1)) -- \
     "$program" combine --format hex <("$program" key --length $n --format hex) \
     <("$program" key --length $n --format hex)
+# Files are read ahead on a second thread, with buffers of their own.
+"$program" key --length $n >"$dir/base"
+"$program" key --length $n >"$dir/key"
+check "combine (two files)" $((n + 1)) -- "$program" combine --subtract "$dir/base" "$dir/key"
+rm -f "$dir/base" "$dir/key"
 check "clean (pipe)" $((n + 1)) -- "$program" clean <("$program" key --length $n)
 check "group (pipe)" $((n + (n - 1) / 5 + 1)) -- "$program" group <("$program" key --length $n)
 check "key" $((n + 1)) -- "$program" key --length $n
