@@ -16,6 +16,7 @@
 #include "toolkit/tradiogroup.h"
 #include "toolkit/tstatictext.h"
 #include "toolkit/tstatusbar.h"
+#include "window/choices.h"
 
 std::string BaseStream;
 std::string KeyStream;
@@ -38,10 +39,6 @@ Control* Place(Control* control, const char* name, int left, int top, int width,
     return control;
 }
 
-std::string Text(const char16_t* text) {
-    return ToCp1252(text);
-}
-
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : TForm(parent) {
@@ -57,7 +54,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     }();
     (void)convertErrorsReadWhole;
     setObjectName(QStringLiteral("Form1"));
-    SetCaption(Text(u"MODULO-Rechner für Addition sowie Subtraktion - oder: Quorvel"));
+    SetCaption(ToCp1252(u"MODULO-Rechner für Addition sowie Subtraktion - oder: Quorvel"));
     SetClientSize(980, 527);
     move(232, 156);
     setFont(MakeFont("MS Sans Serif", 11, FontStyle::Regular));
@@ -94,7 +91,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     StatusBar1 = Place(new TStatusBar(form), "StatusBar1", 0, 508, 980, 19, kNoTabOrder);
 
     // Frames and fixed texts.
-    Label1->SetCaption(Text(u"Universeller MODULO-Rechner für große Datenströme"));
+    Label1->SetCaption(ToCp1252(u"Universeller MODULO-Rechner für große Datenströme"));
     SetFont(Label1, MakeFont("Times New Roman", 21, FontStyle::BoldItalic), clMaroon);
     GroupBox1->SetCaption("Eingabezahlenstrom");
     GroupBox2->SetCaption("2. Summand");
@@ -125,32 +122,32 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     Memo3->setAccessibleName(FromCp1252(GroupBox3->Caption()));
 
     // Buttons. BitBtn3 and BitBtn4 keep the captions of their kinds.
-    BitBtn6->SetCaption(Text(u"Fünfer-Gruppen schalten"));
-    BitBtn7->SetCaption(Text(u"Fünfer-Gruppen schalten"));
-    BitBtn8->SetCaption(Text(u"Fünfer-Gruppen schalten"));
-    BitBtn1->SetCaption(Text(u"Basis-Zahlenstrom löschen"));
-    BitBtn2->SetCaption(Text(u"Additions-Zahlenstrom löschen"));
-    Button1->SetCaption("Addieren");
+    BitBtn6->SetCaption(ToCp1252(u"Fünfer-Gruppen schalten"));
+    BitBtn7->SetCaption(ToCp1252(u"Fünfer-Gruppen schalten"));
+    BitBtn8->SetCaption(ToCp1252(u"Fünfer-Gruppen schalten"));
+    BitBtn1->SetCaption(ToCp1252(u"Basis-Zahlenstrom löschen"));
+    BitBtn2->SetCaption(ToCp1252(u"Additions-Zahlenstrom löschen"));
+    Button1->SetCaption(DirectionCommandText(OperationDirection::Addition));
     Button1->setEnabled(false);
     BitBtn5->SetCaption("ALLES klar?");
 
     // Radio groups.
     RadioGroup1->SetCaption("Zahlenformat");
-    RadioGroup1->SetItems({"Dezimal", Text(u"Binär"), "Hexadezimal"});
+    RadioGroup1->SetItems(FormatItems());
     RadioGroup1->SetItemIndex(0);
     RadioGroup2->SetCaption("Operations-Richtung");
-    RadioGroup2->SetItems({"Addition", "Subtraktion"});
+    RadioGroup2->SetItems(DirectionItems());
     RadioGroup2->SetItemIndex(0);
-    RadioGroup3->SetCaption(Text(u"Schlüssel zu kurz?"));
-    RadioGroup3->SetItems({Text(u"erneut anhängen"), "warten auf Ziffern"});
+    RadioGroup3->SetCaption(ToCp1252(u"Schlüssel zu kurz?"));
+    RadioGroup3->SetItems({ToCp1252(u"erneut anhängen"), "warten auf Ziffern"});
     RadioGroup3->SetItemIndex(-1);
 
     // Status bar: label and value in pairs; the last three panels stay empty.
     StatusBar1->AddPanel(100, "Zahlensystem:");
-    StatusBar1->AddPanel(100, "Dezimal");
+    StatusBar1->AddPanel(100, FormatText(NumberFormat::Decimal));
     StatusBar1->AddPanel(160, "Mathematisches Verfahren:");
-    StatusBar1->AddPanel(100, "Addition");
-    StatusBar1->AddPanel(145, Text(u"Schlüssellänge hinreichend?:"));
+    StatusBar1->AddPanel(100, DirectionItemText(OperationDirection::Addition));
+    StatusBar1->AddPanel(145, ToCp1252(u"Schlüssellänge hinreichend?:"));
     StatusBar1->AddPanel(75, "derzeit JA!!!");
     StatusBar1->AddPanel(50, "");
     StatusBar1->AddPanel(50, "");

@@ -17,11 +17,13 @@ class TRadioGroup;
 class TStaticText;
 class TStatusBar;
 
-// The saved streams, empty at start, and the bound of the five-group loop. They belong to the
-// unit, not to the window, and are released in reverse order at the end of the program.
+// The saved streams, empty at start. They belong to the unit, not to the window, and are released
+// in reverse order at the end of the program.
 extern std::string BaseStream;
 extern std::string KeyStream;
 extern std::string ResultStream;
+// The length of the last five-group text, 0 at start. Nothing in the program reads it; only
+// tests do.
 extern int GroupLength;
 
 class TForm1 : public TForm {
