@@ -41,18 +41,16 @@ Control* Place(Control* control, const char* name, int left, int top, int width,
 
 }  // namespace
 
+void AddConvertErrorReader() {
+    AddErrorMessageReader([](const std::exception& e) -> std::optional<std::string> {
+        if (const auto* convert = dynamic_cast<const EConvertError*>(&e)) {
+            return convert->Message();
+        }
+        return std::nullopt;
+    });
+}
+
 TForm1::TForm1(QWidget* parent) : TForm(parent) {
-    // The error box shows the conversion error's whole message, a NUL in it included.
-    static const bool convertErrorsReadWhole = [] {
-        AddErrorMessageReader([](const std::exception& e) -> std::optional<std::string> {
-            if (const auto* convert = dynamic_cast<const EConvertError*>(&e)) {
-                return convert->Message();
-            }
-            return std::nullopt;
-        });
-        return true;
-    }();
-    (void)convertErrorsReadWhole;
     setObjectName(QStringLiteral("Form1"));
     SetCaption(ToCp1252(u"MODULO-Rechner für Addition sowie Subtraktion - oder: Quorvel"));
     SetClientSize(980, 527);

@@ -420,6 +420,7 @@ TEST(RandomActions, EveryStepLeavesTheStateTheHandlersLeadTo) {
 
 int main(int argc, char** argv) {
     TApplication application(argc, argv);
+    AddConvertErrorReader();
     // Closing the window is one of the random steps; the test opens it again.
     QApplication::setQuitOnLastWindowClosed(false);
     testing::InitGoogleTest(&argc, argv);

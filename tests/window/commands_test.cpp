@@ -8,7 +8,6 @@
 #include "tests/window/window_state.h"
 #include "toolkit/cp1252.h"
 #include "toolkit/messagebox.h"
-#include "toolkit/tapplication.h"
 #include "toolkit/tbitbtn.h"
 #include "toolkit/tbutton.h"
 #include "toolkit/tmemo.h"
@@ -496,9 +495,3 @@ TEST_F(Window, EscapeClearsThroughTheFirstEnabledCancelButtonAndEnterGroupsTheBa
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    TApplication application(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
