@@ -24,6 +24,7 @@ PACKAGES=(
     dpkg-dev file desktop-file-utils
     clang libclang-rt-14-dev
     valgrind
+    at-spi2-core python3-pyatspi dbus dbus-x11
 )
 
 install_missing() {
