@@ -23,26 +23,26 @@ bool IsSocket(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
-// Where the desktop runs no D-Bus session bus, Qt's accessibility bridge would make D-Bus start
-// one for the whole display (dbus-launch): half a second of every start-up, and a daemon left
-// running after the program has ended. The program needs no bus of its own, and a screen reader
-// brings one, so none is started. Runs before the application object exists, which is when Qt
-// looks for the bus.
+// Runs before the application object exists, which is when Qt looks for the bus.
 int& WithoutStartingASessionBus(int& argc) {
-    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (address != nullptr && *address != '\0') {
-        return argc;
-    }
-    // The per-user bus that D-Bus finds without being told.
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && *runtime != '\0' && IsSocket(std::string(runtime) + "/bus")) {
-        return argc;
-    }
-    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    KeepDBusFromStartingASessionBus();
     return argc;
 }
 
 }  // namespace
+
+void KeepDBusFromStartingASessionBus() {
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address != nullptr && *address != '\0') {
+        return;
+    }
+    // The per-user bus that D-Bus finds without being told.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && *runtime != '\0' && IsSocket(std::string(runtime) + "/bus")) {
+        return;
+    }
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
 
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(WithoutStartingASessionBus(argc), argv) {

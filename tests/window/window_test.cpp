@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <map>
+#include <set>
 
 #include "toolkit/cp1252.h"
 #include "toolkit/messagebox.h"
@@ -262,10 +263,10 @@ TEST_F(Window, FontsAndColoursOfTheLayout) {
 // write them, fits inside the panel's bevel in the status bar's font.
 TEST_F(Window, EveryStatusPanelTextFitsItsPanel) {
     TStatusBar* bar = form_.StatusBar1;
-    std::vector<std::pair<int, std::string>> shown;
+    std::set<std::pair<int, std::string>> shown;
     const auto collect = [&] {
         for (int i = 0; i < bar->PanelCount(); ++i) {
-            shown.emplace_back(i, bar->PanelText(i));
+            shown.emplace(i, bar->PanelText(i));
         }
     };
     const auto choose = [](TRadioGroup* group, int item) {
