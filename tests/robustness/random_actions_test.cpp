@@ -38,7 +38,7 @@ namespace {
 struct Ran {
     std::string handler;
     bool emptyBox = false;
-    std::string wrongWarnings;
+    std::string wrongWarnings = {};
 };
 
 const std::string kEmptyBox = "... keine der Eingabeboxen darf leer sein!";
