@@ -15,6 +15,7 @@ PACKAGES=(
     clang libclang-rt-14-dev
     valgrind
     clang-format git
+    at-spi2-core python3-pyatspi dbus dbus-x11
 )
 
 usage() {
