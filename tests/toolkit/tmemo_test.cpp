@@ -435,7 +435,10 @@ TEST_F(MemoTest, ContextMenuHasTheGermanEntriesEnabledAsTheyCanAct) {
                                       {QString::fromUtf8("Einfügen"), paste},
                                       {QString::fromUtf8("Löschen"), selection},
                                       {QStringLiteral("-"), true},
-                                      {QStringLiteral("Alles markieren"), selectAll}};
+                                      {QStringLiteral("Alles markieren"), selectAll},
+                                      {QStringLiteral("-"), true},
+                                      {QString::fromUtf8("Aus Datei laden…"), true},
+                                      {QString::fromUtf8("In Datei speichern…"), true}};
     };
     EXPECT_EQ(entries(), menu(false, false, false, true)) << "nothing selected or done";
     memo_.Select(1, 3);
@@ -478,7 +481,7 @@ TEST_F(MemoTest, RightClickOpensTheContextMenu) {
     QApplication::sendEvent(memo_.viewport(), &event);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(Entries(*menu).back().text, QStringLiteral("Alles markieren"));
+    EXPECT_EQ(Entries(*menu).back().text, QString::fromUtf8("In Datei speichern…"));
     menu->close();
 }
 
