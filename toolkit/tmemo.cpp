@@ -182,6 +182,8 @@ class PrimarySelectionData : public QMimeData {
 namespace {
 
 QPointer<TMemo> primaryOwner;
+// The box a drag of ours started from, while the drag runs (a drag runs to its drop).
+const TMemo* dragSource = nullptr;
 
 }  // namespace
 
@@ -852,7 +854,14 @@ void TMemo::SelectRowAt(QPointF point) {
 void TMemo::StartDrag() {
     auto* data = new QMimeData;
     data->setText(TextRange(SelStart(), SelEnd()));
-    CurrentMemoDialogPresenter().Drag(this, data, Qt::CopyAction | Qt::MoveAction);
+    dragSource = this;
+    try {
+        CurrentMemoDialogPresenter().Drag(this, data, Qt::CopyAction | Qt::MoveAction);
+    } catch (...) {
+        dragSource = nullptr;
+        throw;
+    }
+    dragSource = nullptr;
     // A move within this box was made by the drop; other boxes and programs get a copy.
     dragging_ = false;
     dropCaret_ = -1;
@@ -874,8 +883,7 @@ void TMemo::dragMoveEvent(QDragMoveEvent* event) {
         event->ignore();
         return;
     }
-    const bool ownMove = event->source() == this &&
-                         event->possibleActions().testFlag(Qt::MoveAction) &&
+    const bool ownMove = dragSource == this && event->possibleActions().testFlag(Qt::MoveAction) &&
                          !event->modifiers().testFlag(Qt::ControlModifier);
     event->setDropAction(ownMove ? Qt::MoveAction : Qt::CopyAction);
     event->accept();
@@ -913,7 +921,7 @@ void TMemo::dropEvent(QDropEvent* event) {
         return;
     }
     const std::int64_t pos = PositionAt(event->position());
-    const bool ownMove = event->source() == this && HasSelection() &&
+    const bool ownMove = dragSource == this && HasSelection() &&
                          event->possibleActions().testFlag(Qt::MoveAction) &&
                          !event->modifiers().testFlag(Qt::ControlModifier);
     if (ownMove) {
