@@ -30,9 +30,11 @@
 #include "input.h"
 #include "memo_model.h"
 #include "toolkit/cp1252.h"
+#include "toolkit/messagebox.h"
 #include "toolkit/tmemo.h"
 #include "toolkit/tmemo_rows.h"
 #include "toolkit/tmemo_text.h"
+#include "toolkit/tmemo_transfer.h"
 
 namespace {
 
@@ -81,6 +83,13 @@ std::string Shown(std::string_view text) {
     }
     Fail(what.c_str());
 }
+
+// Nothing the box does alone may end in an error box; one that would open is a fault, and it
+// never waits for a user.
+class NoMessageBoxes : public MessagePresenter {
+  public:
+    void Present(const MessageBox& box) override { Failed("an error box opened: " + box.text); }
+};
 
 // ---- What the input asks for ----------------------------------------------------------------
 
@@ -265,6 +274,10 @@ void CommandKey(FuzzInput& in) {
         {Qt::Key_Tab, Qt::NoModifier, "Tab", nothing},
         {Qt::Key_Left, Qt::AltModifier, "Alt+Left", nothing},
         {Qt::Key_B, Qt::ControlModifier, "Ctrl+B", nothing},
+        // The box alone has no command on Ctrl+R; the file dialogs are cancelled.
+        {Qt::Key_R, Qt::ControlModifier, "Ctrl+R", nothing},
+        {Qt::Key_O, Qt::ControlModifier, "Ctrl+O", nothing},
+        {Qt::Key_S, Qt::ControlModifier, "Ctrl+S", nothing},
     };
     const Binding& binding = kBindings[in.Byte() % std::size(kBindings)];
     Log(std::string("key ") + binding.name);
@@ -572,6 +585,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     window->resize(800, 600);
     memo = new TMemo(window);
     window->show();
+    // File dialogs are cancelled and drags dropped nowhere, at once.
+    static NoMessageBoxes noBoxes;
+    SetMessagePresenter(&noBoxes);
+    static MemoDialogStub dialogs;
     return 0;
 }
 

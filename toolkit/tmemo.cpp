@@ -416,8 +416,9 @@ void TMemo::RunCommand(const std::function<void()>& command) {
 // ---- Files ----------------------------------------------------------------------------------
 
 void TMemo::LoadFromFile(const QString& path) {
-    const std::string text = DecodeLoadedText(ReadFileBytes(path));
-    ReplaceText(text);
+    const FileBytes bytes = ReadFileBytes(path);
+    std::string storage;
+    ReplaceText(DecodeLoadedText(bytes.View(), storage));
 }
 
 void TMemo::SaveToFile(const QString& path) const {
@@ -768,7 +769,8 @@ void TMemo::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         return;
     }
-    if (lastDoubleClick_.isValid() &&
+    const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+    if (!shift && lastDoubleClick_.isValid() &&
         lastDoubleClick_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
         (event->position() - doubleClickPoint_).manhattanLength() <
             QGuiApplication::styleHints()->startDragDistance()) {
@@ -778,7 +780,6 @@ void TMemo::mousePressEvent(QMouseEvent* event) {
     }
     bool atRowEnd = false;
     const std::int64_t pos = PositionAt(event->position(), atRowEnd);
-    const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
     if (!shift && HasSelection() && pos >= SelStart() && pos < SelEnd()) {
         // In the selection: a drag of it may follow; a plain click puts the caret on release.
         dragCandidate_ = true;

@@ -11,11 +11,13 @@
 #include <QSaveFile>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
 
 #include "toolkit/cp1252.h"
+#include "toolkit/tmemo_text.h"
 
 namespace {
 
@@ -92,56 +94,40 @@ char CodePointToCp1252(char32_t cp) {
     return '?';
 }
 
-// Decodes valid UTF-8 in place: no character takes more bytes in code page 1252.
-void DecodeUtf8InPlace(std::string& text) {
+// Decodes valid UTF-8 into `out`, which has room for as many characters as `text` has bytes.
+std::size_t DecodeUtf8(std::string_view text, char* out) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = p + text.size();
-    char* out = text.data();
+    char* const start = out;
     while (p < end) {
+        if (end - p >= 8 && IsAscii8(reinterpret_cast<const char*>(p))) {
+            std::memcpy(out, p, 8);
+            out += 8;
+            p += 8;
+            continue;
+        }
         char32_t cp;
         const std::size_t length = Utf8Sequence(p, end, cp);
         *out++ = length == 1 ? static_cast<char>(*p) : CodePointToCp1252(cp);
         p += length;
     }
-    text.resize(static_cast<std::size_t>(out - text.data()));
+    return static_cast<std::size_t>(out - start);
 }
 
-// Makes every line break CR LF; a text whose breaks are all CR LF already is left alone.
-void MakeCrLfLineBreaks(std::string& text) {
+// Line breaks that are not CR LF: bare LF and lone CR.
+std::size_t BareLineBreaks(std::string_view text) {
     std::size_t bare = 0;
-    for (const char* p = text.data();
-         (p = static_cast<const char*>(std::memchr(p, '\n', text.data() + text.size() - p))) !=
-         nullptr;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', end - p)));
          ++p) {
-        if (p == text.data() || p[-1] != '\r') {
-            ++bare;
-        }
+        bare += p == begin || p[-1] != '\r';
     }
-    for (const char* p = text.data();
-         (p = static_cast<const char*>(std::memchr(p, '\r', text.data() + text.size() - p))) !=
-         nullptr;
+    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\r', end - p)));
          ++p) {
-        if (p + 1 == text.data() + text.size() || p[1] != '\n') {
-            ++bare;
-        }
+        bare += p + 1 == end || p[1] != '\n';
     }
-    if (bare == 0) {
-        return;
-    }
-    std::string out;
-    out.reserve(text.size() + bare);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            out += "\r\n";
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-                ++i;
-            }
-        } else {
-            out += c;
-        }
-    }
-    text = std::move(out);
+    return bare;
 }
 
 // ---- Files ----------------------------------------------------------------------------------
@@ -231,22 +217,48 @@ void WriteUtf8(int fd, std::string_view text, const QString& path) {
 
 }  // namespace
 
-std::string DecodeLoadedText(std::string bytes) {
+std::string_view DecodeLoadedText(std::string_view bytes, std::string& storage) {
     bool allAscii = true;
+    std::string_view text = bytes;
     if (IsUtf8(bytes, allAscii)) {
-        if (bytes.starts_with("\xEF\xBB\xBF")) {
-            bytes.erase(0, 3);
+        if (text.starts_with("\xEF\xBB\xBF")) {
+            text.remove_prefix(3);
         }
         if (!allAscii) {
-            DecodeUtf8InPlace(bytes);
+            storage.reserve(text.size());
+            AdviseHugePages(storage.data(), text.size());
+            storage.resize(text.size());
+            storage.resize(DecodeUtf8(text, storage.data()));
+            text = storage;
         }
     }
     // Otherwise every byte is a code page 1252 character as it stands.
-    MakeCrLfLineBreaks(bytes);
-    return bytes;
+    const std::size_t bare = BareLineBreaks(text);
+    if (bare == 0) {
+        return text;
+    }
+    std::string out;
+    out.reserve(text.size() + bare);
+    AdviseHugePages(out.data(), text.size() + bare);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            out += "\r\n";
+            i += c == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+        } else {
+            out += c;
+        }
+    }
+    storage = std::move(out);
+    return storage;
 }
 
-std::string ReadFileBytes(const QString& path) {
+std::string DecodeLoadedText(std::string_view bytes) {
+    std::string storage;
+    return std::string(DecodeLoadedText(bytes, storage));
+}
+
+FileBytes ReadFileBytes(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     const Descriptor file(::open(name.constData(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) {
@@ -261,19 +273,28 @@ std::string ReadFileBytes(const QString& path) {
     }
     // The size the file says it has is read at once; a file that grows meanwhile, or that tells
     // no size (a pipe, a file of /proc), is read on in pieces.
-    std::string bytes;
-    std::size_t size = 0;
-    if (S_ISREG(info.st_mode) && info.st_size > 0) {
-        if (static_cast<std::uint64_t>(info.st_size) > bytes.max_size()) {
+    FileBytes bytes;
+    std::size_t capacity = 0;
+    const auto grow = [&bytes, &capacity](std::size_t to) {
+        if (to > static_cast<std::size_t>(PTRDIFF_MAX)) {
             throw std::bad_alloc();
         }
-        bytes.resize(static_cast<std::size_t>(info.st_size));
+        auto data = std::make_unique_for_overwrite<char[]>(to);
+        AdviseHugePages(data.get(), to);
+        std::memcpy(data.get(), bytes.data.get(), bytes.size);
+        bytes.data = std::move(data);
+        capacity = to;
+    };
+    if (S_ISREG(info.st_mode) && info.st_size > 0) {
+        // One byte more, so that the end of the file is seen without growing the buffer.
+        grow(static_cast<std::size_t>(info.st_size) + 1);
     }
     for (;;) {
-        if (size == bytes.size()) {
-            bytes.resize(std::max<std::size_t>(64 * 1024, bytes.size() + bytes.size() / 2));
+        if (bytes.size == capacity) {
+            grow(std::max<std::size_t>(64 * 1024, capacity + capacity / 2));
         }
-        const ssize_t got = ::read(file.get(), bytes.data() + size, bytes.size() - size);
+        const ssize_t got =
+            ::read(file.get(), bytes.data.get() + bytes.size, capacity - bytes.size);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -283,9 +304,8 @@ std::string ReadFileBytes(const QString& path) {
         if (got == 0) {
             break;
         }
-        size += static_cast<std::size_t>(got);
+        bytes.size += static_cast<std::size_t>(got);
     }
-    bytes.resize(size);
     return bytes;
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <Qt>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -25,11 +26,20 @@ class MemoFileError : public std::runtime_error {
 // Bytes as they come from a file or a drop, made a box's text: valid UTF-8 is decoded (a
 // leading byte order mark dropped), any other text is taken byte by byte as code page 1252; a
 // character that code page 1252 cannot hold becomes "?", and every line break (CR LF, bare LF,
-// lone CR) becomes CR LF. Reuses `bytes` where it can.
-std::string DecodeLoadedText(std::string bytes);
+// lone CR) becomes CR LF.
+std::string DecodeLoadedText(std::string_view bytes);
+// The same without a copy where nothing changes: the text is `bytes` itself, or `storage`.
+std::string_view DecodeLoadedText(std::string_view bytes, std::string& storage);
 
-// The whole file, as bytes. Throws MemoFileError, or std::bad_alloc when it does not fit.
-std::string ReadFileBytes(const QString& path);
+// Bytes read from a file, in a buffer of their own size that nothing had to clear first.
+struct FileBytes {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+    std::string_view View() const { return {data.get(), size}; }
+};
+
+// The whole file. Throws MemoFileError, or std::bad_alloc when it does not fit.
+FileBytes ReadFileBytes(const QString& path);
 
 // Writes `before` and then `after` (code page 1252) as UTF-8, atomically: a failure leaves any
 // earlier file as it was. A path that is no regular file (a device, a pipe) is written directly.
