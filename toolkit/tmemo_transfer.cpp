@@ -117,6 +117,9 @@ std::size_t DecodeUtf8(std::string_view text, char* out) {
 // Line breaks that are not CR LF: bare LF and lone CR.
 std::size_t BareLineBreaks(std::string_view text) {
     std::size_t bare = 0;
+    if (text.empty()) {
+        return 0;  // no memchr over a null pointer
+    }
     const char* const begin = text.data();
     const char* const end = begin + text.size();
     for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', end - p)));
@@ -281,7 +284,9 @@ FileBytes ReadFileBytes(const QString& path) {
         }
         auto data = std::make_unique_for_overwrite<char[]>(to);
         AdviseHugePages(data.get(), to);
-        std::memcpy(data.get(), bytes.data.get(), bytes.size);
+        if (bytes.size > 0) {
+            std::memcpy(data.get(), bytes.data.get(), bytes.size);
+        }
         bytes.data = std::move(data);
         capacity = to;
     };
