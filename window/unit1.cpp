@@ -16,6 +16,7 @@
 #include "toolkit/tradiogroup.h"
 #include "toolkit/tstatictext.h"
 #include "toolkit/tstatusbar.h"
+#include "window/random_key.h"
 
 std::string BaseStream;
 std::string KeyStream;
@@ -172,6 +173,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     BitBtn1->OnClick = [this](QObject* sender) { BitBtn1Click(sender); };
     BitBtn2->OnClick = [this](QObject* sender) { BitBtn2Click(sender); };
     BitBtn3->OnClick = [this](QObject* sender) { BitBtn3Click(sender); };
+    AddRandomKeyCommand(*this);
 
     Loaded();
 }

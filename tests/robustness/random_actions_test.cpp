@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
 #include <map>
@@ -28,6 +29,7 @@
 #include "toolkit/tbitbtn.h"
 #include "toolkit/tbutton.h"
 #include "toolkit/tmemo.h"
+#include "toolkit/tmemo_transfer.h"
 #include "toolkit/tradiogroup.h"
 #include "window/unit1.h"
 
@@ -133,6 +135,10 @@ class RandomUse {
         Wrap(form_.BitBtn8, "BitBtn8");
         Wrap(form_.RadioGroup1, "RadioGroup1");
         Wrap(form_.RadioGroup2, "RadioGroup2");
+        // The file keys load and save real files of a folder of the run's own, never through a
+        // dialog that would wait for a user.
+        files_.openName = folder_.filePath(QStringLiteral("stream"));
+        files_.saveName = files_.openName;
         form_.show();
         form_.Memo1->setFocus();
     }
@@ -360,6 +366,9 @@ class RandomUse {
                     {Qt::Key_V, Qt::ControlModifier, "Ctrl+V"},
                     {Qt::Key_Z, Qt::ControlModifier, "Ctrl+Z"},
                     {Qt::Key_Y, Qt::ControlModifier, "Ctrl+Y"},
+                    {Qt::Key_R, Qt::ControlModifier, "Ctrl+R"},
+                    {Qt::Key_O, Qt::ControlModifier, "Ctrl+O"},
+                    {Qt::Key_S, Qt::ControlModifier, "Ctrl+S"},
                     {Qt::Key_F4, Qt::AltModifier, "Alt+F4"},
                 };
                 const Named& key = keys[Below(int(std::size(keys)))];
@@ -431,6 +440,8 @@ class RandomUse {
 
     std::mt19937 random_;
     MessageRecorder recorder_;
+    QTemporaryDir folder_;
+    MemoDialogStub files_;
     TForm1 form_;
     std::vector<Ran> ran_;
     std::set<TMemo*> mayChange_;
