@@ -9,12 +9,13 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-translations-l10n
     fonts-liberation
-    xvfb xauth
+    xvfb xauth xclip
     xdotool x11-utils libxcb-damage0-dev
     dpkg-dev file desktop-file-utils
     clang libclang-rt-14-dev
     valgrind
     clang-format git
+    at-spi2-core python3-pyatspi dbus dbus-x11
 )
 
 usage() {

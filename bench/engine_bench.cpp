@@ -11,6 +11,7 @@
 #include "engine/combine.h"
 #include "engine/group.h"
 #include "engine/prepare.h"
+#include "engine/random_digits.h"
 
 namespace {
 
@@ -84,6 +85,21 @@ void GroupInFivesBench(benchmark::State& state) {
     SetBytes(state);
 }
 
+// A random key of the given length, into a buffer kept across iterations; the kernel's generator
+// is the cost here.
+template <NumberFormat format>
+void RandomKeyBench(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    std::string key;
+    key.reserve(n);
+    for (auto _ : state) {
+        key.clear();
+        AppendRandomDigits(format, n, key);
+        benchmark::DoNotOptimize(key.data());
+    }
+    SetBytes(state);
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
     b->Arg(1 << 10)->Arg(1 << 20)->Arg(64 << 20)->Unit(benchmark::kMillisecond);
 }
@@ -111,5 +127,23 @@ BENCHMARK(CombineStreamsBench<NumberFormat::Hexadecimal, OperationDirection::Sub
     ->Apply(Sizes);
 BENCHMARK(CleanStreamBench)->Name("CleanStream")->Apply(Sizes);
 BENCHMARK(GroupInFivesBench)->Name("GroupInFives")->Apply(Sizes);
+
+// A hundred million digits, the length of the largest streams the window is measured with.
+BENCHMARK(Memcpy)->Arg(100'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RandomKeyBench<NumberFormat::Decimal>)
+    ->Name("RandomKey/Decimal")
+    ->Iterations(5)
+    ->Arg(100'000'000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(RandomKeyBench<NumberFormat::Binary>)
+    ->Name("RandomKey/Binary")
+    ->Iterations(5)
+    ->Arg(100'000'000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(RandomKeyBench<NumberFormat::Hexadecimal>)
+    ->Name("RandomKey/Hexadecimal")
+    ->Iterations(5)
+    ->Arg(100'000'000)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

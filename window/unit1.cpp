@@ -17,6 +17,7 @@
 #include "toolkit/tstatictext.h"
 #include "toolkit/tstatusbar.h"
 #include "window/choices.h"
+#include "window/random_key.h"
 
 std::string BaseStream;
 std::string KeyStream;
@@ -123,6 +124,10 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     BitBtn6->SetCaption(ToCp1252(u"Fünfer-Gruppen schalten"));
     BitBtn7->SetCaption(ToCp1252(u"Fünfer-Gruppen schalten"));
     BitBtn8->SetCaption(ToCp1252(u"Fünfer-Gruppen schalten"));
+    // The three toggles share a caption; screen readers tell them apart by their boxes.
+    BitBtn6->setAccessibleDescription(FromCp1252(GroupBox1->Caption()));
+    BitBtn7->setAccessibleDescription(FromCp1252(GroupBox2->Caption()));
+    BitBtn8->setAccessibleDescription(FromCp1252(GroupBox3->Caption()));
     BitBtn1->SetCaption(ToCp1252(u"Basis-Zahlenstrom löschen"));
     BitBtn2->SetCaption(ToCp1252(u"Additions-Zahlenstrom löschen"));
     Button1->SetCaption(DirectionCommandText(OperationDirection::Addition));
@@ -163,6 +168,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     BitBtn1->OnClick = [this](QObject* sender) { BitBtn1Click(sender); };
     BitBtn2->OnClick = [this](QObject* sender) { BitBtn2Click(sender); };
     BitBtn3->OnClick = [this](QObject* sender) { BitBtn3Click(sender); };
+    AddRandomKeyCommand(*this);
 
     Loaded();
 }
