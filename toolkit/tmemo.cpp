@@ -22,7 +22,6 @@
 #include <optional>
 
 #include "toolkit/cp1252.h"
-#include "toolkit/messagebox.h"
 #include "toolkit/tapplication.h"
 #include "toolkit/tmemo_accessible.h"
 #include "toolkit/tmemo_transfer.h"
@@ -410,7 +409,7 @@ const TMemoCommand* TMemo::CommandFor(const QKeyEvent& event) const {
 
 // An owner's command runs like a handler: what it throws ends it and shows in the error box.
 void TMemo::RunCommand(const std::function<void()>& command) {
-    RunHandler([&command](QObject*) { command(); }, this);
+    RunShowingErrors(command);
 }
 
 // ---- Files ----------------------------------------------------------------------------------
@@ -426,17 +425,9 @@ void TMemo::SaveToFile(const QString& path) const {
     WriteTextFile(path, before, after);
 }
 
+// A file error's message is its what(), as for every exception without a reader of its own.
 void TMemo::LoadFileShowingErrors(const QString& path) {
-    std::string message;
-    try {
-        LoadFromFile(path);
-        return;
-    } catch (const MemoFileError& error) {
-        message = error.what();
-    } catch (...) {
-        message = ExceptionMessage(std::current_exception());
-    }
-    ShowErrorBox(message);
+    RunShowingErrors([&] { LoadFromFile(path); });
 }
 
 void TMemo::LoadFileCommand() {
@@ -453,16 +444,7 @@ void TMemo::SaveFileCommand() {
     if (!path) {
         return;
     }
-    std::string message;
-    try {
-        SaveToFile(*path);
-        return;
-    } catch (const MemoFileError& error) {
-        message = error.what();
-    } catch (...) {
-        message = ExceptionMessage(std::current_exception());
-    }
-    ShowErrorBox(message);
+    RunShowingErrors([&] { SaveToFile(*path); });
 }
 
 // ---- Editing --------------------------------------------------------------------------------
