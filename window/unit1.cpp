@@ -91,7 +91,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
 
     // Frames and fixed texts.
     Label1->SetCaption(ToCp1252(u"Universeller MODULO-Rechner für große Datenströme"));
-    SetFont(Label1, MakeFont("Times New Roman", 21, FontStyle::BoldItalic), clMaroon);
+    SetFontAndColor(Label1, MakeFont("Times New Roman", 21, FontStyle::BoldItalic), clMaroon);
     GroupBox1->SetCaption("Eingabezahlenstrom");
     GroupBox2->SetCaption("2. Summand");
     GroupBox3->SetCaption("Ausgabe-Zifffernstrom");
@@ -99,21 +99,21 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     GroupBox5->SetCaption("Funktionen");
     StaticText1->SetCaption("begonnen am:");
     StaticText2->SetCaption("15.09.2016");
-    SetFont(StaticText2, MakeFont("MS Sans Serif", 11, FontStyle::Regular), clGreen);
+    SetFontAndColor(StaticText2, MakeFont("MS Sans Serif", 11, FontStyle::Regular), clGreen);
     StaticText3->SetCaption("Aktueller Stand:");
     StaticText4->SetCaption("03.11.2016");
-    SetFont(StaticText4, MakeFont("MS Sans Serif", 11, FontStyle::Regular), clRed);
+    SetFontAndColor(StaticText4, MakeFont("MS Sans Serif", 11, FontStyle::Regular), clRed);
 
     // Text boxes: base stream, key stream, result stream.
     const QFont boxFont = MakeFont("Courier New", 19, FontStyle::Bold);
     SetBackground(Memo1, clNavy);
-    SetFont(Memo1, boxFont, clYellow, QPalette::Text);
+    SetFontAndColor(Memo1, boxFont, clYellow, QPalette::Text);
     Memo1->SetText("59797179496579409294971\r\n");
     SetBackground(Memo2, clMaroon);
-    SetFont(Memo2, boxFont, clYellow, QPalette::Text);
+    SetFontAndColor(Memo2, boxFont, clYellow, QPalette::Text);
     Memo2->SetText("271744615590217364418855027136\r\n");
     SetBackground(Memo3, clBlack);
-    SetFont(Memo3, boxFont, clWhite, QPalette::Text);
+    SetFontAndColor(Memo3, boxFont, clWhite, QPalette::Text);
     Memo3->SetText("????? ????? ...\r\n");
     // Screen readers name each box by its frame.
     Memo1->setAccessibleName(FromCp1252(GroupBox1->Caption()));
