@@ -1009,8 +1009,9 @@ void TMemo::ScrollToRow(std::int64_t row) {
     UpdateScrollBar();
 }
 
-void TMemo::ScrollToPosition(std::int64_t pos) {
-    const std::int64_t row = Rows().RowOf(std::clamp<std::int64_t>(pos, 0, text_.Size()));
+// Scrolls as little as it takes: a row above the screen becomes the top row, one below it the
+// bottom row, and a row on screen leaves the box where it is.
+void TMemo::ScrollRowIntoView(std::int64_t row) {
     if (row < top_) {
         ScrollToRow(row);
     } else if (row >= top_ + FullRows()) {
@@ -1018,15 +1019,14 @@ void TMemo::ScrollToPosition(std::int64_t pos) {
     }
 }
 
+void TMemo::ScrollToPosition(std::int64_t pos) {
+    ScrollRowIntoView(Rows().RowOf(std::clamp<std::int64_t>(pos, 0, text_.Size())));
+}
+
+// The caret's row, on the side of a wrap the caret shows on; a hidden box keeps its place.
 void TMemo::EnsureCaretVisible() {
-    if (!isVisible()) {
-        return;
-    }
-    const std::int64_t row = CaretRow();
-    if (row < top_) {
-        ScrollToRow(row);
-    } else if (row >= top_ + FullRows()) {
-        ScrollToRow(row - FullRows() + 1);
+    if (isVisible()) {
+        ScrollRowIntoView(CaretRow());
     }
 }
 

@@ -186,6 +186,7 @@ class TMemo : public QAbstractScrollArea {
     std::int64_t MaxTopRow() const;
     void UpdateScrollBar();
     void ScrollToRow(std::int64_t row);
+    void ScrollRowIntoView(std::int64_t row);
     void EnsureCaretVisible();
     std::int64_t CaretRow() const;
     std::int64_t PositionAt(QPointF point, bool& atRowEnd) const;
