@@ -11,6 +11,7 @@
 #include "toolkit/cp1252.h"
 #include "toolkit/tbutton.h"
 #include "toolkit/tcontrol.h"
+#include "toolkit/tmemo_accessible.h"
 #include "toolkit/tradiogroup.h"
 #include "toolkit/tstatusbar.h"
 
@@ -33,6 +34,8 @@ bool IsTextBox(QWidget* control) {
 
 TForm::TForm(QWidget* parent)
     : QWidget(parent, Qt::Window), scrollArea_(new QScrollArea(this)), client_(new QWidget) {
+    // Before any box of the form exists: Qt keeps the interface it first made for a widget.
+    MemoAccessible::Install();
     scrollArea_->setFrameShape(QFrame::NoFrame);
     scrollArea_->setFocusPolicy(Qt::NoFocus);
     scrollArea_->horizontalScrollBar()->setFocusPolicy(Qt::NoFocus);

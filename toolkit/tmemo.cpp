@@ -23,8 +23,8 @@
 
 #include "toolkit/cp1252.h"
 #include "toolkit/tapplication.h"
-#include "toolkit/tmemo_accessible.h"
 #include "toolkit/tmemo_keys.h"
+#include "toolkit/tmemo_reader_events.h"
 #include "toolkit/tmemo_transfer.h"
 
 namespace {
@@ -64,7 +64,6 @@ const TMemo* dragSource = nullptr;
 // ---- Construction and text ------------------------------------------------------------------
 
 TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent) {
-    MemoAccessible::Install();
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -110,7 +109,9 @@ void TMemo::Load(std::string_view text, bool mayShrink) {
     ++edits_;
     UpdateScrollBar();
     RestartCaretBlink();
-    MemoAccessible::TextReplaced(this, old);
+    if (QAccessible::isActive()) {
+        AnnounceTextReplaced(this, old, TextRange(0, std::min(text_.Size(), options_.queryWindow)));
+    }
     emit TextChanged();
 }
 
@@ -173,7 +174,7 @@ void TMemo::SelectionMoved() {
     if (hasFocus()) {
         QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
     }
-    MemoAccessible::SelectionMoved(this);
+    AnnounceSelection(this, caret_, SelStart(), SelEnd());
 }
 
 void TMemo::SetSelText(std::string_view text) {
@@ -193,7 +194,7 @@ void TMemo::Undo() {
         const MemoStep& step = undo_.NextUndo();
         MemoStep inverse = Apply(step, step.selection);
         const MemoStep done = undo_.FinishUndo(std::move(inverse));
-        Edited(done.pos, undo_.LastRedoText(), done.text);
+        NotifyEdit(done.pos, undo_.LastRedoText(), done.text);
     }
 }
 
@@ -203,7 +204,7 @@ void TMemo::Redo() {
         const std::int64_t end = step.pos + static_cast<std::int64_t>(step.text.size());
         MemoStep inverse = Apply(step, {end, end});
         const MemoStep done = undo_.FinishRedo(std::move(inverse));
-        Edited(done.pos, undo_.LastUndoText(), done.text);
+        NotifyEdit(done.pos, undo_.LastUndoText(), done.text);
     }
 }
 
@@ -334,11 +335,11 @@ void TMemo::ReplaceRange(std::int64_t from, std::int64_t to, std::string_view wi
     undo_.Reserve(kind, from, to - from, length);
     std::string removed =
         Edit(from, to - from, with, after.value_or(MemoSelection{from + length, from + length}));
-    Edited(from, undo_.Record(kind, from, std::move(removed), length, before), with);
+    NotifyEdit(from, undo_.Record(kind, from, std::move(removed), length, before), with);
 }
 
 // Every change of the text after a load passes here: the text, its rows and the selection after
-// it, all or nothing. The callers record the history, then call Edited.
+// it, all or nothing. The callers record the history, then call NotifyEdit.
 std::string TMemo::Edit(std::int64_t pos, std::int64_t count, std::string_view with,
                         MemoSelection after) {
     std::string removed = text_.Copy(pos, count);
@@ -358,10 +359,11 @@ std::string TMemo::Edit(std::int64_t pos, std::int64_t count, std::string_view w
     return removed;
 }
 
-// Tells of an edit made: `removed` at `pos` became `inserted`.
-void TMemo::Edited(std::int64_t pos, std::string_view removed, std::string_view inserted) {
+// Tells everyone who follows the box of an edit made (`removed` at `pos` became `inserted`):
+// screen readers, the primary selection, input methods, the scroll bar and the owner.
+void TMemo::NotifyEdit(std::int64_t pos, std::string_view removed, std::string_view inserted) {
     ++edits_;
-    MemoAccessible::TextEdited(this, pos, removed, inserted);
+    AnnounceTextEdited(this, pos, removed, inserted, options_.queryWindow);
     SelectionMoved();
     UpdateScrollBar();
     EnsureCaretVisible();
