@@ -5,6 +5,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "tests/support/window_cases.h"
 #include "tests/window/window_state.h"
 #include "toolkit/cp1252.h"
 #include "toolkit/messagebox.h"
@@ -29,10 +30,7 @@ const std::string kGroupedView = "Blocktext schalten";
 class Window : public testing::Test {
   protected:
     void SetUp() override {
-        BaseStream.clear();
-        KeyStream.clear();
-        ResultStream.clear();
-        GroupLength = 0;
+        ResetUnitStreams();
         form_.show();
     }
 
@@ -261,14 +259,7 @@ TEST_P(Prepare, ExtendsWarnsAndCleansByTheRawLengths) {
     EXPECT_EQ(form_.Memo3->Text(), ToCp1252(u"????? ????? ...\r\n"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Prepare, testing::ValuesIn(Preparations()),
-                         [](const testing::TestParamInfo<Preparation>& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name) {
-                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, Prepare, testing::ValuesIn(Preparations()), RowName());
 
 TEST_F(Window, PreparationShowsTheOldBaseDuringItsWarningAndNoKeyDuringTheKeys) {
     Boxes("1 2", "3x4");
@@ -409,7 +400,7 @@ INSTANTIATE_TEST_SUITE_P(
     BaseAndResult, SavingToggle,
     testing::Values(Toggle{"base", &TForm1::BitBtn6, &TForm1::Memo1, &BaseStream},
                     Toggle{"result", &TForm1::BitBtn8, &TForm1::Memo3, &ResultStream}),
-    [](const testing::TestParamInfo<Toggle>& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST_F(Window, KeyToggleGroupsTheSavedKeyNotTheBox) {
     // Before any preparation the saved key is empty: the box is emptied, and stays so.
