@@ -33,15 +33,20 @@ char* Clean(const char* in, std::size_t n, char* out) {
             out += 32;
             continue;
         }
+        // Where each eight's kept lanes go is counted from the mask, so that the four stores
+        // do not wait on one another.
         for (unsigned piece = 0; piece < 4; ++piece) {
             const unsigned mask = (keep >> (8 * piece)) & 0xFF;
+            const unsigned before =
+                piece == 0 ? 0 : _mm_popcnt_u32(keep & ((1u << (8 * piece)) - 1));
             const __m128i eight =
                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i + 8 * piece));
             const __m128i order = _mm_loadu_si128(
                 reinterpret_cast<const __m128i*>(kernels::kCompaction.shuffle[mask].data()));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(eight, order));
-            out += kernels::kCompaction.count[mask];
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + before),
+                             _mm_shuffle_epi8(eight, order));
         }
+        out += _mm_popcnt_u32(keep);
     }
     return kernels::CleanOneByOne(in + i, n - i, out);
 }
