@@ -10,11 +10,15 @@ namespace {
 SimdLevel Detect() {
     __builtin_cpu_init();
     // The processor's checks include whether the operating system saves the wider registers.
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-        __builtin_cpu_supports("avx512vl")) {
+    // The loops of a level also take the scalar instructions that every processor of it has
+    // in practice; a virtual machine may still leave one out.
+    const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    if (avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("bmi") &&
+        __builtin_cpu_supports("bmi2")) {
         return SimdLevel::Avx512;
     }
-    if (__builtin_cpu_supports("avx2")) {
+    if (avx2) {
         return SimdLevel::Avx2;
     }
     return SimdLevel::Sse2;

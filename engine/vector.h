@@ -15,11 +15,11 @@
 // are not covered by GCC's region: loops in a region take none that pass vectors.
 // clang-format off
 #if defined(__clang__)
-#define QUORVEL_TARGET_AVX2_BEGIN _Pragma("clang attribute push(__attribute__((target(\"avx2,bmi,bmi2,popcnt\"))), apply_to = function)")
+#define QUORVEL_TARGET_AVX2_BEGIN _Pragma("clang attribute push(__attribute__((target(\"avx2,popcnt\"))), apply_to = function)")
 #define QUORVEL_TARGET_AVX512_BEGIN _Pragma("clang attribute push(__attribute__((target(\"avx512f,avx512bw,avx512vl,avx2,bmi,bmi2,popcnt\"))), apply_to = function)")
 #define QUORVEL_TARGET_END _Pragma("clang attribute pop")
 #else
-#define QUORVEL_TARGET_AVX2_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2,bmi,bmi2,popcnt\")")
+#define QUORVEL_TARGET_AVX2_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2,popcnt\")")
 #define QUORVEL_TARGET_AVX512_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx512f,avx512bw,avx512vl,avx2,bmi,bmi2,popcnt\")")
 #define QUORVEL_TARGET_END _Pragma("GCC pop_options")
 #endif
