@@ -1,16 +1,6 @@
 #!/usr/bin/env bash
-# Sets up a Debian 12 machine for Quorvel, then builds and tests or starts it.
-#
-#   ./dev.sh test       install what is missing, build, run every test (build/)
-#   ./dev.sh run        install what is missing, build, start the program
-#   ./dev.sh sanitize   the tests once more with AddressSanitizer and UBSan (build-sanitize/)
-#   ./dev.sh bench      build the benchmarks and run them (never part of the tests)
-#   ./dev.sh fuzz [SECONDS [TARGET...]]
-#                       build the fuzz targets with clang (build-fuzz/) and run each for SECONDS
-#                       (default 30, or QUORVEL_FUZZ_SECONDS)
-#   ./dev.sh package    build the Debian package build-package/quorvel_VERSION_ARCH.deb
-#   ./dev.sh valgrind   the program from start to shut-down under valgrind (build/); fails on a
-#                       definite leak or a memory error
+# Sets up a Debian 12 machine for Quorvel, then builds and tests or starts it. `./dev.sh` alone
+# prints what it can do.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -19,12 +9,31 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-translations-l10n
     fonts-liberation
-    xvfb xauth
+    xvfb xauth xclip
     xdotool x11-utils libxcb-damage0-dev
     dpkg-dev file desktop-file-utils
     clang libclang-rt-14-dev
     valgrind
+    clang-format git
+    at-spi2-core python3-pyatspi dbus dbus-x11
 )
+
+usage() {
+    cat <<'USAGE'
+./dev.sh test       install what is missing, build, run every test (build/)
+./dev.sh run        install what is missing, build, start the program
+./dev.sh sanitize   the tests once more with AddressSanitizer and UBSan, warnings as errors
+                    (build-sanitize/)
+./dev.sh format     check that every tracked C++ file is formatted with .clang-format
+./dev.sh bench      build the benchmarks and run them (never part of the tests)
+./dev.sh fuzz [SECONDS [TARGET...]]
+                    build the fuzz targets with clang (build-fuzz/) and run each for SECONDS
+                    (default 30, or QUORVEL_FUZZ_SECONDS)
+./dev.sh package    build the Debian package build-package/quorvel_VERSION_ARCH.deb
+./dev.sh valgrind   the program from start to shut-down under valgrind (build/); fails on a
+                    definite leak or a memory error
+USAGE
+}
 
 install_missing() {
     local missing=() p
@@ -59,8 +68,17 @@ test)
     ;;
 sanitize)
     install_missing
-    build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCHMARKS=OFF
+    build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON -DQUORVEL_WERROR=ON \
+        -DQUORVEL_BENCHMARKS=OFF
     run_tests build-sanitize
+    ;;
+format)
+    install_missing
+    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git ls-files -z '*.cpp' '*.h'
+    else
+        find . -path './build*' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0
+    fi | xargs -0 clang-format --dry-run --Werror
     ;;
 run)
     install_missing
@@ -93,7 +111,7 @@ valgrind)
         build/tests/robustness/shutdown_driver
     ;;
 *)
-    sed -n '2,14p' "$0"
+    usage
     exit 2
     ;;
 esac

@@ -12,6 +12,7 @@
 #include "engine/combine.h"
 #include "engine/group.h"
 #include "engine/prepare.h"
+#include "engine/random_digits.h"
 #include "engine/simd.h"
 
 namespace {
@@ -86,6 +87,21 @@ void GroupInFivesBench(benchmark::State& state) {
     SetBytes(state);
 }
 
+// A random key of the given length, into a buffer kept across iterations; the kernel's generator
+// is the cost here.
+template <NumberFormat format>
+void RandomKeyBench(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    std::string key;
+    key.reserve(n);
+    for (auto _ : state) {
+        key.clear();
+        AppendRandomDigits(format, n, key);
+        benchmark::DoNotOptimize(key.data());
+    }
+    SetBytes(state);
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
     b->Arg(1 << 10)->Arg(1 << 20)->Arg(64 << 20)->Unit(benchmark::kMillisecond);
 }
@@ -132,6 +148,20 @@ int main(int argc, char** argv) {
             benchmark::RegisterBenchmark(name.c_str(), operation.run, level)->Apply(Sizes);
         }
     }
+    // A hundred million digits, the length of the largest streams the window is measured with.
+    benchmark::RegisterBenchmark("Memcpy", Memcpy)->Arg(100'000'000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("RandomKey/Decimal", RandomKeyBench<NumberFormat::Decimal>)
+        ->Iterations(5)
+        ->Arg(100'000'000)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("RandomKey/Binary", RandomKeyBench<NumberFormat::Binary>)
+        ->Iterations(5)
+        ->Arg(100'000'000)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("RandomKey/Hexadecimal", RandomKeyBench<NumberFormat::Hexadecimal>)
+        ->Iterations(5)
+        ->Arg(100'000'000)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 }

@@ -2,8 +2,15 @@
 // the screen and drawn in full once. Every iteration starts a fresh process, so dynamic
 // linking, Qt's platform plugin, fonts, translations and the window's first paint all count.
 // The benchmark starts its own Xvfb and watches it through the X server: the window's map is
-// reported as the counter map_ms, and the iteration ends when the X DAMAGE extension has seen
-// the program draw the window's whole area. Ending the program is outside the timing.
+// reported as the counter map_ms, and the iteration ends when the X DAMAGE extension has seen the
+// program draw the window's whole area (first_ms: the first start's time on the fresh display;
+// cpu_ms: the processor time the program used until then). Ending the program is outside the
+// timing.
+//
+// Two set-ups: a desktop session with a D-Bus session bus (the benchmark starts a private one)
+// and a bare X session without one, where D-Bus would start a bus of its own. Every wait is
+// bounded and ends the benchmark with a message rather than hanging. A memcpy of 64 MiB in the
+// same run gives the machine's speed.
 //
 //   build/bench/startup_bench
 //   QUORVEL_PROGRAM=/usr/bin/Quorvel build/bench/startup_bench   # an installed program
@@ -20,10 +27,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -65,24 +74,56 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
     return pid;
 }
 
+// Asks the process to end and waits for it; one that does not end within 5 s is killed.
 void Stop(pid_t pid) {
     kill(pid, SIGTERM);
     int status = 0;
+    for (int waited = 0; waited < 500; ++waited) {
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
 }
 
-// The environment for a program on the given display, with nothing that would send it elsewhere.
-std::vector<std::string> EnvironmentFor(const std::string& display) {
+bool HasEnded(pid_t pid) {
+    int status = 0;
+    return waitpid(pid, &status, WNOHANG) == pid;
+}
+
+// Reads one line that a child writes to a pipe, waiting at most 10 s for it.
+std::string ReadLine(int fd) {
+    std::string line;
+    char c = 0;
+    pollfd waiting{fd, POLLIN, 0};
+    while (poll(&waiting, 1, 10000) == 1 && read(fd, &c, 1) == 1 && c != '\n') {
+        line += c;
+    }
+    return line;
+}
+
+// The environment for a program on the given display, with nothing that would send it elsewhere
+// and no session bus but the one given (none when it is empty). The per-user runtime folder is
+// left out too, as D-Bus finds a user's bus there.
+std::vector<std::string> EnvironmentFor(const std::string& display,
+                                        const std::string& sessionBus = {}) {
     std::vector<std::string> env;
     for (char** var = environ; *var != nullptr; ++var) {
         const std::string entry = *var;
         if (entry.starts_with("DISPLAY=") || entry.starts_with("QT_QPA_PLATFORM=") ||
-            entry.starts_with("WAYLAND_DISPLAY=")) {
+            entry.starts_with("WAYLAND_DISPLAY=") ||
+            entry.starts_with("DBUS_SESSION_BUS_ADDRESS=") ||
+            entry.starts_with("XDG_RUNTIME_DIR=")) {
             continue;
         }
         env.push_back(entry);
     }
     env.push_back("DISPLAY=" + display);
+    if (!sessionBus.empty()) {
+        env.push_back("DBUS_SESSION_BUS_ADDRESS=" + sessionBus);
+    }
     return env;
 }
 
@@ -97,16 +138,11 @@ class Xvfb {
         pid_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
                      EnvironmentFor(""), fds[1]);
         close(fds[1]);
-        std::string number;
-        char c = 0;
-        pollfd waiting{fds[0], POLLIN, 0};
-        while (poll(&waiting, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') {
-            number += c;
-        }
+        const std::string number = ReadLine(fds[0]);
         close(fds[0]);
         if (number.empty()) {
             Stop(pid_);
-            throw std::runtime_error("Xvfb did not start");
+            throw std::runtime_error("Xvfb did not tell its display within 10 s");
         }
         display_ = ":" + number;
     }
@@ -119,6 +155,35 @@ class Xvfb {
   private:
     pid_t pid_ = 0;
     std::string display_;
+};
+
+// A private D-Bus session bus, as a desktop session has one.
+class SessionBus {
+  public:
+    SessionBus() {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) {
+            throw std::runtime_error("pipe failed");
+        }
+        pid_ = Spawn({"dbus-daemon", "--session", "--nofork", "--print-address=3"},
+                     EnvironmentFor(""), fds[1]);
+        close(fds[1]);
+        address_ = ReadLine(fds[0]);
+        close(fds[0]);
+        if (address_.empty()) {
+            Stop(pid_);
+            throw std::runtime_error("dbus-daemon did not tell its address within 10 s");
+        }
+    }
+    ~SessionBus() { Stop(pid_); }
+    SessionBus(const SessionBus&) = delete;
+    SessionBus& operator=(const SessionBus&) = delete;
+
+    const std::string& Address() const { return address_; }
+
+  private:
+    pid_t pid_ = 0;
+    std::string address_;
 };
 
 struct Timings {
@@ -150,16 +215,18 @@ class Watcher {
             nullptr));
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
-        baseline_ = TopLevelCount();
+        // A round trip, so that the server watches the root before any program starts.
+        free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     }
     ~Watcher() { xcb_disconnect(connection_); }
     Watcher(const Watcher&) = delete;
     Watcher& operator=(const Watcher&) = delete;
 
     // From the start until the program's window is mapped, and until it is drawn in full.
-    Timings WaitForWindow(Clock::time_point start) {
+    Timings WaitForWindow(Clock::time_point start, pid_t program) {
         std::map<xcb_window_t, std::uint64_t> drawnArea;  // per created top-level window
-        xcb_window_t shown = XCB_NONE;
+        shown_ = XCB_NONE;
+        xcb_window_t& shown = shown_;
         Timings timings;
         const int fd = xcb_get_file_descriptor(connection_);
         while (Clock::now() - start < kPatience) {
@@ -199,18 +266,31 @@ class Watcher {
             if (xcb_connection_has_error(connection_) != 0) {
                 throw std::runtime_error("lost the connection to Xvfb");
             }
+            if (HasEnded(program)) {
+                throw std::runtime_error("the program ended before its window was drawn");
+            }
             pollfd waiting{fd, POLLIN, 0};
             poll(&waiting, 1, 100);
         }
-        throw std::runtime_error("the program showed no drawn window within 30 s");
+        throw std::runtime_error(shown == XCB_NONE
+                                     ? "the program mapped no window within 30 s"
+                                     : "the program did not draw its whole window within 30 s");
     }
 
-    // After a program has ended: waits until the server has taken its windows down and drops
-    // every event about them, so that the next program (which may get the same window ids)
-    // starts from a clean slate.
-    void Settle() {
+    // The window that the last WaitForWindow saw mapped.
+    xcb_window_t Shown() const { return shown_; }
+
+    // After a program has ended: waits until the server has taken its window down and drops
+    // every event about it, so that the next program (which may get the same window ids) starts
+    // from a clean slate. Windows of other clients (dbus-launch keeps one for as long as the X
+    // server runs) are no concern of this.
+    void Settle(xcb_window_t window) {
         const auto start = Clock::now();
-        while (TopLevelCount() > baseline_ && Clock::now() - start < kPatience) {
+        while (IsTopLevel(window)) {
+            if (Clock::now() - start > kPatience) {
+                throw std::runtime_error(
+                    "the ended program's window stayed on the screen for 30 s");
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
@@ -219,53 +299,120 @@ class Watcher {
     }
 
   private:
-    int TopLevelCount() {
+    bool IsTopLevel(xcb_window_t window) {
         xcb_query_tree_reply_t* tree =
             xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr);
-        const int count = tree != nullptr ? xcb_query_tree_children_length(tree) : 0;
+        if (tree == nullptr) {
+            throw std::runtime_error("lost the connection to Xvfb");
+        }
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        const int count = xcb_query_tree_children_length(tree);
+        bool found = false;
+        for (int i = 0; i < count && !found; ++i) {
+            found = children[i] == window;
+        }
         free(tree);
-        return count;
+        return found;
     }
 
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = XCB_NONE;
     uint8_t damageNotify_ = 0;
-    int baseline_ = 0;
+    xcb_window_t shown_ = XCB_NONE;
 };
+
+// The processor time the process has used so far, user and system, in milliseconds (in steps of
+// the kernel's clock tick; averaged over the iterations). Less at the mercy of other load on the
+// machine than the time on the clock.
+double ProcessorMs(pid_t pid) {
+    FILE* stat = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (stat == nullptr) {
+        return 0;
+    }
+    char line[1024] = {};
+    const bool read = std::fgets(line, sizeof line, stat) != nullptr;
+    std::fclose(stat);
+    // The fields after the command name, which ends at the last ')'.
+    const char* after = read ? std::strrchr(line, ')') : nullptr;
+    unsigned long user = 0;
+    unsigned long system = 0;
+    if (after == nullptr ||
+        std::sscanf(after + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user,
+                    &system) != 2) {
+        return 0;
+    }
+    return 1000.0 * static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
 
 double Milliseconds(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-void StartUp(benchmark::State& state) {
+void StartUp(benchmark::State& state, bool withSessionBus) {
     const char* chosen = std::getenv("QUORVEL_PROGRAM");
     const std::string program = chosen != nullptr ? chosen : QUORVEL_PROGRAM;
     try {
         Xvfb xvfb;
         Watcher watcher(xvfb.Display());
-        const std::vector<std::string> env = EnvironmentFor(xvfb.Display());
+        std::optional<SessionBus> bus;
+        if (withSessionBus) {
+            bus.emplace();
+        }
+        const std::vector<std::string> env =
+            EnvironmentFor(xvfb.Display(), bus ? bus->Address() : std::string());
         double mappedMs = 0;
+        double firstMs = -1;
+        double processorMs = 0;
         for (auto _ : state) {
             const auto start = Clock::now();
             const pid_t pid = Spawn({program}, env);
             Timings timings;
             try {
-                timings = watcher.WaitForWindow(start);
+                timings = watcher.WaitForWindow(start, pid);
             } catch (...) {
                 Stop(pid);
                 throw;
             }
+            processorMs += ProcessorMs(pid);
             state.SetIterationTime(std::chrono::duration<double>(timings.drawn).count());
             mappedMs += Milliseconds(timings.mapped);
+            if (firstMs < 0) {
+                firstMs = Milliseconds(timings.drawn);
+            }
             Stop(pid);
-            watcher.Settle();
+            watcher.Settle(watcher.Shown());
         }
         state.counters["map_ms"] = benchmark::Counter(mappedMs, benchmark::Counter::kAvgIterations);
+        state.counters["cpu_ms"] =
+            benchmark::Counter(processorMs, benchmark::Counter::kAvgIterations);
+        // The first start on a fresh display: where D-Bus starts a bus of its own, this one pays.
+        state.counters["first_ms"] = firstMs;
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
     }
 }
-BENCHMARK(StartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(StartUp, session_bus, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_CAPTURE(StartUp, no_session_bus, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+
+// The machine's speed in the same run.
+void Memcpy64MiB(benchmark::State& state) {
+    const std::size_t size = std::size_t{64} << 20;
+    std::vector<char> from(size, 'x');
+    std::vector<char> to(size, 'y');
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), size);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+}
+BENCHMARK(Memcpy64MiB)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,11 +5,16 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <system_error>
 
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// The kernel's generator gives about 150 MB/s here, which makes the random bytes the cost of a
+// key; so each format takes as many digits from a byte as it can without bias.
+constexpr std::size_t kPoolBytes = 64 * 1024;
 
 // Reads random bytes from the kernel, retrying on interruption and short reads.
 void FillRandom(unsigned char* data, std::size_t size) {
@@ -25,36 +30,82 @@ void FillRandom(unsigned char* data, std::size_t size) {
     }
 }
 
-// Writes `count` digits into `dst`. Binary and hexadecimal use whole bits of each byte, which
-// are uniform as they stand; decimal drops the bytes 250-255 so that byte % 10 is uniform.
-void WriteDigits(NumberFormat format, char* dst, std::size_t count) {
-    std::array<unsigned char, 64 * 1024> pool;
+// Decimal: a 64-bit word below 18 * 10^18 (kept with probability 0.976) is uniform over that
+// range, so its remainder by 10^18 gives 18 uniform digits: 2.2 digits per random byte, where
+// one digit per byte below 250 gives 0.98.
+constexpr std::uint64_t kBlock = 1'000'000'000'000'000'000ull;  // 10^18
+constexpr std::uint64_t kLimit = 18 * kBlock;
+constexpr std::uint32_t kHalf = 1'000'000'000u;  // 10^9
+
+struct DigitPairs {
+    char pairs[200];
+    constexpr DigitPairs() : pairs() {
+        for (int i = 0; i < 100; ++i) {
+            pairs[2 * i] = static_cast<char>('0' + i / 10);
+            pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+        }
+    }
+};
+constexpr DigitPairs kPairs;
+
+// The nine digits of v < 10^9, leading zeros included.
+void NineDigits(std::uint32_t v, char* out) {
+    out[8] = static_cast<char>('0' + v % 10);
+    v /= 10;
+    for (int i = 6; i >= 0; i -= 2) {
+        std::memcpy(out + i, kPairs.pairs + 2 * (v % 100), 2);
+        v /= 100;
+    }
+}
+
+void WriteDecimal(char* dst, std::size_t count) {
+    std::array<std::uint64_t, kPoolBytes / 8> pool;
+    while (count > 0) {
+        FillRandom(reinterpret_cast<unsigned char*>(pool.data()), sizeof pool);
+        for (const std::uint64_t word : pool) {
+            if (word >= kLimit)
+                continue;
+            const std::uint64_t block = word % kBlock;
+            char digits[18];
+            NineDigits(static_cast<std::uint32_t>(block / kHalf), digits);
+            NineDigits(static_cast<std::uint32_t>(block % kHalf), digits + 9);
+            const std::size_t take = count < 18 ? count : 18;
+            std::memcpy(dst, digits, take);
+            dst += take;
+            count -= take;
+            if (count == 0)
+                return;
+        }
+    }
+}
+
+// Binary and hexadecimal use whole bits of each byte, which are uniform as they stand.
+void WriteBits(NumberFormat format, char* dst, std::size_t count) {
+    std::array<unsigned char, kPoolBytes> pool;
     while (count > 0) {
         FillRandom(pool.data(), pool.size());
         for (const unsigned char byte : pool) {
             if (count == 0)
-                break;
-            switch (format) {
-                case NumberFormat::Decimal:
-                    if (byte < 250) {
-                        *dst++ = static_cast<char>('0' + byte % 10);
-                        --count;
-                    }
-                    break;
-                case NumberFormat::Binary:
-                    for (int bit = 0; bit < 8 && count > 0; ++bit, --count)
-                        *dst++ = static_cast<char>('0' + ((byte >> bit) & 1));
-                    break;
-                case NumberFormat::Hexadecimal:
-                    *dst++ = kHexDigits[byte & 15];
-                    if (--count > 0) {
-                        *dst++ = kHexDigits[byte >> 4];
-                        --count;
-                    }
-                    break;
+                return;
+            if (format == NumberFormat::Binary) {
+                for (int bit = 0; bit < 8 && count > 0; ++bit, --count)
+                    *dst++ = static_cast<char>('0' + ((byte >> bit) & 1));
+            } else {
+                *dst++ = kHexDigits[byte & 15];
+                if (--count > 0) {
+                    *dst++ = kHexDigits[byte >> 4];
+                    --count;
+                }
             }
         }
     }
+}
+
+void WriteDigits(NumberFormat format, char* dst, std::size_t count) {
+    if (format == NumberFormat::Decimal)
+        WriteDecimal(dst, count);
+    else
+        WriteBits(format, dst, count);
 }
 
 }  // namespace

@@ -13,9 +13,11 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QFont>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScrollBar>
@@ -30,9 +32,11 @@
 #include "input.h"
 #include "memo_model.h"
 #include "toolkit/cp1252.h"
+#include "toolkit/messagebox.h"
 #include "toolkit/tmemo.h"
 #include "toolkit/tmemo_rows.h"
 #include "toolkit/tmemo_text.h"
+#include "toolkit/tmemo_transfer.h"
 
 namespace {
 
@@ -81,6 +85,13 @@ std::string Shown(std::string_view text) {
     }
     Fail(what.c_str());
 }
+
+// Nothing the box does alone may end in an error box; one that would open is a fault, and it
+// never waits for a user.
+class NoMessageBoxes : public MessagePresenter {
+  public:
+    void Present(const MessageBox& box) override { Failed("an error box opened: " + box.text); }
+};
 
 // ---- What the input asks for ----------------------------------------------------------------
 
@@ -265,6 +276,10 @@ void CommandKey(FuzzInput& in) {
         {Qt::Key_Tab, Qt::NoModifier, "Tab", nothing},
         {Qt::Key_Left, Qt::AltModifier, "Alt+Left", nothing},
         {Qt::Key_B, Qt::ControlModifier, "Ctrl+B", nothing},
+        // The box alone has no command on Ctrl+R; the file dialogs are cancelled.
+        {Qt::Key_R, Qt::ControlModifier, "Ctrl+R", nothing},
+        {Qt::Key_O, Qt::ControlModifier, "Ctrl+O", nothing},
+        {Qt::Key_S, Qt::ControlModifier, "Ctrl+S", nothing},
     };
     const Binding& binding = kBindings[in.Byte() % std::size(kBindings)];
     Log(std::string("key ") + binding.name);
@@ -297,6 +312,41 @@ void InputMethod(FuzzInput& in) {
     }
 }
 
+// A press in the selection and a move start a drag of it, which the dialog stub drops here, in
+// the same box: the selection moves there as one undo step and stays selected.
+QPoint dropPoint;
+
+Qt::DropAction DropOnTheBox(QWidget*, const QMimeData& data) {
+    const std::int64_t from = model.SelStart();
+    const std::int64_t to = model.SelEnd();
+    const std::int64_t pos = memo->PositionAt(QPointF(dropPoint));
+    Log("drop at " + std::to_string(pos));
+    if (data.text() != FromCp1252(model.SelText())) {
+        Failed("the drag does not carry the selection");
+    }
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(dropPoint, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(memo->viewport(), &enter);
+    QDragMoveEvent move(dropPoint, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(memo->viewport(), &move);
+    QDropEvent drop(QPointF(dropPoint), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(memo->viewport(), &drop);
+    const std::string& text = model.Text();
+    const std::string moved = text.substr(from, to - from);
+    if (pos < from) {
+        model.Edit(pos, to, moved + text.substr(pos, from - pos), Kind::Other);
+    } else if (pos > to) {
+        model.Edit(from, pos, text.substr(to, pos - to) + moved, Kind::Other);
+    }
+    model.Moved({memo->AnchorPos(), memo->CaretPos()});
+    if (pos < from || pos > to) {
+        if (memo->SelText() != moved) {
+            Failed("the moved text is not selected after the drop");
+        }
+    }
+    return drop.dropAction();
+}
+
 void Mouse(FuzzInput& in) {
     const std::uint8_t b = in.Byte();
     const Qt::KeyboardModifiers modifiers = b & 1 ? Qt::ShiftModifier : Qt::NoModifier;
@@ -313,6 +363,7 @@ void Mouse(FuzzInput& in) {
     const QPointF to = ReadPoint(in);
     Log(std::string("drag") + (b & 1 ? " +shift" : ""));
     SendMouse(QEvent::MouseButtonPress, press, Qt::LeftButton, modifiers);
+    dropPoint = to.toPoint();
     SendMouse(QEvent::MouseMove, to, Qt::LeftButton, modifiers);
     SendMouse(QEvent::MouseButtonRelease, to, Qt::NoButton, modifiers);
     TakeSelection("drag", b & 1);
@@ -572,6 +623,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     window->resize(800, 600);
     memo = new TMemo(window);
     window->show();
+    // File dialogs are cancelled at once; drags are dropped on the box.
+    static NoMessageBoxes noBoxes;
+    SetMessagePresenter(&noBoxes);
+    static MemoDialogStub dialogs;
+    dialogs.onDrag = DropOnTheBox;
     return 0;
 }
 

@@ -1,6 +1,8 @@
 #include "toolkit/tapplication.h"
 
+#include <sys/stat.h>
 #include <QLibraryInfo>
+#include <cstdlib>
 #include <exception>
 #include <new>
 #include <stdexcept>
@@ -16,9 +18,34 @@ namespace {
 const char kOutOfMemory[] = "Zu wenig Arbeitsspeicher";
 const char kUnknownError[] = "Unbekannter Fehler";
 
+bool IsSocket(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+// Runs before the application object exists, which is when Qt looks for the bus.
+int& WithoutStartingASessionBus(int& argc) {
+    KeepDBusFromStartingASessionBus();
+    return argc;
+}
+
 }  // namespace
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+void KeepDBusFromStartingASessionBus() {
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address != nullptr && *address != '\0') {
+        return;
+    }
+    // The per-user bus that D-Bus finds without being told.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && *runtime != '\0' && IsSocket(std::string(runtime) + "/bus")) {
+        return;
+    }
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
+
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(WithoutStartingASessionBus(argc), argv) {
     setApplicationName(FromCp1252(ProgramTitle()));
 }
 

@@ -27,6 +27,13 @@ class TApplication : public QApplication {
     void LoadGermanTranslations();
 };
 
+// Where the desktop runs no D-Bus session bus, Qt's accessibility bridge would make D-Bus start
+// one for the whole display (dbus-launch): a dbus-launch run on every start, a dbus-daemon on the
+// first, left running after the program has ended. The program needs no bus of its own, and a
+// screen reader brings one, so this tells D-Bus that there is none. The application object does
+// it before Qt starts.
+void KeepDBusFromStartingASessionBus();
+
 // The message the error box shows for an exception: its own, or "Zu wenig Arbeitsspeicher" when
 // memory ran out.
 std::string ExceptionMessage(std::exception_ptr error);

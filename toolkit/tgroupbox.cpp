@@ -14,7 +14,21 @@ std::string TGroupBox::Caption() const {
 }
 
 void TGroupBox::SetCaption(std::string_view caption) {
-    setTitle(FromCp1252(caption));
+    SetFrameCaption(this, caption);
+}
+
+void SetFrameCaption(QGroupBox* box, std::string_view caption) {
+    const QString title = FromCp1252(caption);
+    box->setTitle(title);
+    // An access-key marker is not read out; a doubled one stands for itself.
+    QString name;
+    for (qsizetype i = 0; i < title.size(); ++i) {
+        if (title[i] == u'&' && i + 1 < title.size()) {
+            ++i;
+        }
+        name += title[i];
+    }
+    box->setAccessibleName(name);
 }
 
 void TGroupBox::paintEvent(QPaintEvent*) {

@@ -23,3 +23,7 @@ class TGroupBox : public QGroupBox {
 
 // The frame and caption of a group box; TRadioGroup draws itself the same way.
 void PaintGroupFrame(QGroupBox* box);
+
+// Sets a frame's caption and the name screen readers give it. Qt names a frame that sits inside
+// another frame after the outer one's title, so every frame carries its own caption as its name.
+void SetFrameCaption(QGroupBox* box, std::string_view caption);

@@ -4,21 +4,28 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFontMetricsF>
 #include <QInputMethod>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyleHints>
+#include <QUrl>
 #include <algorithm>
 #include <cmath>
 #include <new>
 #include <optional>
 
 #include "toolkit/cp1252.h"
+#include "toolkit/messagebox.h"
+#include "toolkit/tapplication.h"
 #include "toolkit/tmemo_accessible.h"
+#include "toolkit/tmemo_transfer.h"
 
 namespace {
 
@@ -51,6 +58,8 @@ enum class Action {
     DeleteWordBack,
     DeleteWordForward,
     NewLine,
+    Load,
+    Save,
     Nothing
 };
 
@@ -71,6 +80,8 @@ const ActionKey kActionKeys[] = {
     {Qt::Key_V, Qt::ControlModifier, Action::Paste},
     {Qt::Key_Insert, Qt::ShiftModifier, Action::Paste},
     {Qt::Key_A, Qt::ControlModifier, Action::SelectAll},
+    {Qt::Key_O, Qt::ControlModifier, Action::Load},
+    {Qt::Key_S, Qt::ControlModifier, Action::Save},
     {Qt::Key_Backspace, Qt::NoModifier, Action::DeleteBack},
     {Qt::Key_Backspace, Qt::ShiftModifier, Action::DeleteBack},
     {Qt::Key_Backspace, Qt::ControlModifier, Action::DeleteWordBack},
@@ -144,6 +155,36 @@ bool IsOwnKey(const QKeyEvent& event) {
     return MoveFor(event) || ActionFor(event) || !TypedText(event).empty();
 }
 
+const QString kTextPlain = QStringLiteral("text/plain");
+
+}  // namespace
+
+// The primary selection gives out the box's selection only when another program asks for it,
+// so that selecting a hundred million characters copies nothing.
+class PrimarySelectionData : public QMimeData {
+  public:
+    explicit PrimarySelectionData(TMemo* memo) : memo_(memo) {}
+    QStringList formats() const override { return {kTextPlain}; }
+
+  protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
+        if (mimeType != kTextPlain || memo_ == nullptr) {
+            return QMimeData::retrieveData(mimeType, type);
+        }
+        const QString text = memo_->PrimaryText();
+        return type.id() == QMetaType::QByteArray ? QVariant(text.toUtf8()) : QVariant(text);
+    }
+
+  private:
+    QPointer<TMemo> memo_;
+};
+
+namespace {
+
+QPointer<TMemo> primaryOwner;
+// The box a drag of ours started from, while the drag runs (a drag runs to its drop).
+const TMemo* dragSource = nullptr;
+
 }  // namespace
 
 // ---- Construction and text ------------------------------------------------------------------
@@ -158,6 +199,8 @@ TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     UpdateMetrics();
     Relayout();
 }
@@ -190,6 +233,7 @@ void TMemo::Load(std::string_view text, bool mayShrink) {
     caretAtRowEnd_ = false;
     goalColumn_ = -1;
     top_ = topAnchor_ = 0;
+    ++edits_;
     UpdateScrollBar();
     RestartCaretBlink();
     MemoAccessible::TextReplaced(this, old);
@@ -248,6 +292,9 @@ void TMemo::SetSelection(std::int64_t anchor, std::int64_t caret, bool atRowEnd)
 }
 
 void TMemo::SelectionMoved() {
+    if (HasSelection()) {
+        ClaimPrimarySelection();
+    }
     RestartCaretBlink();
     if (hasFocus()) {
         QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
@@ -257,6 +304,12 @@ void TMemo::SelectionMoved() {
 
 void TMemo::SetSelText(std::string_view text) {
     ReplaceRange(SelStart(), SelEnd(), text, MemoEditKind::Other);
+}
+
+void TMemo::ReplaceText(std::string_view text) {
+    undo_.Seal();
+    ReplaceRange(0, text_.Size(), text, MemoEditKind::Other, MemoSelection{0, 0});
+    undo_.Seal();
 }
 
 // Undo gives back the selection the edit found; Redo puts the caret after what it restores. The
@@ -320,20 +373,110 @@ QMenu* TMemo::CreateContextMenu(QWidget* parent) {
     add(QStringLiteral("Löschen"), HasSelection(), &TMemo::ClearSelection);
     menu->addSeparator();
     add(QStringLiteral("Alles markieren"), SelLength() != text_.Size(), &TMemo::SelectAll);
+    menu->addSeparator();
+    const auto addWithKey = [menu](const QString& text, const QKeySequence& key, bool enabled,
+                                   auto run) {
+        QAction* action = menu->addAction(text, run);
+        action->setEnabled(enabled);
+        action->setShortcut(key);
+        action->setShortcutVisibleInContextMenu(true);
+    };
+    addWithKey(QStringLiteral("Aus Datei laden…"), QKeySequence(Qt::CTRL | Qt::Key_O), isEnabled(),
+               [this] { LoadFileCommand(); });
+    addWithKey(QStringLiteral("In Datei speichern…"), QKeySequence(Qt::CTRL | Qt::Key_S), true,
+               [this] { SaveFileCommand(); });
+    for (std::size_t i = 0; i < commands_.size(); ++i) {
+        menu->addSeparator();
+        const TMemoCommand& command = commands_[i];
+        addWithKey(command.text, command.key, !command.enabled || command.enabled(),
+                   [this, i] { RunCommand(commands_[i].run); });
+    }
     return menu;
+}
+
+void TMemo::AddCommand(TMemoCommand command) {
+    commands_.push_back(std::move(command));
+}
+
+const TMemoCommand* TMemo::CommandFor(const QKeyEvent& event) const {
+    const QKeySequence pressed(event.keyCombination());
+    for (const TMemoCommand& command : commands_) {
+        if (!command.key.isEmpty() && command.key == pressed) {
+            return &command;
+        }
+    }
+    return nullptr;
+}
+
+// An owner's command runs like a handler: what it throws ends it and shows in the error box.
+void TMemo::RunCommand(const std::function<void()>& command) {
+    RunHandler([&command](QObject*) { command(); }, this);
+}
+
+// ---- Files ----------------------------------------------------------------------------------
+
+void TMemo::LoadFromFile(const QString& path) {
+    const FileBytes bytes = ReadFileBytes(path);
+    std::string storage;
+    ReplaceText(DecodeLoadedText(bytes.View(), storage));
+}
+
+void TMemo::SaveToFile(const QString& path) const {
+    const auto [before, after] = text_.Spans(0, text_.Size());
+    WriteTextFile(path, before, after);
+}
+
+void TMemo::LoadFileShowingErrors(const QString& path) {
+    std::string message;
+    try {
+        LoadFromFile(path);
+        return;
+    } catch (const MemoFileError& error) {
+        message = error.what();
+    } catch (...) {
+        message = ExceptionMessage(std::current_exception());
+    }
+    ShowErrorBox(message);
+}
+
+void TMemo::LoadFileCommand() {
+    if (!isEnabled()) {
+        return;
+    }
+    if (const std::optional<QString> path = CurrentMemoDialogPresenter().OpenFileName(this)) {
+        LoadFileShowingErrors(*path);
+    }
+}
+
+void TMemo::SaveFileCommand() {
+    const std::optional<QString> path = CurrentMemoDialogPresenter().SaveFileName(this);
+    if (!path) {
+        return;
+    }
+    std::string message;
+    try {
+        SaveToFile(*path);
+        return;
+    } catch (const MemoFileError& error) {
+        message = error.what();
+    } catch (...) {
+        message = ExceptionMessage(std::current_exception());
+    }
+    ShowErrorBox(message);
 }
 
 // ---- Editing --------------------------------------------------------------------------------
 
 void TMemo::ReplaceRange(std::int64_t from, std::int64_t to, std::string_view with,
-                         MemoEditKind kind) {
+                         MemoEditKind kind, std::optional<MemoSelection> after) {
     if (from == to && with.empty()) {
         return;
     }
     const MemoSelection before{anchor_, caret_};
     const auto length = static_cast<std::int64_t>(with.size());
     undo_.Reserve(kind, from, to - from, length);
-    std::string removed = Edit(from, to - from, with, {from + length, from + length});
+    std::string removed =
+        Edit(from, to - from, with, after.value_or(MemoSelection{from + length, from + length}));
     Edited(from, undo_.Record(kind, from, std::move(removed), length, before), with);
 }
 
@@ -360,6 +503,7 @@ std::string TMemo::Edit(std::int64_t pos, std::int64_t count, std::string_view w
 
 // Tells of an edit made: `removed` at `pos` became `inserted`.
 void TMemo::Edited(std::int64_t pos, std::string_view removed, std::string_view inserted) {
+    ++edits_;
     MemoAccessible::TextEdited(this, pos, removed, inserted);
     SelectionMoved();
     UpdateScrollBar();
@@ -396,7 +540,7 @@ bool TMemo::event(QEvent* event) {
     // Keys the box acts on are not shortcuts of the window (Escape, Enter, typed letters).
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (IsOwnKey(*key)) {
+        if (IsOwnKey(*key) || CommandFor(*key) != nullptr) {
             key->accept();
             return true;
         }
@@ -406,7 +550,12 @@ bool TMemo::event(QEvent* event) {
 
 void TMemo::keyPressEvent(QKeyEvent* event) {
     // Tab and Shift+Tab never get here: QWidget moves the focus on with them.
-    if (HandleMoveKey(*event) || HandleActionKey(*event) || HandleTextInput(*event)) {
+    if (const TMemoCommand* command = CommandFor(*event)) {
+        if (!command->enabled || command->enabled()) {
+            RunCommand(command->run);
+        }
+        event->accept();
+    } else if (HandleMoveKey(*event) || HandleActionKey(*event) || HandleTextInput(*event)) {
         event->accept();
     } else {
         event->ignore();
@@ -504,6 +653,12 @@ bool TMemo::HandleActionKey(const QKeyEvent& event) {
         case Action::NewLine:
             ReplaceRange(SelStart(), SelEnd(), "\r\n", MemoEditKind::Typing);
             break;
+        case Action::Load:
+            LoadFileCommand();
+            break;
+        case Action::Save:
+            SaveFileCommand();
+            break;
         case Action::Nothing:
             break;
     }
@@ -599,16 +754,51 @@ QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const {
 // ---- Mouse, wheel, context menu -------------------------------------------------------------
 
 void TMemo::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::MiddleButton) {
+        // The primary selection is pasted at the click, as on every X11 desktop.
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (clipboard->supportsSelection()) {
+            const QString text = clipboard->text(QClipboard::Selection);
+            if (!text.isEmpty()) {
+                PasteAt(PositionAt(event->position()), text);
+            }
+        }
+        event->accept();
+        return;
+    }
     if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+    if (!shift && lastDoubleClick_.isValid() &&
+        lastDoubleClick_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
+        (event->position() - doubleClickPoint_).manhattanLength() <
+            QGuiApplication::styleHints()->startDragDistance()) {
+        lastDoubleClick_.invalidate();
+        SelectRowAt(event->position());
         return;
     }
     bool atRowEnd = false;
     const std::int64_t pos = PositionAt(event->position(), atRowEnd);
-    MoveCaret(pos, event->modifiers().testFlag(Qt::ShiftModifier), atRowEnd);
+    if (!shift && HasSelection() && pos >= SelStart() && pos < SelEnd()) {
+        // In the selection: a drag of it may follow; a plain click puts the caret on release.
+        dragCandidate_ = true;
+        pressPoint_ = event->position();
+        return;
+    }
+    MoveCaret(pos, shift, atRowEnd);
     dragging_ = true;
 }
 
 void TMemo::mouseMoveEvent(QMouseEvent* event) {
+    if (dragCandidate_ && event->buttons().testFlag(Qt::LeftButton)) {
+        if ((event->position() - pressPoint_).manhattanLength() >=
+            QGuiApplication::styleHints()->startDragDistance()) {
+            dragCandidate_ = false;
+            StartDrag();
+        }
+        return;
+    }
     if (!dragging_ || !event->buttons().testFlag(Qt::LeftButton)) {
         return;
     }
@@ -625,6 +815,12 @@ void TMemo::mouseMoveEvent(QMouseEvent* event) {
 
 void TMemo::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
+        if (dragCandidate_) {
+            dragCandidate_ = false;
+            bool atRowEnd = false;
+            const std::int64_t pos = PositionAt(pressPoint_, atRowEnd);
+            MoveCaret(pos, false, atRowEnd);
+        }
         dragging_ = false;
         autoScrollTimer_.stop();
     }
@@ -637,6 +833,153 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
     const auto [first, last] = WordAt(text_, PositionAt(event->position()));
     Select(first, last);
     dragging_ = false;
+    dragCandidate_ = false;
+    lastDoubleClick_.start();
+    doubleClickPoint_ = event->position();
+}
+
+// A triple click selects the row under it, with the line break that ends it.
+void TMemo::SelectRowAt(QPointF point) {
+    const MemoRows& rows = Rows();
+    const auto offset =
+        static_cast<std::int64_t>(std::floor((point.y() - options_.topMargin) / rowHeight_));
+    const std::int64_t row = std::clamp<std::int64_t>(top_ + offset, 0, rows.Count() - 1);
+    const std::int64_t end = row + 1 < rows.Count() ? rows.Start(row + 1) : text_.Size();
+    Select(rows.Start(row), end);
+    dragging_ = false;
+    dragCandidate_ = false;
+}
+
+// ---- Drag and drop, primary selection -------------------------------------------------------
+
+void TMemo::StartDrag() {
+    auto* data = new QMimeData;
+    data->setText(TextRange(SelStart(), SelEnd()));
+    dragSource = this;
+    try {
+        CurrentMemoDialogPresenter().Drag(this, data, Qt::CopyAction | Qt::MoveAction);
+    } catch (...) {
+        dragSource = nullptr;
+        throw;
+    }
+    dragSource = nullptr;
+    // A move within this box was made by the drop; other boxes and programs get a copy.
+    dragging_ = false;
+    dropCaret_ = -1;
+    viewport()->update();
+}
+
+void TMemo::dragEnterEvent(QDragEnterEvent* event) {
+    const QMimeData* data = event->mimeData();
+    if (!isEnabled() || data == nullptr || !(data->hasText() || data->hasUrls())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+}
+
+void TMemo::dragMoveEvent(QDragMoveEvent* event) {
+    const QMimeData* data = event->mimeData();
+    if (!isEnabled() || data == nullptr || !(data->hasText() || data->hasUrls())) {
+        event->ignore();
+        return;
+    }
+    const bool ownMove = dragSource == this && event->possibleActions().testFlag(Qt::MoveAction) &&
+                         !event->modifiers().testFlag(Qt::ControlModifier);
+    event->setDropAction(ownMove ? Qt::MoveAction : Qt::CopyAction);
+    event->accept();
+    dropCaret_ = data->hasUrls() ? -1 : PositionAt(event->position());
+    viewport()->update();
+}
+
+void TMemo::dragLeaveEvent(QDragLeaveEvent* event) {
+    dropCaret_ = -1;
+    viewport()->update();
+    event->accept();
+}
+
+void TMemo::dropEvent(QDropEvent* event) {
+    dropCaret_ = -1;
+    viewport()->update();
+    const QMimeData* data = event->mimeData();
+    if (!isEnabled() || data == nullptr) {
+        event->ignore();
+        return;
+    }
+    // A file replaces the text, as loading it does; text goes in where it is dropped.
+    if (data->hasUrls()) {
+        for (const QUrl& url : data->urls()) {
+            if (url.isLocalFile()) {
+                event->setDropAction(Qt::CopyAction);
+                event->accept();
+                LoadFileShowingErrors(url.toLocalFile());
+                return;
+            }
+        }
+    }
+    if (!data->hasText()) {
+        event->ignore();
+        return;
+    }
+    const std::int64_t pos = PositionAt(event->position());
+    const bool ownMove = dragSource == this && HasSelection() &&
+                         event->possibleActions().testFlag(Qt::MoveAction) &&
+                         !event->modifiers().testFlag(Qt::ControlModifier);
+    if (ownMove) {
+        MoveText(SelStart(), SelEnd(), pos);
+        event->setDropAction(Qt::MoveAction);
+    } else {
+        PasteAt(pos, data->text());
+        event->setDropAction(Qt::CopyAction);
+    }
+    event->accept();
+}
+
+// Moves the characters [from, to) to pos as one edit of the stretch between, so that one Undo
+// takes the move back; the moved text stays selected.
+void TMemo::MoveText(std::int64_t from, std::int64_t to, std::int64_t pos) {
+    if (pos >= from && pos <= to) {
+        return;  // dropped on itself
+    }
+    const std::string moved = text_.Copy(from, to - from);
+    const std::int64_t length = to - from;
+    undo_.Seal();
+    if (pos < from) {
+        ReplaceRange(pos, to, moved + text_.Copy(pos, from - pos), MemoEditKind::Other,
+                     MemoSelection{pos, pos + length});
+    } else {
+        ReplaceRange(from, pos, text_.Copy(to, pos - to) + moved, MemoEditKind::Other,
+                     MemoSelection{pos - length, pos});
+    }
+    undo_.Seal();
+}
+
+// Text from outside goes in as a paste does: one undo step, line breaks made CR LF.
+void TMemo::PasteAt(std::int64_t pos, const QString& text) {
+    pos = SnapToCharacter(text_, pos);
+    const std::string bytes = WithCrLfLineBreaks(ToCp1252(text));
+    undo_.Seal();
+    ReplaceRange(pos, pos, bytes, MemoEditKind::Other);
+    undo_.Seal();
+}
+
+void TMemo::ClaimPrimarySelection() {
+    primaryFrom_ = SelStart();
+    primaryTo_ = SelEnd();
+    primaryEdits_ = edits_;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection() || (primaryOwner == this && clipboard->ownsSelection())) {
+        return;
+    }
+    primaryOwner = this;
+    clipboard->setMimeData(new PrimarySelectionData(this), QClipboard::Selection);
+}
+
+QString TMemo::PrimaryText() const {
+    if (primaryEdits_ != edits_) {
+        return {};  // the text changed under it
+    }
+    return TextRange(primaryFrom_, primaryTo_);
 }
 
 void TMemo::DragTo(QPointF point) {
@@ -940,6 +1283,11 @@ void TMemo::DrawRow(QPainter& painter, std::int64_t row) {
 void TMemo::DrawCaret(QPainter& painter) {
     if (hasFocus() && caretShown_ && isEnabled() && preedit_.isEmpty()) {
         painter.fillRect(CaretRect(), palette().color(QPalette::Text));
+    }
+    if (dropCaret_ >= 0 && dropCaret_ <= text_.Size()) {
+        const QRect at = CharacterRect(dropCaret_);
+        painter.fillRect(QRect(at.x(), at.y(), options_.caretWidth, at.height()),
+                         palette().color(QPalette::Text));
     }
 }
 

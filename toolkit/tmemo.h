@@ -10,11 +10,16 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QElapsedTimer>
+#include <QKeySequence>
 #include <QString>
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "toolkit/tmemo_glyphs.h"
 #include "toolkit/tmemo_rows.h"
@@ -32,6 +37,15 @@ struct TMemoOptions {
     std::int64_t queryWindow = 4096;  // characters at most handed to input methods and screen
                                       // readers, around the place they ask about
     int autoScrollInterval = 50;      // ms between rows while a drag is held past an edge
+};
+
+// A command that the owner of a box adds to it: an entry at the end of its context menu, after
+// a separator, and a key that runs it while the box has the focus.
+struct TMemoCommand {
+    QString text;
+    QKeySequence key;
+    std::function<bool()> enabled;
+    std::function<void()> run;  // an exception it throws is shown in the error box
 };
 
 class TMemo : public QAbstractScrollArea {
@@ -62,6 +76,23 @@ class TMemo : public QAbstractScrollArea {
     std::string SelText() const { return text_.Copy(SelStart(), SelLength()); }
     // Replaces the selection with `text`, byte for byte: one undo step.
     void SetSelText(std::string_view text);
+    // Replaces the whole text, byte for byte, as one undo step, and puts the caret at the start.
+    // All or nothing, like every edit.
+    void ReplaceText(std::string_view text);
+
+    // Files. Loading reads the file as a paste reads text (see DecodeLoadedText) and replaces
+    // the whole text as one undo step; saving writes the text as UTF-8, atomically. Both throw
+    // MemoFileError (its message the error box's text) or std::bad_alloc, and a failed load
+    // leaves the box exactly as it was.
+    void LoadFromFile(const QString& path);
+    void SaveToFile(const QString& path) const;
+    // The commands "Aus Datei laden…" (Ctrl+O) and "In Datei speichern…" (Ctrl+S): they ask for
+    // the file through the dialog presenter and show what fails in the error box.
+    void LoadFileCommand();
+    void SaveFileCommand();
+    void LoadFileShowingErrors(const QString& path);
+
+    void AddCommand(TMemoCommand command);
 
     // The commands of the context menu.
     bool CanUndo() const { return undo_.CanUndo(); }
@@ -115,6 +146,10 @@ class TMemo : public QAbstractScrollArea {
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     friend class MemoAccessible;
@@ -132,7 +167,8 @@ class TMemo : public QAbstractScrollArea {
     void DeleteForward(std::int64_t to);
 
     // Editing.
-    void ReplaceRange(std::int64_t from, std::int64_t to, std::string_view with, MemoEditKind kind);
+    void ReplaceRange(std::int64_t from, std::int64_t to, std::string_view with, MemoEditKind kind,
+                      std::optional<MemoSelection> after = std::nullopt);
     std::string Edit(std::int64_t pos, std::int64_t count, std::string_view with,
                      MemoSelection after);
     void Edited(std::int64_t pos, std::string_view removed, std::string_view inserted);
@@ -167,6 +203,17 @@ class TMemo : public QAbstractScrollArea {
     void RestartCaretBlink();
     void DragTo(QPointF point);
 
+    // Drag and drop, the primary selection, the owner's commands.
+    void StartDrag();
+    void MoveText(std::int64_t from, std::int64_t to, std::int64_t pos);
+    void PasteAt(std::int64_t pos, const QString& text);
+    void ClaimPrimarySelection();
+    friend class PrimarySelectionData;
+    QString PrimaryText() const;
+    void SelectRowAt(QPointF point);
+    const TMemoCommand* CommandFor(const QKeyEvent& event) const;
+    void RunCommand(const std::function<void()>& command);
+
     TMemoOptions options_;
     MemoText text_;
     MemoRows rows_{text_};  // always those of text_ at columns_
@@ -195,4 +242,16 @@ class TMemo : public QAbstractScrollArea {
     bool syncingScrollBar_ = false;
     bool selectionKeptForPopup_ = false;
     QString preedit_;
+
+    bool dragCandidate_ = false;  // pressed in the selection: a drag, or a click on release
+    QPointF pressPoint_;
+    QElapsedTimer lastDoubleClick_;  // a press soon after a double click is a triple click
+    QPointF doubleClickPoint_;
+    std::int64_t dropCaret_ = -1;  // where a drag over the box would drop, shown as a caret
+    std::vector<TMemoCommand> commands_;
+    // The range last selected, which the primary selection gives out while no edit came since.
+    std::int64_t edits_ = 0;
+    std::int64_t primaryFrom_ = 0;
+    std::int64_t primaryTo_ = 0;
+    std::int64_t primaryEdits_ = -1;
 };

@@ -1,6 +1,9 @@
 #include "toolkit/tmemo_text.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -23,6 +26,7 @@ void MemoText::Assign(std::string_view text, bool mayShrink) {
     if (size > capacity_) {
         // The only allocation that may fail; the text is untouched until it succeeded.
         data_ = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(capacity));
+        AdviseHugePages(data_.get(), static_cast<std::size_t>(capacity));
         capacity_ = capacity;
     } else if (mayShrink && capacity_ > 2 * capacity) {
         // Giving memory back is a saving, not a need: without a smaller buffer, keep this one.
@@ -72,6 +76,7 @@ void MemoText::Reserve(std::int64_t gap) {
     }
     const std::int64_t capacity = size_ + gap + SpareRoom(size_ + gap);
     auto data = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(capacity));
+    AdviseHugePages(data.get(), static_cast<std::size_t>(capacity));
     const std::int64_t after = capacity_ - gapEnd_;
     if (data_) {
         std::memcpy(data.get(), data_.get(), static_cast<std::size_t>(gapStart_));
@@ -249,6 +254,18 @@ std::pair<std::int64_t, std::int64_t> WordAt(const MemoText& text, std::int64_t 
         return {first, last};
     }
     return {WordStart(text, start, pos), WordEnd(text, pos, end)};
+}
+
+void AdviseHugePages(char* data, std::size_t size) {
+    constexpr std::uintptr_t kPage = 4096;
+    constexpr std::size_t kWorthIt = 8 << 20;
+    if (size < kWorthIt) {
+        return;
+    }
+    const auto start = (reinterpret_cast<std::uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kPage - 1);
+    // Only advice: where it is not taken, the buffer works the same with small pages.
+    ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 }
 
 std::string WithCrLfLineBreaks(std::string text) {

@@ -77,5 +77,9 @@ std::int64_t PreviousWordStart(const MemoText& text, std::int64_t pos);
 // The word (or run of blanks) at pos, as [first, second); at a line end, the one before it.
 std::pair<std::int64_t, std::int64_t> WordAt(const MemoText& text, std::int64_t pos);
 
+// Asks the kernel for huge pages under a large buffer just allocated, where it offers them, so
+// that its first touch costs one fault per 2 MiB rather than per 4 KiB.
+void AdviseHugePages(char* data, std::size_t size);
+
 // Text pasted in: bare LF and bare CR line breaks become CR LF.
 std::string WithCrLfLineBreaks(std::string text);

@@ -58,7 +58,7 @@ std::string TRadioGroup::Caption() const {
 }
 
 void TRadioGroup::SetCaption(std::string_view caption) {
-    setTitle(FromCp1252(caption));
+    SetFrameCaption(this, caption);
 }
 
 void TRadioGroup::SetItems(const std::vector<std::string>& items) {

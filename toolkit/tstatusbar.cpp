@@ -14,8 +14,12 @@ TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent), grip_(new QSizeGrip(t
     StatusBarAccessible::Install();
     setFocusPolicy(Qt::NoFocus);
     // Not the window's font: the status bar font of the desktop the layouts are made for, whose
-    // texts fit the panels. The desktop fonts of Linux are wider and would cut them off.
-    setFont(MakeFont("MS Sans Serif", 11, FontStyle::Regular));
+    // texts fit the panels. Where that face is missing, the narrow cut of its free stand-in: the
+    // regular cut is wider and would cut the longer panel texts off.
+    QFont font = MakeFont("MS Sans Serif", 11, FontStyle::Regular);
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans Narrow"),
+                      QStringLiteral("Liberation Sans")});
+    setFont(font);
     grip_->setFocusPolicy(Qt::NoFocus);
     if (parent != nullptr) {
         parent->installEventFilter(this);
@@ -43,6 +47,13 @@ void TStatusBar::SetPanelText(int index, std::string_view text) {
     }
     panel.text.assign(text);
     update(PanelRect(index));
+    StatusBarAccessible::PanelTextChanged(this, index);
+}
+
+QRect TStatusBar::PanelTextRect(int index) const {
+    // Inside the bevel, which leaves a gap of two pixels to its neighbour as a status bar draws
+    // them, with a margin of three pixels before the text and one around it.
+    return PanelRect(index).adjusted(0, 2, -2, 0).adjusted(3, 1, -1, -1);
 }
 
 QRect TStatusBar::PanelRect(int index) const {
@@ -77,11 +88,10 @@ void TStatusBar::resizeEvent(QResizeEvent* event) {
 void TStatusBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     for (int i = 0; i < PanelCount(); ++i) {
-        // A gap of two pixels between neighbouring bevels, as a status bar draws them.
         const QRect bevel = PanelRect(i).adjusted(0, 2, -2, 0);
         qDrawShadePanel(&painter, bevel, palette(), true, 1);
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(bevel.adjusted(3, 1, -1, -1), Qt::AlignLeft | Qt::AlignVCenter,
+        painter.drawText(PanelTextRect(i), Qt::AlignLeft | Qt::AlignVCenter,
                          FromCp1252(PanelText(i)));
     }
 }

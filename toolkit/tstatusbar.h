@@ -28,6 +28,8 @@ class TStatusBar : public QWidget {
     void SetPanelText(int index, std::string_view text);
     // The panel's extent in the bar's coordinates, the last one to the bar's right end.
     QRect PanelRect(int index) const;
+    // Where the panel's text is drawn, clipped: inside the bevel and its margins.
+    QRect PanelTextRect(int index) const;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -75,6 +75,21 @@ void StatusBarAccessible::Install() {
     (void)installed;
 }
 
+void StatusBarAccessible::PanelTextChanged(TStatusBar* bar, int index) {
+    // No reader listens unless accessibility is active; then no interface need be made.
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    QAccessibleInterface* barInterface = QAccessible::queryAccessibleInterface(bar);
+    QAccessibleInterface* panel = barInterface != nullptr ? barInterface->child(index) : nullptr;
+    if (panel == nullptr) {
+        return;
+    }
+    // A panel has no text interface: its text is its name.
+    QAccessibleEvent changed(panel, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+}
+
 TStatusBar* StatusBarAccessible::Bar() const {
     return static_cast<TStatusBar*>(widget());
 }

@@ -16,6 +16,9 @@ class StatusBarAccessible : public QAccessibleWidget {
     // Registers the interface for every TStatusBar; called by each bar, acts once.
     static void Install();
 
+    // Tells screen readers that a panel's text has changed, so that they read it out.
+    static void PanelTextChanged(TStatusBar* bar, int index);
+
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;

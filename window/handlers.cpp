@@ -39,8 +39,11 @@ constexpr int kFormatPanel = 1;
 constexpr int kDirectionPanel = 3;
 constexpr int kKeyLengthPanel = 5;
 
-void WarnForEachRemoved(std::size_t removed, const std::string& warning) {
-    for (std::size_t i = 0; i < removed; ++i) {
+// One box for a stream that lost characters, however many: a long stream pasted in groups of
+// five would otherwise bring up tens of thousands of modal boxes that nothing but killing the
+// program ends.
+void WarnIfChanged(std::size_t removed, const std::string& warning) {
+    if (removed > 0) {
         ShowWarningBox(warning);
     }
 }
@@ -123,7 +126,7 @@ void TForm1::BitBtn5Click(QObject* /*Sender*/) {
             BaseStream = Memo1->Text();
             CleanedStream base = CleanStream(BaseStream);
             BaseStream = std::move(base.text);
-            WarnForEachRemoved(base.removed, kBaseChangedWarning);
+            WarnIfChanged(base.removed, kBaseChangedWarning);
             Memo1->SetText(BaseStream);
             KeyStream = Memo2->Text();
             // Cleaned before the box is cleared, so that running out of memory here cannot
@@ -131,7 +134,7 @@ void TForm1::BitBtn5Click(QObject* /*Sender*/) {
             CleanedStream key = CleanStream(KeyStream);
             Memo2->Clear();
             KeyStream = std::move(key.text);
-            WarnForEachRemoved(key.removed, kKeyChangedWarning);
+            WarnIfChanged(key.removed, kKeyChangedWarning);
             Memo2->SetText(KeyStream);
         }
         Button1->setEnabled(true);

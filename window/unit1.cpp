@@ -16,6 +16,7 @@
 #include "toolkit/tradiogroup.h"
 #include "toolkit/tstatictext.h"
 #include "toolkit/tstatusbar.h"
+#include "window/random_key.h"
 
 std::string BaseStream;
 std::string KeyStream;
@@ -128,6 +129,10 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     BitBtn6->SetCaption(Text(u"Fünfer-Gruppen schalten"));
     BitBtn7->SetCaption(Text(u"Fünfer-Gruppen schalten"));
     BitBtn8->SetCaption(Text(u"Fünfer-Gruppen schalten"));
+    // The three toggles share a caption; screen readers tell them apart by their boxes.
+    BitBtn6->setAccessibleDescription(FromCp1252(GroupBox1->Caption()));
+    BitBtn7->setAccessibleDescription(FromCp1252(GroupBox2->Caption()));
+    BitBtn8->setAccessibleDescription(FromCp1252(GroupBox3->Caption()));
     BitBtn1->SetCaption(Text(u"Basis-Zahlenstrom löschen"));
     BitBtn2->SetCaption(Text(u"Additions-Zahlenstrom löschen"));
     Button1->SetCaption("Addieren");
@@ -168,6 +173,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     BitBtn1->OnClick = [this](QObject* sender) { BitBtn1Click(sender); };
     BitBtn2->OnClick = [this](QObject* sender) { BitBtn2Click(sender); };
     BitBtn3->OnClick = [this](QObject* sender) { BitBtn3Click(sender); };
+    AddRandomKeyCommand(*this);
 
     Loaded();
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian package with dpkg, starts the installed /usr/bin/Quorvel under Xvfb and
-# closes it, then removes the package again. Needs root (or sudo). Unlike the CTest run, a
-# missing Xvfb or xdotool is a failure here: this is where the package must prove it starts.
+# closes it, runs /usr/bin/quorvel-stream once, then removes the package again. Needs root (or
+# sudo). Unlike the CTest run, a missing Xvfb or xdotool is a failure here: this is where the
+# package must prove it starts.
 #
 #   deb_check.sh PACKAGE.deb
 set -euo pipefail
@@ -17,10 +18,20 @@ dpkg-deb --contents "$deb"
 trap '$sudo dpkg --remove quorvel >/dev/null 2>&1 || true' EXIT
 $sudo dpkg --install "$deb"
 "$here/start_check.sh" /usr/bin/Quorvel /usr/share/applications/quorvel.desktop
+[ "$(printf '123\n' | /usr/bin/quorvel-stream combine - <(printf '999'))" = 012 ] || {
+    echo "FAIL: /usr/bin/quorvel-stream does not compute"
+    exit 1
+}
+[ -f /usr/share/man/man1/quorvel-stream.1.gz ] || {
+    echo "FAIL: no manual page /usr/share/man/man1/quorvel-stream.1.gz"
+    exit 1
+}
 $sudo dpkg --remove quorvel
 trap - EXIT
-if [ -e /usr/bin/Quorvel ]; then
-    echo "FAIL: /usr/bin/Quorvel is still there after dpkg --remove"
-    exit 1
-fi
+for file in /usr/bin/Quorvel /usr/bin/quorvel-stream /usr/share/man/man1/quorvel-stream.1.gz; do
+    if [ -e "$file" ]; then
+        echo "FAIL: $file is still there after dpkg --remove"
+        exit 1
+    fi
+done
 echo "the package installs, starts, closes and goes away again"

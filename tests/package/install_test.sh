@@ -45,6 +45,21 @@ for size in 16 22 24 32 48 64 128 256; do
         fail "the $size x $size icon is $width x $height"
 done
 
+# The command-line program runs and has its manual page.
+stream="$root/bin/quorvel-stream"
+[ -x "$stream" ] || fail "bin/quorvel-stream is not there"
+[ "$(printf '123\n' | "$stream" combine - <(printf '999'))" = 012 ] ||
+    fail "the installed quorvel-stream does not compute"
+man_page="$root/share/man/man1/quorvel-stream.1.gz"
+[ -f "$man_page" ] || fail "no manual page quorvel-stream.1.gz"
+# groff itself rather than man, which minimal systems replace with a stub.
+if command -v groff >/dev/null; then
+    warnings=$(zcat "$man_page" | groff -k -man -Tutf8 -ww -z 2>&1)
+    [ -z "$warnings" ] || fail "the manual page has warnings: $warnings"
+    zcat "$man_page" | groff -k -man -Tutf8 2>/dev/null | sed 's/.\x08//g' |
+        grep -q 'RÜCKGABEWERT' || fail "the manual page does not render"
+fi
+
 status=0
 "$here/start_check.sh" "$root/bin/$program" "$entry" || status=$?
 exit "$status"

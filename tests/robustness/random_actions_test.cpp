@@ -1,8 +1,9 @@
 // Seeded random use of the whole window: clicks on every control, keys, typed and pasted bytes
 // and long streams, radio items. Every box is answered at once. After each step the five enabled
 // flags must form one of the four window states, the state must be the one that the handlers
-// which actually ran in that step lead to, and no box may change that neither the user's input
-// nor one of those handlers wrote.
+// which actually ran in that step lead to, no box may change that neither the user's input nor
+// one of those handlers wrote, and the preparation must show exactly the warnings its boxes call
+// for: at most one per stream, however many characters the cleaning removes.
 //
 //   QUORVEL_RANDOM_STEPS  steps to run (default 5000)
 //   QUORVEL_RANDOM_SEED   replay one run with this seed (otherwise a fresh seed, printed)
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
 #include <map>
@@ -27,16 +29,67 @@
 #include "toolkit/tbitbtn.h"
 #include "toolkit/tbutton.h"
 #include "toolkit/tmemo.h"
+#include "toolkit/tmemo_transfer.h"
 #include "toolkit/tradiogroup.h"
 #include "window/unit1.h"
 
 namespace {
 
-// A handler that ran, and for the preparation whether it found a box without text.
+// A handler that ran, and for the preparation whether it found a box without text and how its
+// warnings differed from those its boxes call for.
 struct Ran {
     std::string handler;
     bool emptyBox = false;
+    std::string wrongWarnings = {};
 };
+
+const std::string kEmptyBox = "... keine der Eingabeboxen darf leer sein!";
+const std::string kShortKey = ToCp1252(u"... fügen Sie selbst in der Key-Box weitere Ziffern ein!");
+const std::string kBaseChanged =
+    ToCp1252(u"... beachten Sie, dass Ihr Eingabezahlenstrom verändert wurde!");
+const std::string kKeyChanged =
+    ToCp1252(u"... beachten Sie, dass Ihr Additionsstrom verändert wurde!");
+
+bool LosesCharacters(const std::string& text) {
+    return text.find_first_not_of("0123456789ABCDEF") != std::string::npos;
+}
+
+std::string Describe(const std::vector<std::string>& warnings) {
+    std::string list;
+    for (const std::string& text : warnings) {
+        list += list.empty() ? "" : ", ";
+        list += text == kEmptyBox      ? "empty box"
+                : text == kShortKey    ? "short key"
+                : text == kBaseChanged ? "base changed"
+                : text == kKeyChanged  ? "key changed"
+                                       : text;
+    }
+    return list;
+}
+
+// The warnings of a preparation, in order, from the boxes' texts and the short-key policy.
+std::vector<std::string> PreparationWarnings(const std::string& base, std::string key, int policy) {
+    if (base.empty() || key.empty()) {
+        return {kEmptyBox};
+    }
+    std::vector<std::string> warnings;
+    if (base.size() > key.size()) {
+        if (policy == 0) {
+            key += std::string(key);
+        } else {
+            warnings.push_back(kShortKey);
+        }
+    }
+    if (base.size() >= key.size()) {
+        if (LosesCharacters(base)) {
+            warnings.push_back(kBaseChanged);
+        }
+        if (LosesCharacters(key)) {
+            warnings.push_back(kKeyChanged);
+        }
+    }
+    return warnings;
+}
 
 // The transition table, applied to what ran; an empty error means the handler was allowed to
 // run in that state.
@@ -82,6 +135,10 @@ class RandomUse {
         Wrap(form_.BitBtn8, "BitBtn8");
         Wrap(form_.RadioGroup1, "RadioGroup1");
         Wrap(form_.RadioGroup2, "RadioGroup2");
+        // The file keys load and save real files of a folder of the run's own, never through a
+        // dialog that would wait for a user.
+        files_.openName = folder_.filePath(QStringLiteral("stream"));
+        files_.saveName = files_.openName;
         form_.show();
         form_.Memo1->setFocus();
     }
@@ -111,6 +168,9 @@ class RandomUse {
         std::string error;
         for (const Ran& ran : ran_) {
             ++runs[ran.handler];
+            if (!ran.wrongWarnings.empty()) {
+                return ran.wrongWarnings;
+            }
             expected = Follow(expected, ran, error);
             if (!error.empty()) {
                 return error;
@@ -167,11 +227,27 @@ class RandomUse {
     void Wrap(Control* control, const char* name) {
         control->OnClick = [this, name, handler = control->OnClick](QObject* sender) {
             Ran ran{name};
-            if (ran.handler == "BitBtn5") {
+            const bool preparation = ran.handler == "BitBtn5";
+            std::vector<std::string> expected;
+            if (preparation) {
                 ran.emptyBox = form_.Memo1->TextLength() == 0 || form_.Memo2->TextLength() == 0;
+                expected = PreparationWarnings(form_.Memo1->Text(), form_.Memo2->Text(),
+                                               form_.RadioGroup3->ItemIndex());
             }
+            const std::size_t index = ran_.size();
+            const std::size_t shownBefore = recorder_.boxes.size();
             ran_.push_back(ran);
             handler(sender);
+            if (preparation) {
+                std::vector<std::string> shown;
+                for (std::size_t i = shownBefore; i < recorder_.boxes.size(); ++i) {
+                    shown.push_back(recorder_.boxes[i].text);
+                }
+                if (shown != expected) {
+                    ran_[index].wrongWarnings = "the preparation showed [" + Describe(shown) +
+                                                "], expected [" + Describe(expected) + "]";
+                }
+            }
         };
     }
 
@@ -290,6 +366,9 @@ class RandomUse {
                     {Qt::Key_V, Qt::ControlModifier, "Ctrl+V"},
                     {Qt::Key_Z, Qt::ControlModifier, "Ctrl+Z"},
                     {Qt::Key_Y, Qt::ControlModifier, "Ctrl+Y"},
+                    {Qt::Key_R, Qt::ControlModifier, "Ctrl+R"},
+                    {Qt::Key_O, Qt::ControlModifier, "Ctrl+O"},
+                    {Qt::Key_S, Qt::ControlModifier, "Ctrl+S"},
                     {Qt::Key_F4, Qt::AltModifier, "Alt+F4"},
                 };
                 const Named& key = keys[Below(int(std::size(keys)))];
@@ -361,6 +440,8 @@ class RandomUse {
 
     std::mt19937 random_;
     MessageRecorder recorder_;
+    QTemporaryDir folder_;
+    MemoDialogStub files_;
     TForm1 form_;
     std::vector<Ran> ran_;
     std::set<TMemo*> mayChange_;

@@ -1,13 +1,18 @@
 // The toolkit's controls on their own: what each kind gives the window by itself.
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <QImage>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <set>
 
 #include "toolkit/cp1252.h"
 #include "toolkit/programtitle.h"
+#include "toolkit/tapplication.h"
 #include "toolkit/tbitbtn.h"
 #include "toolkit/tbutton.h"
 #include "toolkit/tradiogroup.h"
@@ -248,6 +253,55 @@ TEST(ProgramTitle, FileNameUpToItsFirstFullStopWithTheRestInLowerCase) {
     for (const auto& [path, title] : cases) {
         EXPECT_EQ(ProgramTitleFromPath(path), title) << path;
     }
+}
+
+// Without a session bus D-Bus is told there is none, so that it starts none; a bus that the
+// environment names, or the user's own bus in the runtime folder, is left to be used.
+TEST(SessionBus, DBusIsToldThereIsNoneOnlyWhereNoneIsFound) {
+    const QByteArray savedAddress = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir empty;
+    QTemporaryDir withBus;
+    // A socket where the user's bus would listen.
+    const int bus = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un where{};
+    where.sun_family = AF_UNIX;
+    const QByteArray path = withBus.filePath("bus").toLocal8Bit();
+    ASSERT_LT(static_cast<std::size_t>(path.size()), sizeof where.sun_path);
+    std::copy(path.begin(), path.end(), where.sun_path);
+    ASSERT_EQ(bind(bus, reinterpret_cast<sockaddr*>(&where), sizeof where), 0);
+    struct Case {
+        const char* name;
+        const char* address;  // nullptr: unset
+        QString runtime;
+        QByteArray after;
+    };
+    const Case cases[] = {
+        {"no bus anywhere", nullptr, empty.path(), "disabled:"},
+        {"an empty address", "", empty.path(), "disabled:"},
+        {"a bus named", "unix:path=/run/bus", empty.path(), "unix:path=/run/bus"},
+        {"the user's bus", nullptr, withBus.path(), ""},
+    };
+    for (const Case& c : cases) {
+        if (c.address != nullptr) {
+            qputenv("DBUS_SESSION_BUS_ADDRESS", c.address);
+        } else {
+            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        }
+        qputenv("XDG_RUNTIME_DIR", c.runtime.toLocal8Bit());
+        KeepDBusFromStartingASessionBus();
+        EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS"), c.after) << c.name;
+    }
+    const auto restore = [](const char* name, const QByteArray& value) {
+        if (value.isNull()) {
+            qunsetenv(name);
+        } else {
+            qputenv(name, value);
+        }
+    };
+    restore("DBUS_SESSION_BUS_ADDRESS", savedAddress);
+    restore("XDG_RUNTIME_DIR", savedRuntime);
+    close(bus);
 }
 
 }  // namespace

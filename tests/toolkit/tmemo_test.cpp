@@ -14,15 +14,19 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <new>
 #include <set>
 #include <vector>
 
 #include "toolkit/cp1252.h"
+#include "toolkit/messagebox.h"
+#include "toolkit/tmemo_transfer.h"
 
 namespace {
 
@@ -435,7 +439,10 @@ TEST_F(MemoTest, ContextMenuHasTheGermanEntriesEnabledAsTheyCanAct) {
                                       {QString::fromUtf8("Einfügen"), paste},
                                       {QString::fromUtf8("Löschen"), selection},
                                       {QStringLiteral("-"), true},
-                                      {QStringLiteral("Alles markieren"), selectAll}};
+                                      {QStringLiteral("Alles markieren"), selectAll},
+                                      {QStringLiteral("-"), true},
+                                      {QString::fromUtf8("Aus Datei laden…"), true},
+                                      {QString::fromUtf8("In Datei speichern…"), true}};
     };
     EXPECT_EQ(entries(), menu(false, false, false, true)) << "nothing selected or done";
     memo_.Select(1, 3);
@@ -478,7 +485,7 @@ TEST_F(MemoTest, RightClickOpensTheContextMenu) {
     QApplication::sendEvent(memo_.viewport(), &event);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(Entries(*menu).back().text, QStringLiteral("Alles markieren"));
+    EXPECT_EQ(Entries(*menu).back().text, QString::fromUtf8("In Datei speichern…"));
     menu->close();
 }
 
@@ -763,6 +770,44 @@ TEST_F(MemoTest, EveryEditThatRunsOutOfMemoryLeavesTheBoxAsItWas) {
     memo_.Undo();
     memo_.Undo();
     EXPECT_EQ(memo_.Text(), LongText(900'000, '4'));  // the history came through whole
+}
+
+TEST_F(MemoTest, ALoadThatRunsOutOfMemoryAnywhereSaysSoAndLeavesTheBoxAsItWas) {
+    SKIP_UNLESS_ALLOCATIONS_CAN_BE_LIMITED();
+    memo_.SetText(LongText(300'000, '1'));
+    memo_.Select(1000, 1000);
+    memo_.SetSelText("typed");
+    memo_.Select(150'000, 150'004);
+    // UTF-8 with bare line feeds, so that decoding and the line breaks need memory of their own.
+    std::string file;
+    std::string expected;
+    for (int i = 0; i < 100'000; ++i) {
+        file += i % 50 == 0 ? "\n" : i % 7 == 0 ? "\xC3\xA4" : "3";
+        expected += i % 50 == 0 ? "\r\n" : i % 7 == 0 ? "\xE4" : "3";
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stream"));
+    std::ofstream(path.toStdString(), std::ios::binary) << file;
+
+    MessageRecorder recorder;
+    const BoxState before = StateOf(memo_);
+    for (int granted = 0;; ++granted) {
+        recorder.boxes.clear();
+        {
+            LargeAllocationLimit limit(granted);
+            memo_.LoadFileShowingErrors(path);
+        }
+        if (recorder.boxes.empty()) {
+            EXPECT_GT(granted, 2);
+            break;
+        }
+        EXPECT_EQ(recorder.boxes[0].text, "Zu wenig Arbeitsspeicher.");
+        ASSERT_EQ(StateOf(memo_), before) << "after " << granted << " large allocations";
+    }
+    EXPECT_EQ(memo_.Text(), expected);
+    memo_.Undo();
+    EXPECT_EQ(StateOf(memo_).text, before.text);
+    EXPECT_EQ(memo_.SelText(), before.text.substr(150'000, 4));
 }
 
 TEST_F(MemoTest, AfterClearATextNoLongerThanTheOneClearedNeedsNoNewMemory) {

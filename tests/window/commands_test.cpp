@@ -191,7 +191,7 @@ std::vector<Preparation> Preparations() {
          "12a 3",
          "12345",
          -1,
-         {kBaseChanged, kBaseChanged},
+         {kBaseChanged},
          "123",
          "12345",
          true,
@@ -211,27 +211,27 @@ std::vector<Preparation> Preparations() {
          "ff",
          "12",
          -1,
-         {kBaseChanged, kBaseChanged},
+         {kBaseChanged},
          "",
          "12",
          true,
          S::Prepared,
          "JA"},
-        {"a trailing line break costs two warnings",
+        {"a trailing line break costs one warning",
          "1234\r\n",
          "123456",
          -1,
-         {kBaseChanged, kBaseChanged},
+         {kBaseChanged},
          "1234",
          "123456",
          true,
          S::Prepared,
          "JA"},
-        {"all base warnings before all key warnings",
+        {"one warning per changed stream, the base's first",
          "1 2 3",
          "1x2y3",
          -1,
-         {kBaseChanged, kBaseChanged, kKeyChanged, kKeyChanged},
+         {kBaseChanged, kKeyChanged},
          "123",
          "123",
          true,
@@ -271,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Prepare, testing::ValuesIn(Preparations()),
                              return name;
                          });
 
-TEST_F(Window, PreparationShowsTheOldBaseDuringItsWarningsAndNoKeyDuringTheKeys) {
+TEST_F(Window, PreparationShowsTheOldBaseDuringItsWarningAndNoKeyDuringTheKeys) {
     Boxes("1 2", "3x4");
     std::vector<std::pair<std::string, std::string>> seen;
     recorder_.onOpen = [&](const MessageBox&) {
@@ -280,6 +280,34 @@ TEST_F(Window, PreparationShowsTheOldBaseDuringItsWarningsAndNoKeyDuringTheKeys)
     Click(form_.BitBtn5);
     using Seen = std::pair<std::string, std::string>;
     EXPECT_EQ(seen, (std::vector<Seen>{{"1 2", "3x4"}, {"12", ""}}));
+}
+
+// A pad pasted as it was printed: 200,000 digits in groups of five, ten groups to a line.
+TEST_F(Window, PreparationOfAStreamInGroupsOfFiveWarnsOnceAndKeepsEveryDigit) {
+    std::string digits;
+    std::string printed;
+    for (int group = 0; group < 40'000; ++group) {
+        const std::string five = std::to_string(10'000 + (group * 7919) % 90'000);
+        digits += five;
+        printed += five;
+        printed += group % 10 == 9 ? "\r\n" : " ";
+    }
+    Boxes(printed, "31415");
+    std::string baseShown;
+    recorder_.onOpen = [&](const MessageBox& box) {
+        if (box.text == kBaseChanged) {
+            baseShown = form_.Memo1->Text();
+        }
+    };
+    Click(form_.BitBtn5);
+
+    EXPECT_EQ(Warnings(), (std::vector<std::string>{kShortKey, kBaseChanged}));
+    EXPECT_EQ(baseShown, printed);
+    ASSERT_EQ(digits.size(), 200'000u);
+    EXPECT_EQ(form_.Memo1->Text(), digits);
+    EXPECT_EQ(BaseStream, digits);
+    EXPECT_EQ(form_.Memo2->Text(), "31415");
+    EXPECT_EQ(StateOf(form_), WindowState::Prepared);
 }
 
 TEST_F(Window, PreparationDisablesClearingAndDirectionEvenWhenItRefuses) {

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <map>
+#include <set>
 
 #include "toolkit/cp1252.h"
 #include "toolkit/messagebox.h"
@@ -255,6 +256,48 @@ TEST_F(Window, FontsAndColoursOfTheLayout) {
         if (row.background.isValid()) {
             EXPECT_EQ(row.control->palette().color(QPalette::Base), row.background);
         }
+    }
+}
+
+// Every text the program writes into a status panel, gathered by running the commands that
+// write them, fits inside the panel's bevel in the status bar's font.
+TEST_F(Window, EveryStatusPanelTextFitsItsPanel) {
+    TStatusBar* bar = form_.StatusBar1;
+    std::set<std::pair<int, std::string>> shown;
+    const auto collect = [&] {
+        for (int i = 0; i < bar->PanelCount(); ++i) {
+            shown.emplace(i, bar->PanelText(i));
+        }
+    };
+    const auto choose = [](TRadioGroup* group, int item) {
+        QRadioButton* radio = group->Item(item);
+        QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+    };
+    collect();
+    for (int format = 1; format < form_.RadioGroup1->ItemCount(); ++format) {
+        choose(form_.RadioGroup1, format);
+        collect();
+    }
+    choose(form_.RadioGroup2, 1);
+    collect();
+    // The preparation answers "JA" for a key that covers the base and "NEIN" for one that does
+    // not.
+    form_.Memo1->SetText("12345");
+    form_.Memo2->SetText("12");
+    QTest::mouseClick(form_.BitBtn5, Qt::LeftButton);
+    ASSERT_EQ(bar->PanelText(5), "NEIN");
+    collect();
+    QTest::mouseClick(form_.BitBtn3, Qt::LeftButton);
+    form_.Memo1->SetText("12");
+    form_.Memo2->SetText("12345");
+    QTest::mouseClick(form_.BitBtn5, Qt::LeftButton);
+    collect();
+    ASSERT_EQ(bar->PanelText(5), "JA");
+
+    const QFontMetrics metrics(bar->font());
+    for (const auto& [panel, text] : shown) {
+        EXPECT_LE(metrics.horizontalAdvance(FromCp1252(text)), bar->PanelTextRect(panel).width())
+            << "panel " << panel << ": " << text;
     }
 }
 

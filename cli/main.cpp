@@ -1,0 +1,101 @@
+// quorvel-stream: the digit-stream engine on files and pipes.
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <new>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "cli/arguments.h"
+#include "cli/commands.h"
+#include "cli/stream_io.h"
+
+namespace {
+
+constexpr int kBadInput = 1;
+constexpr int kFailure = 2;  // usage, input and output errors
+
+// Standard error is the last channel left, so its own failure has nowhere to be reported.
+void ToStandardError(std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return;
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+void Report(const std::string& message) {
+    ToStandardError("quorvel-stream: " + message + "\n");
+}
+
+stream::CommandResult Run(const stream::Invocation& call, stream::FdSink& out) {
+    using stream::Command;
+    switch (call.command) {
+        case Command::Combine: {
+            // Both inputs open before anything is written, so that a missing file costs no output.
+            stream::InputStream base(stream::OpenInput(call.inputs[0]));
+            stream::InputStream key(stream::OpenInput(call.inputs[1]));
+            return stream::CombineCommand(base, key, call.format, call.direction, out);
+        }
+        case Command::Clean: {
+            stream::InputStream in(stream::OpenInput(call.inputs[0]));
+            return stream::CleanCommand(in, out);
+        }
+        case Command::Group: {
+            stream::InputStream in(stream::OpenInput(call.inputs[0]));
+            return stream::GroupCommand(in, out);
+        }
+        case Command::Key:
+            return stream::KeyCommand(call.length, call.format, out);
+        case Command::Help:
+            out.Write(stream::kHelp);
+            return {};
+        case Command::Version:
+            out.Write("quorvel-stream " QUORVEL_VERSION "\n");
+            return {};
+    }
+    return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A reader that stops early is no crash: the write reports EPIPE and the program ends.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const stream::ParsedArguments parsed = stream::ParseArguments(arguments);
+    if (!parsed.error.empty()) {
+        Report(parsed.error);
+        ToStandardError(stream::kUsage);
+        return kFailure;
+    }
+    try {
+        stream::FdSink out(STDOUT_FILENO, "Standardausgabe");
+        const stream::CommandResult result = Run(parsed.invocation, out);
+        out.Finish();
+        if (!result.message.empty()) {
+            // The texts of bad input stand as the window shows them, without the program's name.
+            ToStandardError(result.message + "\n");
+        }
+        return result.status == 0 ? 0 : kBadInput;
+    } catch (const stream::IoError& error) {
+        if (error.Error() != EPIPE) {
+            Report(error.what());
+        }
+    } catch (const std::bad_alloc&) {
+        Report("Zu wenig Arbeitsspeicher");
+    } catch (const std::system_error& error) {
+        Report(std::string("Zufallsgenerator nicht lesbar: ") + error.what());
+    }
+    return kFailure;
+}

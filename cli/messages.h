@@ -1,0 +1,22 @@
+#pragma once
+
+// The program's German texts for the terminal (UTF-8).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace stream {
+
+// The failing text of a conversion as a terminal may show it: printable ASCII as it is, every
+// other byte (control characters, DEL, the bytes of non-ASCII characters) as "#" and its code,
+// so that nothing in the input can move the cursor or change the terminal's state.
+std::string ShownText(std::string_view text);
+
+// Positions count from 1, as the window's users count them.
+std::string ConversionErrorMessage(std::string_view failingText, std::uint64_t position);
+std::string NotBinaryMessage(std::uint64_t position);
+std::string ShortKeyMessage(std::uint64_t keyLength, std::uint64_t baseLength);
+std::string CleanedMessage(std::uint64_t removed);
+
+}  // namespace stream

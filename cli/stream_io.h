@@ -1,0 +1,99 @@
+#pragma once
+
+// Reading and writing streams of any size in blocks, with every system call checked.
+
+#include <cstddef>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace stream {
+
+// An input or output error: the file name and what the system said, in German.
+class IoError : public std::runtime_error {
+  public:
+    IoError(const std::string& name, int error);
+    int Error() const { return error_; }
+
+  private:
+    int error_;
+};
+
+// Where the bytes of an input come from.
+class ByteSource {
+  public:
+    virtual ~ByteSource() = default;
+    // Up to `size` bytes into `data`; 0 only at the end. Throws IoError.
+    virtual std::size_t ReadSome(char* data, std::size_t size) = 0;
+    // True where a read never waits on another program (regular files), so that a read on a
+    // second thread always comes back soon.
+    virtual bool CanReadAhead() const { return false; }
+};
+
+// A file descriptor, read with large reads (retried when interrupted).
+class FdSource : public ByteSource {
+  public:
+    FdSource(int fd, std::string name, bool owned);
+    ~FdSource() override;
+    std::size_t ReadSome(char* data, std::size_t size) override;
+    bool CanReadAhead() const override { return regular_; }
+
+  private:
+    int fd_;
+    std::string name_;
+    bool owned_;
+    bool regular_ = false;
+};
+
+// Opens FILE, or standard input for "-". Throws IoError.
+std::unique_ptr<ByteSource> OpenInput(const std::string& path);
+
+// The stream of an input: every byte of it except one line break (LF or CR LF) at its very
+// end, which text tools treat as the end of the last line rather than as content.
+class InputStream {
+  public:
+    explicit InputStream(std::unique_ptr<ByteSource> source);
+
+    // The next `want` bytes of the stream, fewer only where it ends (an empty view at its end).
+    // Two buffers take turns: the view stays valid until the second call after it.
+    std::string_view Next(std::size_t want);
+
+    bool CanReadAhead() const { return source_->CanReadAhead(); }
+
+  private:
+    std::size_t Fill(char* data, std::size_t want);
+    void DropFinalLineBreak(char* data, std::size_t& count);
+
+    std::unique_ptr<ByteSource> source_;
+    std::unique_ptr<char[]> buffers_[2];
+    std::size_t capacities_[2] = {};
+    int turn_ = 0;
+    // Bytes read past what was handed out, so that a line break at the end is seen as such.
+    char lookahead_[2] = {};
+    std::size_t lookaheadCount_ = 0;
+    bool sourceEnded_ = false;
+    bool trimmed_ = false;
+};
+
+// Where the output goes: every byte is written or an IoError is thrown.
+class ByteSink {
+  public:
+    virtual ~ByteSink() = default;
+    virtual void Write(std::string_view bytes) = 0;
+};
+
+// Standard output or any descriptor.
+class FdSink : public ByteSink {
+  public:
+    FdSink(int fd, std::string name);
+    void Write(std::string_view bytes) override;
+    // Checks that the last writes arrived (close(2) can report them late). Throws IoError.
+    void Finish();
+
+  private:
+    int fd_;
+    std::string name_;
+};
+
+}  // namespace stream

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The screen reader test in a private D-Bus session of its own. Reported as skipped where the
+# packages it needs are missing (./dev.sh installs them).
+set -u
+program=$1
+skip() {
+    echo "SKIP: $1 is missing (Debian packages: at-spi2-core python3-pyatspi dbus xvfb)"
+    exit 77
+}
+command -v dbus-run-session >/dev/null || skip dbus-run-session
+command -v Xvfb >/dev/null || skip Xvfb
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "pyatspi for /usr/bin/python3"
+# Each wait inside is bounded; this bounds the whole run as well, bus and all.
+exec timeout --kill-after=10 150 dbus-run-session -- \
+    /usr/bin/python3 "$(dirname "$0")/screen_reader_test.py" "$program"

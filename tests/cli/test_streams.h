@@ -1,0 +1,43 @@
+#pragma once
+
+// In-memory inputs and outputs for the commands: the input hands out its bytes in reads of
+// varying size, as pipes do.
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "cli/stream_io.h"
+
+// With `readAhead` the commands read it on a second thread, as they read files.
+class StringSource : public stream::ByteSource {
+  public:
+    StringSource(std::string text, unsigned seed, bool readAhead)
+        : text_(std::move(text)), rng_(seed), readAhead_(readAhead) {}
+    bool CanReadAhead() const override { return readAhead_; }
+    std::size_t ReadSome(char* data, std::size_t size) override {
+        const std::size_t most = std::min(size, text_.size() - offset_);
+        const std::size_t count = most == 0 ? 0 : 1 + rng_() % most;
+        std::copy_n(text_.data() + offset_, count, data);
+        offset_ += count;
+        return count;
+    }
+
+  private:
+    std::string text_;
+    std::size_t offset_ = 0;
+    std::mt19937 rng_;
+    bool readAhead_;
+};
+
+inline stream::InputStream InputOf(std::string text, unsigned seed = 1, bool readAhead = false) {
+    return stream::InputStream(std::make_unique<StringSource>(std::move(text), seed, readAhead));
+}
+
+class StringSink : public stream::ByteSink {
+  public:
+    void Write(std::string_view bytes) override { text += bytes; }
+    std::string text;
+};

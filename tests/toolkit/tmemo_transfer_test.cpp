@@ -1,0 +1,400 @@
+// The stream box's ways in and out beside keys and the clipboard: files (load, save and their
+// failures), dropped text and files, a dragged selection, the triple click.
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <csignal>
+#include <fstream>
+#include <string>
+
+#include "toolkit/messagebox.h"
+#include "toolkit/tmemo.h"
+#include "toolkit/tmemo_transfer.h"
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
+std::string AllHighBytes() {
+    std::string bytes;
+    for (int b = 128; b < 256; ++b) {
+        bytes += static_cast<char>(b);
+    }
+    return bytes;
+}
+
+std::string FileBytes(const QString& path) {
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const QString& path, const std::string& bytes) {
+    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+}
+
+// ---- Decoding -------------------------------------------------------------------------------
+
+struct DecodeCase {
+    const char* name;
+    std::string bytes;
+    std::string text;  // code page 1252
+};
+
+class Decode : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(Decode, ReadsTheBytesAsAPasteReadsText) {
+    EXPECT_EQ(DecodeLoadedText(GetParam().bytes), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Decode,
+    testing::Values(
+        DecodeCase{"digits", "0123456789", "0123456789"},
+        DecodeCase{"utf8_umlauts", "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F", "\xE4\xF6\xFC\xDF"},
+        DecodeCase{"utf8_euro_and_quotes", "\xE2\x82\xAC \xE2\x80\x9E", "\x80 \x84"},
+        DecodeCase{"utf8_outside_the_code_page", "a\xE4\xB8\xAD\xF0\x9F\x98\x80z", "a??z"},
+        DecodeCase{"byte_order_mark_dropped",
+                   "\xEF\xBB\xBF"
+                   "12",
+                   "12"},
+        DecodeCase{"not_utf8_taken_byte_by_byte", "\xE4\xF6\xFC\xDF", "\xE4\xF6\xFC\xDF"},
+        DecodeCase{"every_high_byte_taken_as_it_is", AllHighBytes(), AllHighBytes()},
+        DecodeCase{"overlong_utf8_is_no_utf8", "\xC0\xB1", "\xC0\xB1"},
+        DecodeCase{"cut_utf8_is_no_utf8", "1\xC3", "1\xC3"},
+        DecodeCase{"line_breaks", "a\nb\rc\r\nd\n\r", "a\r\nb\r\nc\r\nd\r\n\r\n"},
+        DecodeCase{"line_breaks_of_a_cp1252_file", "\xE4\n\xF6\r", "\xE4\r\n\xF6\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The box --------------------------------------------------------------------------------
+
+class MemoTransferTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        memo_.resize(300, 120);
+        memo_.show();
+        memo_.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&memo_));
+        memo_.setFocus();
+        // A box with a history: the text, a selection and an edit to undo.
+        memo_.SetText("12345");
+        memo_.Select(5, 5);
+        QTest::keyClicks(&memo_, QStringLiteral("67"));
+        memo_.Select(1, 3);
+    }
+
+    QString Path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
+
+    // The box as it was before: text, selection, and what Undo brings back.
+    void ExpectUnchanged() {
+        EXPECT_EQ(memo_.Text(), "1234567");
+        EXPECT_EQ(memo_.AnchorPos(), 1);
+        EXPECT_EQ(memo_.CaretPos(), 3);
+        memo_.Undo();
+        EXPECT_EQ(memo_.Text(), "12345");
+        EXPECT_FALSE(memo_.CanUndo());
+    }
+
+    QTemporaryDir dir_;
+    MessageRecorder recorder_;
+    MemoDialogStub dialogs_;
+    TMemo memo_;
+};
+
+TEST_F(MemoTransferTest, SavedTextsLoadBackAsTheyWere) {
+    std::string digits;
+    for (int i = 0; i < 1'000'003; ++i) {
+        digits += static_cast<char>('0' + (i * 7) % 10);
+    }
+    const std::string texts[] = {digits, "\xE4\xF6\xFC\xDF\r\n\xC4\xD6\xDC", AllHighBytes(),
+                                 "1\r\n\r\n2\r\n", ""};
+    for (const std::string& text : texts) {
+        TMemo other;
+        other.SetText(text);
+        other.SaveToFile(Path("round"));
+        memo_.LoadFromFile(Path("round"));
+        EXPECT_EQ(memo_.Text(), text);
+    }
+    EXPECT_TRUE(recorder_.boxes.empty());
+}
+
+TEST_F(MemoTransferTest, SavingWritesUtf8AndLineBreaksAsTheyStand) {
+    memo_.SetText("\xE4\x80\r\n1\n");
+    memo_.SaveToFile(Path("out"));
+    EXPECT_EQ(FileBytes(Path("out")), "\xC3\xA4\xE2\x82\xAC\r\n1\n");
+}
+
+TEST_F(MemoTransferTest, LoadingIsOneUndoStepWithTheCaretAtTheStart) {
+    WriteBytes(Path("in"), "9\n8");
+    dialogs_.openName = Path("in");
+    QTest::keyClick(&memo_, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(dialogs_.opens, 1);
+    EXPECT_EQ(memo_.Text(), "9\r\n8");
+    EXPECT_EQ(memo_.CaretPos(), 0);
+    EXPECT_EQ(memo_.SelLength(), 0);
+    QTest::keyClick(&memo_, Qt::Key_Z, Qt::ControlModifier);
+    ExpectUnchanged();
+}
+
+TEST_F(MemoTransferTest, CancelledDialogsChangeNothing) {
+    QTest::keyClick(&memo_, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(&memo_, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(dialogs_.opens, 1);
+    EXPECT_EQ(dialogs_.saves, 1);
+    EXPECT_TRUE(recorder_.boxes.empty());
+    ExpectUnchanged();
+}
+
+TEST_F(MemoTransferTest, ADisabledBoxLoadsNothing) {
+    dialogs_.openName = Path("in");
+    WriteBytes(Path("in"), "9");
+    memo_.setEnabled(false);
+    memo_.LoadFileCommand();
+    EXPECT_EQ(dialogs_.opens, 0);
+    std::unique_ptr<QMenu> menu(memo_.CreateContextMenu(nullptr));
+    for (QAction* action : menu->actions()) {
+        if (action->text().startsWith(QStringLiteral("Aus Datei"))) {
+            EXPECT_FALSE(action->isEnabled());
+        }
+    }
+    memo_.setEnabled(true);
+    ExpectUnchanged();
+}
+
+// Paths that fail for every user, root included.
+TEST_F(MemoTransferTest, ALoadThatFailsShowsWhyAndLeavesTheBoxAsItWas) {
+    WriteBytes(Path("plain"), "1");
+    struct Case {
+        QString path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {Path("missing"), "Datei oder Ordner nicht gefunden"},
+        {Path("plain") + QStringLiteral("/below"), "Ein Teil des Pfades ist kein Ordner"},
+        {dir_.path(), "Das ist ein Ordner"},
+        {QStringLiteral("/proc/self/mem"), "Ein-/Ausgabefehler"},  // unreadable at offset 0
+    };
+    for (const Case& c : cases) {
+        recorder_.boxes.clear();
+        dialogs_.openName = c.path;
+        memo_.LoadFileCommand();
+        ASSERT_EQ(recorder_.boxes.size(), 1u) << c.path.toStdString();
+        const MessageBox& box = recorder_.boxes[0];
+        EXPECT_EQ(box.icon, MessageIcon::Stop);
+        EXPECT_EQ(box.text, "Die Datei \x84" + c.path.toStdString() +
+                                "\x93 kann nicht geladen werden: " + c.reason + ".");
+        EXPECT_EQ(memo_.Text(), "1234567");
+        EXPECT_EQ(memo_.CaretPos(), 3);
+    }
+    ExpectUnchanged();
+}
+
+TEST_F(MemoTransferTest, AFileTooLargeForMemorySaysSoAndLeavesTheBoxAsItWas) {
+    if (kUnderAddressSanitizer) {
+        GTEST_SKIP() << "AddressSanitizer ends the program on an allocation beyond its maximum";
+    }
+    // A sparse terabyte: no disk space, no memory for it.
+    {
+        QFile huge(Path("huge"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        if (!huge.resize(std::int64_t{1} << 40)) {
+            GTEST_SKIP() << "this file system holds no sparse terabyte";
+        }
+    }
+    dialogs_.openName = Path("huge");
+    memo_.LoadFileCommand();
+    ASSERT_EQ(recorder_.boxes.size(), 1u);
+    EXPECT_EQ(recorder_.boxes[0].text, "Zu wenig Arbeitsspeicher.");
+    ExpectUnchanged();
+}
+
+TEST_F(MemoTransferTest, ASaveThatFailsShowsWhyAndLeavesTheBoxAsItWas) {
+    WriteBytes(Path("plain"), "1");
+    struct Case {
+        QString path;
+        const char* reason;  // nullptr: any
+    };
+    const Case cases[] = {
+        {Path("missing/out"), "Datei oder Ordner nicht gefunden"},
+        {Path("plain") + QStringLiteral("/out"), "Ein Teil des Pfades ist kein Ordner"},
+        {dir_.path(), "Das ist ein Ordner"},
+        {QStringLiteral("/dev/full"), "Kein Platz mehr auf dem Datentr\xE4ger"},
+        {QStringLiteral("/proc/version"), nullptr},  // no one may write there
+    };
+    for (const Case& c : cases) {
+        recorder_.boxes.clear();
+        dialogs_.saveName = c.path;
+        QTest::keyClick(&memo_, Qt::Key_S, Qt::ControlModifier);
+        ASSERT_EQ(recorder_.boxes.size(), 1u) << c.path.toStdString();
+        const std::string prefix =
+            "Die Datei \x84" + c.path.toStdString() + "\x93 kann nicht gespeichert werden: ";
+        EXPECT_EQ(recorder_.boxes[0].text.substr(0, prefix.size()), prefix);
+        if (c.reason != nullptr) {
+            EXPECT_EQ(recorder_.boxes[0].text, prefix + c.reason + ".");
+        }
+    }
+    EXPECT_EQ(FileBytes(Path("plain")), "1");
+    ExpectUnchanged();
+}
+
+// A disk that fills up on the way, as the file size limit makes it for this process.
+TEST_F(MemoTransferTest, ASaveThatFailsOnTheWayLeavesTheEarlierFileUntouched) {
+    WriteBytes(Path("kept"), "earlier");
+    memo_.SetText(std::string(1 << 20, '7'));
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    EXPECT_THROW(memo_.SaveToFile(Path("kept")), MemoFileError);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(FileBytes(Path("kept")), "earlier");
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("kept")})
+        << "no temporary file is left behind";
+}
+
+// ---- Drag and drop --------------------------------------------------------------------------
+
+Qt::DropAction Drop(TMemo& target, QPoint at, const QMimeData& data, Qt::DropActions actions) {
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target.viewport(), &enter);
+    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target.viewport(), &move);
+    if (!move.isAccepted()) {
+        return Qt::IgnoreAction;
+    }
+    QDropEvent drop(QPointF(at), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target.viewport(), &drop);
+    return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+}
+
+QPoint Between(const TMemo& memo, std::int64_t pos) {
+    return memo.CharacterRect(pos).topLeft() + QPoint(1, 2);
+}
+
+TEST_F(MemoTransferTest, DroppedTextGoesInWhereItIsDroppedAsAPaste) {
+    QMimeData data;
+    data.setText(QString::fromUtf8("ä\nb"));
+    EXPECT_EQ(Drop(memo_, Between(memo_, 2), data, Qt::CopyAction), Qt::CopyAction);
+    EXPECT_EQ(memo_.Text(), "12\xE4\r\nb34567");
+    EXPECT_EQ(memo_.CaretPos(), 6);
+    memo_.Undo();
+    EXPECT_EQ(memo_.Text(), "1234567");
+}
+
+TEST_F(MemoTransferTest, ADroppedFileIsLoaded) {
+    WriteBytes(Path("dropped"), "\xC3\xBC\n");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(Path("dropped"))});
+    EXPECT_EQ(Drop(memo_, Between(memo_, 2), data, Qt::CopyAction), Qt::CopyAction);
+    EXPECT_EQ(memo_.Text(), "\xFC\r\n");
+    memo_.Undo();
+    ExpectUnchanged();
+}
+
+TEST_F(MemoTransferTest, ADisabledBoxTakesNoDrop) {
+    QMimeData data;
+    data.setText(QStringLiteral("9"));
+    memo_.setEnabled(false);
+    EXPECT_EQ(Drop(memo_, Between(memo_, 2), data, Qt::CopyAction), Qt::IgnoreAction);
+    memo_.setEnabled(true);
+    ExpectUnchanged();
+}
+
+// Presses in the selection and moves the mouse away, which starts a drag of it.
+void DragSelection(TMemo& source) {
+    const QPoint press = Between(source, source.SelStart()) + QPoint(4, 0);
+    QTest::mousePress(source.viewport(), Qt::LeftButton, {}, press);
+    QTest::mouseMove(source.viewport(), press + QPoint(0, 30));
+    QTest::mouseRelease(source.viewport(), Qt::LeftButton, {}, press + QPoint(0, 30));
+}
+
+TEST_F(MemoTransferTest, DraggingTheSelectionMovesItWithinTheBoxAsOneUndoStep) {
+    memo_.SetText("12345 6789");
+    memo_.Select(0, 5);
+    dialogs_.onDrag = [this](QWidget* source, const QMimeData& data) {
+        EXPECT_EQ(source, &memo_);
+        EXPECT_EQ(data.text(), QStringLiteral("12345"));
+        return Drop(memo_, Between(memo_, 8), data, Qt::CopyAction | Qt::MoveAction);
+    };
+    DragSelection(memo_);
+    EXPECT_EQ(dialogs_.drags, 1);
+    EXPECT_EQ(memo_.Text(), " 671234589");
+    EXPECT_EQ(memo_.SelText(), "12345");
+    memo_.Undo();
+    EXPECT_EQ(memo_.Text(), "12345 6789");
+    EXPECT_EQ(memo_.SelText(), "12345");
+
+    // Backwards, and onto itself (nothing).
+    memo_.Select(6, 8);
+    dialogs_.onDrag = [this](QWidget*, const QMimeData& data) {
+        return Drop(memo_, Between(memo_, 1), data, Qt::CopyAction | Qt::MoveAction);
+    };
+    DragSelection(memo_);
+    EXPECT_EQ(memo_.Text(), "1672345 89");
+    memo_.Select(1, 3);
+    dialogs_.onDrag = [this](QWidget*, const QMimeData& data) {
+        return Drop(memo_, Between(memo_, 2), data, Qt::CopyAction | Qt::MoveAction);
+    };
+    DragSelection(memo_);
+    EXPECT_EQ(memo_.Text(), "1672345 89");
+}
+
+TEST_F(MemoTransferTest, DraggingTheSelectionToAnotherBoxCopiesIt) {
+    TMemo other;
+    other.resize(300, 120);
+    other.show();
+    other.SetText("ab");
+    memo_.Select(1, 3);
+    dialogs_.onDrag = [&other](QWidget*, const QMimeData& data) {
+        return Drop(other, Between(other, 1), data, Qt::CopyAction | Qt::MoveAction);
+    };
+    DragSelection(memo_);
+    EXPECT_EQ(other.Text(), "a23b");
+    other.Undo();
+    EXPECT_EQ(other.Text(), "ab");
+    ExpectUnchanged();
+}
+
+TEST_F(MemoTransferTest, AClickInTheSelectionWithoutADragPutsTheCaretThere) {
+    memo_.Select(0, 5);
+    QTest::mouseClick(memo_.viewport(), Qt::LeftButton, {}, Between(memo_, 2));
+    EXPECT_EQ(dialogs_.drags, 0);
+    EXPECT_EQ(memo_.SelLength(), 0);
+    EXPECT_EQ(memo_.CaretPos(), 2);
+}
+
+TEST_F(MemoTransferTest, ATripleClickSelectsTheRow) {
+    // Wrapped rows of the box's width, the first line ending in a line break.
+    memo_.SetText("12 34\r\n" + std::string(200, '5'));
+    const QPoint at = Between(memo_, 1);
+    QTest::mouseDClick(memo_.viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(memo_.SelText(), "12");
+    QTest::mousePress(memo_.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(memo_.viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(memo_.SelText(), "12 34\r\n");
+    const QPoint second = Between(memo_, 8);
+    QTest::mouseDClick(memo_.viewport(), Qt::LeftButton, {}, second);
+    QTest::mousePress(memo_.viewport(), Qt::LeftButton, {}, second);
+    EXPECT_EQ(memo_.SelStart(), 7);
+    EXPECT_EQ(memo_.SelLength(), memo_.Columns());
+}
+
+}  // namespace
