@@ -1,6 +1,7 @@
-// The engine's operations against a plain memcpy of the same size, in one run. Every operation
-// writes into a buffer that it reuses across iterations, as memcpy does, so that all rows
-// measure the work and none the page faults of fresh memory.
+// The engine's operations against a plain memcpy of the same size, in one run, at each
+// instruction-set level this processor has ("CombineStreams/Decimal/Addition/avx2/..."). Every
+// operation writes into a buffer that it reuses across iterations, as memcpy does, so that all
+// rows measure the work and none the page faults of fresh memory.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include "engine/group.h"
 #include "engine/prepare.h"
 #include "engine/random_digits.h"
+#include "engine/simd.h"
 
 namespace {
 
@@ -104,46 +106,62 @@ void Sizes(benchmark::internal::Benchmark* b) {
     b->Arg(1 << 10)->Arg(1 << 20)->Arg(64 << 20)->Unit(benchmark::kMillisecond);
 }
 
+// Each operation's rows at one level: the level is forced while they run.
+template <auto kOperation>
+void AtLevel(benchmark::State& state, SimdLevel level) {
+    ForceSimdLevel(level);
+    kOperation(state);
+    ForceSimdLevel(BestSimdLevel());
+}
+
+struct Operation {
+    const char* name;
+    void (*run)(benchmark::State&, SimdLevel);
+};
+
+const Operation kOperations[] = {
+    {"CombineStreams/Decimal/Addition",
+     AtLevel<CombineStreamsBench<NumberFormat::Decimal, OperationDirection::Addition>>},
+    {"CombineStreams/Decimal/Subtraction",
+     AtLevel<CombineStreamsBench<NumberFormat::Decimal, OperationDirection::Subtraction>>},
+    {"CombineStreams/Binary/Addition",
+     AtLevel<CombineStreamsBench<NumberFormat::Binary, OperationDirection::Addition>>},
+    {"CombineStreams/Binary/Subtraction",
+     AtLevel<CombineStreamsBench<NumberFormat::Binary, OperationDirection::Subtraction>>},
+    {"CombineStreams/Hexadecimal/Addition",
+     AtLevel<CombineStreamsBench<NumberFormat::Hexadecimal, OperationDirection::Addition>>},
+    {"CombineStreams/Hexadecimal/Subtraction",
+     AtLevel<CombineStreamsBench<NumberFormat::Hexadecimal, OperationDirection::Subtraction>>},
+    {"CleanStream", AtLevel<CleanStreamBench>},
+    {"GroupInFives", AtLevel<GroupInFivesBench>},
+};
+
 }  // namespace
 
-BENCHMARK(Memcpy)->Apply(Sizes);
-BENCHMARK(CombineStreamsBench<NumberFormat::Decimal, OperationDirection::Addition>)
-    ->Name("CombineStreams/Decimal/Addition")
-    ->Apply(Sizes);
-BENCHMARK(CombineStreamsBench<NumberFormat::Decimal, OperationDirection::Subtraction>)
-    ->Name("CombineStreams/Decimal/Subtraction")
-    ->Apply(Sizes);
-BENCHMARK(CombineStreamsBench<NumberFormat::Binary, OperationDirection::Addition>)
-    ->Name("CombineStreams/Binary/Addition")
-    ->Apply(Sizes);
-BENCHMARK(CombineStreamsBench<NumberFormat::Binary, OperationDirection::Subtraction>)
-    ->Name("CombineStreams/Binary/Subtraction")
-    ->Apply(Sizes);
-BENCHMARK(CombineStreamsBench<NumberFormat::Hexadecimal, OperationDirection::Addition>)
-    ->Name("CombineStreams/Hexadecimal/Addition")
-    ->Apply(Sizes);
-BENCHMARK(CombineStreamsBench<NumberFormat::Hexadecimal, OperationDirection::Subtraction>)
-    ->Name("CombineStreams/Hexadecimal/Subtraction")
-    ->Apply(Sizes);
-BENCHMARK(CleanStreamBench)->Name("CleanStream")->Apply(Sizes);
-BENCHMARK(GroupInFivesBench)->Name("GroupInFives")->Apply(Sizes);
-
-// A hundred million digits, the length of the largest streams the window is measured with.
-BENCHMARK(Memcpy)->Arg(100'000'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(RandomKeyBench<NumberFormat::Decimal>)
-    ->Name("RandomKey/Decimal")
-    ->Iterations(5)
-    ->Arg(100'000'000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(RandomKeyBench<NumberFormat::Binary>)
-    ->Name("RandomKey/Binary")
-    ->Iterations(5)
-    ->Arg(100'000'000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(RandomKeyBench<NumberFormat::Hexadecimal>)
-    ->Name("RandomKey/Hexadecimal")
-    ->Iterations(5)
-    ->Arg(100'000'000)
-    ->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RegisterBenchmark("Memcpy", Memcpy)->Apply(Sizes);
+    for (const Operation& operation : kOperations) {
+        for (SimdLevel level : AvailableSimdLevels()) {
+            const std::string name =
+                std::string(operation.name) + "/" + std::string(SimdLevelName(level));
+            benchmark::RegisterBenchmark(name.c_str(), operation.run, level)->Apply(Sizes);
+        }
+    }
+    // A hundred million digits, the length of the largest streams the window is measured with.
+    benchmark::RegisterBenchmark("Memcpy", Memcpy)->Arg(100'000'000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("RandomKey/Decimal", RandomKeyBench<NumberFormat::Decimal>)
+        ->Iterations(5)
+        ->Arg(100'000'000)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("RandomKey/Binary", RandomKeyBench<NumberFormat::Binary>)
+        ->Iterations(5)
+        ->Arg(100'000'000)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("RandomKey/Hexadecimal", RandomKeyBench<NumberFormat::Hexadecimal>)
+        ->Iterations(5)
+        ->Arg(100'000'000)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}

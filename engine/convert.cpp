@@ -2,20 +2,9 @@
 
 #include <cstdio>
 
-namespace {
+#include "engine/formats.h"
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
+namespace {
 
 std::optional<std::int32_t> ParseHex(std::string_view digits) {
     if (digits.empty()) {
@@ -24,7 +13,7 @@ std::optional<std::int32_t> ParseHex(std::string_view digits) {
     std::uint32_t value = 0;
     int significant = 0;
     for (char c : digits) {
-        const int v = HexValue(c);
+        const int v = formats::kHexDigits[static_cast<unsigned char>(c)];
         if (v < 0) {
             return std::nullopt;
         }
@@ -52,10 +41,11 @@ std::optional<std::int32_t> ParseDecimal(std::string_view text) {
     const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
     std::int64_t value = 0;
     for (char c : text) {
-        if (c < '0' || c > '9') {
+        const int v = formats::kDecimalDigits[static_cast<unsigned char>(c)];
+        if (v < 0) {
             return std::nullopt;
         }
-        value = value * 10 + (c - '0');
+        value = value * 10 + v;
         if (value > limit) {
             return std::nullopt;
         }

@@ -1,5 +1,5 @@
-// CleanStream, CleanStreamInto and the loop of each instruction set against the per-character
-// reference.
+// CleanStream and CleanStreamInto at each instruction-set level, and both loops of the SSE2
+// level, against the per-character reference.
 //
 // Input: one header byte, then the text. Bit 0 maps the text mostly onto stream digits, so that
 // whole blocks are kept and the compaction sees every mix of kept and removed characters.
@@ -8,9 +8,10 @@
 #include <string>
 
 #include "engine/clean_kernels.h"
+#include "engine/kernels.h"
 #include "engine/prepare.h"
 #include "input.h"
-#include "reference.h"
+#include "tests/oracle/oracle.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzInput input(data, size);
@@ -21,23 +22,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     std::size_t removed = 0;
-    const std::string expected = ReferenceClean(text, removed);
+    const std::string expected = PlainClean(text, removed);
 
-    const CleanedStream cleaned = CleanStream(text);
-    if (cleaned.text != expected || cleaned.removed != removed) {
-        Fail("CleanStream differs from the per-character reference");
-    }
-    // A reused buffer, longer than the result, is replaced whole.
-    std::string buffer(text.size() + 40, '#');
-    if (CleanStreamInto(text, buffer) != removed || buffer != expected) {
-        Fail("CleanStreamInto differs from the per-character reference");
-    }
-    // The loop this processor is not given, too.
+    AtEveryLevel([&](SimdLevel level) {
+        const CleanedStream cleaned = CleanStream(text);
+        if (cleaned.text != expected || cleaned.removed != removed) {
+            Fail(level, "CleanStream differs from the per-character reference");
+        }
+        // A reused buffer, longer than the result, is replaced whole.
+        std::string buffer(text.size() + 40, '#');
+        if (CleanStreamInto(text, buffer) != removed || buffer != expected) {
+            Fail(level, "CleanStreamInto differs from the per-character reference");
+        }
+    });
+    // Both loops of the SSE2 level, also the one this processor is not given.
     for (const auto kernel : {clean_kernels::CleanSse2, clean_kernels::CleanSsse3}) {
         if (kernel == clean_kernels::CleanSsse3 && !clean_kernels::HasSsse3()) {
             continue;
         }
-        std::string out(text.size() + 16, '#');
+        std::string out(text.size() + kernels::kCleanSlack, '#');
         out.resize(
             static_cast<std::size_t>(kernel(text.data(), text.size(), out.data()) - out.data()));
         if (out != expected) {

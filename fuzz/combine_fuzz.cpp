@@ -1,5 +1,5 @@
-// CombineStreams against the per-character reference: the same outcome, the same characters
-// appended, and the text that the result held before kept as it was.
+// CombineStreams at each instruction-set level against the per-character reference: the same
+// outcome, the same characters appended, and the text that the result held before kept as it was.
 //
 // Input: six header bytes, then the data, cut into base and key.
 //   byte 0    bits 0-1 format (3 reads as decimal), bit 2 subtraction, bit 3 data mapped onto
@@ -23,7 +23,7 @@
 
 #include "engine/combine.h"
 #include "input.h"
-#include "reference.h"
+#include "tests/oracle/oracle.h"
 
 #define QUORVEL_ORACLE __attribute__((no_sanitize("coverage", "address", "undefined")))
 
@@ -65,7 +65,7 @@ class PositionReference {
         std::string result;
         const std::string key = b == kKeyEnded ? std::string() : std::string(1, char(b));
         const CombineOutcome outcome =
-            ReferenceCombine(std::string(1, char(a)), key, format_, direction_, result);
+            PlainCombine(std::string(1, char(a)), key, format_, direction_, result);
         digit = result.empty() ? '\0' : result.front();
         return outcome;
     }
@@ -224,15 +224,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         prefix += static_cast<char>('a' + i % 26);
     }
     std::string expected = prefix;
-    std::string actual = prefix;
-    if (flags & 64) {
-        // Room for the whole result and more, with stale bytes in it that must not show.
-        actual.resize(prefix.size() + base.size() + 64, '#');
-        actual.resize(prefix.size());
-    }
     const bool isLong = flags & 16;
     const CombineOutcome want = isLong ? PositionByPosition(base, key, format, direction, expected)
-                                       : ReferenceCombine(base, key, format, direction, expected);
+                                       : PlainCombine(base, key, format, direction, expected);
     if (!isLong) {
         std::string pieced = prefix;
         if (PositionByPosition(base, key, format, direction, pieced) != want ||
@@ -240,19 +234,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Fail("the reference put together by positions differs from the reference");
         }
     }
-    const CombineOutcome got = CombineStreams(base, key, format, direction, actual);
-    if (got == want && actual == expected) {
-        return 0;
-    }
-    std::fprintf(stderr, "format %d, direction %d, base %zu bytes, key %zu bytes, prefix %zu\n",
-                 static_cast<int>(format), static_cast<int>(direction), base.size(), key.size(),
-                 prefix.size());
-    PrintOutcome("reference", want, expected);
-    PrintOutcome("engine   ", got, actual);
-    std::size_t at = 0;
-    while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) {
-        ++at;
-    }
-    std::fprintf(stderr, "results differ from byte %zu\n", at);
-    Fail("CombineStreams differs from the per-character reference");
+    AtEveryLevel([&](SimdLevel level) {
+        std::string actual = prefix;
+        if (flags & 64) {
+            // Room for the whole result and more, with stale bytes in it that must not show.
+            actual.resize(prefix.size() + base.size() + 64, '#');
+            actual.resize(prefix.size());
+        }
+        const CombineOutcome got = CombineStreams(base, key, format, direction, actual);
+        if (got == want && actual == expected) {
+            return;
+        }
+        std::fprintf(stderr, "format %d, direction %d, base %zu bytes, key %zu bytes, prefix %zu\n",
+                     static_cast<int>(format), static_cast<int>(direction), base.size(), key.size(),
+                     prefix.size());
+        PrintOutcome("reference", want, expected);
+        PrintOutcome("engine   ", got, actual);
+        std::size_t at = 0;
+        while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) {
+            ++at;
+        }
+        std::fprintf(stderr, "results differ from byte %zu\n", at);
+        Fail(level, "CombineStreams differs from the per-character reference");
+    });
+    return 0;
 }

@@ -5,7 +5,7 @@
 
 #include "engine/prepare.h"
 #include "input.h"
-#include "plain.h"
+#include "tests/oracle/oracle.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view key(reinterpret_cast<const char*>(data), size);

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/simd.h"
+
 class FuzzInput {
   public:
     FuzzInput(const std::uint8_t* data, std::size_t size)
@@ -66,4 +68,21 @@ inline std::string MapOnto(std::string_view data, std::string_view digits) {
 [[noreturn]] inline void Fail(const char* what) {
     std::fprintf(stderr, "FUZZ FAILURE: %s\n", what);
     std::abort();
+}
+
+// Runs `check` once at each instruction-set level this processor has, and gives the best level
+// back afterwards.
+template <class Check>
+void AtEveryLevel(Check check) {
+    for (SimdLevel level : AvailableSimdLevels()) {
+        ForceSimdLevel(level);
+        check(level);
+    }
+    ForceSimdLevel(BestSimdLevel());
+}
+
+// A failure at one level: the level is named before the run ends.
+[[noreturn]] inline void Fail(SimdLevel level, const char* what) {
+    std::fprintf(stderr, "at level %s:\n", std::string(SimdLevelName(level)).c_str());
+    Fail(what);
 }

@@ -4,7 +4,8 @@
 
 #include <random>
 
-#include "reference.h"
+#include "levels.h"
+#include "tests/oracle/oracle.h"
 
 namespace {
 
@@ -85,12 +86,16 @@ class CombineCases : public testing::TestWithParam<Case> {};
 
 TEST_P(CombineCases, GiveTheOutcomeAndAppendTheResult) {
     const Case& c = GetParam();
-    std::string result = "kept:";
-    EXPECT_EQ(CombineStreams(c.base, c.key, c.format, c.direction, result), c.outcome);
-    EXPECT_EQ(result, "kept:" + c.result);
+    for (SimdLevel level : AvailableSimdLevels()) {
+        ForcedLevel forced(level);
+        std::string result = "kept:";
+        EXPECT_EQ(CombineStreams(c.base, c.key, c.format, c.direction, result), c.outcome)
+            << SimdLevelName(level);
+        EXPECT_EQ(result, "kept:" + c.result) << SimdLevelName(level);
+    }
 
     std::string reference = "kept:";
-    EXPECT_EQ(ReferenceCombine(c.base, c.key, c.format, c.direction, reference), c.outcome);
+    EXPECT_EQ(PlainCombine(c.base, c.key, c.format, c.direction, reference), c.outcome);
     EXPECT_EQ(reference, "kept:" + c.result);
 }
 
@@ -122,7 +127,9 @@ std::string_view Alphabet(NumberFormat format) {
     return format == kDec ? kDecimalDigits : format == kBin ? kBinaryDigits : kHexDigits;
 }
 
-TEST(CombineStreams, SubtractingTheKeyFromTheSumGivesTheBaseBack) {
+class CombineAtEachLevel : public AtEachLevel {};
+
+TEST_P(CombineAtEachLevel, SubtractingTheKeyFromTheSumGivesTheBaseBack) {
     std::mt19937 rng(7);
     for (NumberFormat format : {kDec, kBin, kHex}) {
         const std::string base = RandomDigits(rng, 1000, Alphabet(format));
@@ -141,12 +148,13 @@ TEST(CombineStreams, SubtractingTheKeyFromTheSumGivesTheBaseBack) {
 // The vector paths must find the first failure exactly, at every offset within and across
 // blocks, and keep the results before it. Each run puts one bad byte into the base or the key
 // (or cuts the key) at one offset of a random valid stream.
-TEST(CombineStreams, MatchesThePlainVersionWithAFailureAtEveryOffset) {
+TEST_P(CombineAtEachLevel, MatchesThePlainVersionWithAFailureAtEveryOffset) {
     std::mt19937 rng(2024);
     std::uniform_int_distribution<int> anyByte(0, 255);
     for (NumberFormat format : {kDec, kBin, kHex}) {
         for (OperationDirection direction : {kAdd, kSub}) {
-            for (std::size_t length : {1u, 15u, 16u, 17u, 33u, 64u, 4095u, 4097u}) {
+            for (std::size_t length :
+                 {1u, 15u, 16u, 17u, 33u, 64u, 127u, 129u, 200u, 4095u, 4097u}) {
                 const std::size_t step = length > 100 ? 61 : 1;
                 for (std::size_t at = 0; at < length; at += step) {
                     std::string base = RandomDigits(rng, length, Alphabet(format));
@@ -167,7 +175,7 @@ TEST(CombineStreams, MatchesThePlainVersionWithAFailureAtEveryOffset) {
                     }
                     std::string fast, plain;
                     const CombineOutcome expected =
-                        ReferenceCombine(base, key, format, direction, plain);
+                        PlainCombine(base, key, format, direction, plain);
                     ASSERT_EQ(CombineStreams(base, key, format, direction, fast), expected)
                         << "length " << length << " at " << at;
                     ASSERT_EQ(fast, plain) << "length " << length << " at " << at;
@@ -177,7 +185,7 @@ TEST(CombineStreams, MatchesThePlainVersionWithAFailureAtEveryOffset) {
     }
 }
 
-TEST(CombineStreams, MatchesThePlainVersionOnArbitraryBytes) {
+TEST_P(CombineAtEachLevel, MatchesThePlainVersionOnArbitraryBytes) {
     std::mt19937 rng(99);
     std::uniform_int_distribution<int> anyByte(0, 255);
     for (int round = 0; round < 3000; ++round) {
@@ -195,18 +203,39 @@ TEST(CombineStreams, MatchesThePlainVersionOnArbitraryBytes) {
         }
         std::string fast, plain;
         ASSERT_EQ(CombineStreams(base, key, format, direction, fast),
-                  ReferenceCombine(base, key, format, direction, plain));
+                  PlainCombine(base, key, format, direction, plain));
         ASSERT_EQ(fast, plain);
     }
 }
 
-}  // namespace
-
-namespace {
+// Every byte, in the base and in the key, at places within and at the edges of the vector rounds
+// of every level: the same outcome and result as the plain version.
+TEST_P(CombineAtEachLevel, EveryByteAtEveryPlaceOfARoundMatchesThePlainVersion) {
+    std::mt19937 rng(256);
+    for (NumberFormat format : {kDec, kBin, kHex}) {
+        for (OperationDirection direction : {kAdd, kSub}) {
+            const std::string base = RandomDigits(rng, 160, Alphabet(format));
+            const std::string key = RandomDigits(rng, 160, Alphabet(format));
+            for (std::size_t at : {0u, 17u, 31u, 32u, 63u, 64u, 100u, 127u, 128u}) {
+                for (int byte = 0; byte < 256; ++byte) {
+                    for (bool inKey : {false, true}) {
+                        std::string b = base, k = key;
+                        (inKey ? k : b)[at] = static_cast<char>(byte);
+                        std::string fast, plain;
+                        ASSERT_EQ(CombineStreams(b, k, format, direction, fast),
+                                  PlainCombine(b, k, format, direction, plain))
+                            << "byte " << byte << " at " << at << (inKey ? " in the key" : "");
+                        ASSERT_EQ(fast, plain) << "byte " << byte << " at " << at;
+                    }
+                }
+            }
+        }
+    }
+}
 
 // Streams of several mebibytes take the path with non-temporal stores. Its result must be
 // that of the same streams combined piece by piece, and a failure must still be found exactly.
-TEST(CombineStreams, LongStreamsGiveThePieceByPieceResult) {
+TEST_P(CombineAtEachLevel, LongStreamsGiveThePieceByPieceResult) {
     std::mt19937 rng(3);
     constexpr std::size_t kLength = (std::size_t{5} << 20) + 7;
     constexpr std::size_t kPiece = 1 << 16;
@@ -237,3 +266,5 @@ TEST(CombineStreams, LongStreamsGiveThePieceByPieceResult) {
 }
 
 }  // namespace
+
+QUORVEL_AT_EACH_LEVEL(CombineAtEachLevel);

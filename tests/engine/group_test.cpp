@@ -4,7 +4,8 @@
 
 #include <random>
 
-#include "reference.h"
+#include "levels.h"
+#include "tests/oracle/oracle.h"
 
 namespace {
 
@@ -20,9 +21,12 @@ void PrintTo(const GroupCase& c, std::ostream* os) {
 class GroupCases : public testing::TestWithParam<GroupCase> {};
 
 TEST_P(GroupCases, CutIntoFivesJoinedByBlanks) {
-    const std::string grouped = GroupInFives(GetParam().text);
-    EXPECT_EQ(grouped, GetParam().grouped);
-    EXPECT_EQ(grouped.size(), GroupedLength(GetParam().text.size()));
+    for (SimdLevel level : AvailableSimdLevels()) {
+        ForcedLevel forced(level);
+        const std::string grouped = GroupInFives(GetParam().text);
+        EXPECT_EQ(grouped, GetParam().grouped) << SimdLevelName(level);
+        EXPECT_EQ(grouped.size(), GroupedLength(GetParam().text.size()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -36,16 +40,50 @@ INSTANTIATE_TEST_SUITE_P(
                     // the sixth position falls between CR and LF
                     GroupCase{"1234\r\n5678", "1234\r \n5678"}));
 
-// Lengths around every width the fast path works in, with arbitrary bytes.
-TEST(GroupInFives, MatchesTheStepByStepInsertion) {
+class GroupAtEachLevel : public AtEachLevel {};
+
+// Lengths around every width the fast paths work in, with arbitrary bytes, and inputs at every
+// alignment.
+TEST_P(GroupAtEachLevel, MatchesTheStepByStepInsertion) {
     std::mt19937 rng(11);
-    for (std::size_t n = 0; n < 200; ++n) {
+    for (std::size_t n = 0; n < 400; ++n) {
         std::string text(n, '0');
         for (char& c : text) {
             c = static_cast<char>(rng());
         }
-        ASSERT_EQ(GroupInFives(text), ReferenceGroup(text)) << n;
+        ASSERT_EQ(GroupInFives(text), PlainGroup(text)) << n;
+    }
+    const std::string text = [&] {
+        std::string t(1000, '0');
+        for (char& c : t) {
+            c = static_cast<char>(rng());
+        }
+        return t;
+    }();
+    for (std::size_t offset = 0; offset < 64; ++offset) {
+        std::string grouped;
+        GroupInFivesInto(std::string_view(text).substr(offset), grouped);
+        ASSERT_EQ(grouped, PlainGroup(std::string_view(text).substr(offset))) << offset;
     }
 }
+
+// Past the size where the grouping streams its stores.
+TEST_P(GroupAtEachLevel, LongTextsMatchTheOneByOneGrouping) {
+    std::mt19937 rng(12);
+    std::string text((std::size_t{5} << 20) + 3, '0');
+    for (char& c : text) {
+        c = static_cast<char>('0' + rng() % 10);
+    }
+    const std::string grouped = GroupInFives(text);
+    ASSERT_EQ(grouped.size(), GroupedLength(text.size()));
+    for (std::size_t j = 0; j < grouped.size(); ++j) {
+        const char expected = j % 6 == 5 ? ' ' : text[j / 6 * 5 + j % 6];
+        if (grouped[j] != expected) {
+            FAIL() << "position " << j;
+        }
+    }
+}
+
+QUORVEL_AT_EACH_LEVEL(GroupAtEachLevel);
 
 }  // namespace

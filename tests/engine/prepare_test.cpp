@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "engine/clean_kernels.h"
-#include "reference.h"
+#include "levels.h"
+#include "tests/oracle/oracle.h"
 
 namespace {
 
@@ -57,17 +58,40 @@ std::vector<std::string> MixedTexts() {
     return texts;
 }
 
-TEST(CleanStream, MatchesThePlainVersionOnArbitraryBytes) {
+class CleanAtEachLevel : public AtEachLevel {};
+
+TEST_P(CleanAtEachLevel, MatchesThePlainVersionOnArbitraryBytes) {
     for (const std::string& text : MixedTexts()) {
         std::size_t removed = 0;
-        const std::string expected = ReferenceClean(text, removed);
+        const std::string expected = PlainClean(text, removed);
         const CleanedStream result = CleanStream(text);
         ASSERT_EQ(result.text, expected);
         ASSERT_EQ(result.removed, removed);
     }
 }
 
-// The processor picks one loop; the other must be right on the processors that get it.
+// Every byte at every place of the vector rounds, among kept and removed neighbours.
+TEST_P(CleanAtEachLevel, EveryByteAtEveryPlaceMatchesThePlainVersion) {
+    const std::string digits = "0123456789ABCDEF";
+    for (const std::string& around : {std::string(150, '7'), std::string(150, ' ')}) {
+        for (std::size_t at = 0; at < 150; ++at) {
+            for (int byte = 0; byte < 256; ++byte) {
+                std::string text = around;
+                text[at] = static_cast<char>(byte);
+                text[(at * 7 + 3) % text.size()] = digits[at % 16];
+                std::size_t removed = 0;
+                const std::string expected = PlainClean(text, removed);
+                const CleanedStream result = CleanStream(text);
+                ASSERT_EQ(result.text, expected) << "byte " << byte << " at " << at;
+                ASSERT_EQ(result.removed, removed);
+            }
+        }
+    }
+}
+
+QUORVEL_AT_EACH_LEVEL(CleanAtEachLevel);
+
+// The SSE2 level picks one loop; the other must be right on the processors that get it.
 TEST(CleanStream, EachInstructionSetsLoopMatchesThePlainVersion) {
     std::vector<char* (*)(const char*, std::size_t, char*)> kernels = {clean_kernels::CleanSse2};
     if (clean_kernels::HasSsse3()) {
@@ -76,7 +100,7 @@ TEST(CleanStream, EachInstructionSetsLoopMatchesThePlainVersion) {
     for (const auto kernel : kernels) {
         for (const std::string& text : MixedTexts()) {
             std::size_t removed = 0;
-            const std::string expected = ReferenceClean(text, removed);
+            const std::string expected = PlainClean(text, removed);
             std::string out(text.size() + 16, '#');
             out.resize(static_cast<std::size_t>(kernel(text.data(), text.size(), out.data()) -
                                                 out.data()));

@@ -1,0 +1,112 @@
+#pragma once
+
+// The loops behind the operations, one set per instruction-set level, and the level in use.
+// Each level's loops give exactly what the others give; they differ only in speed.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/prepare.h"
+#include "engine/simd.h"
+
+namespace kernels {
+
+// Vector rounds from position 0 for as long as every position of a round is a digit of the
+// format and a whole round is left; returns the positions done, a multiple of the level's round.
+// Sets `above1` when a binary digit above 1 was among them. The caller does the rest one by one.
+using CombineKernel = std::size_t (*)(const char* base, const char* key, std::size_t n, char* out,
+                                      bool& above1);
+// By format, direction and whether the result is written with non-temporal stores (which take
+// an `out` aligned to vec::kStreamingAlignment).
+using CombineTable = std::array<std::array<std::array<CombineKernel, 2>, 2>, 3>;
+
+// Writes every kept character of the n at `in`, in order, and returns the end of them. May write
+// up to kCleanSlack bytes past that end, so `out` needs room for n + kCleanSlack.
+inline constexpr std::size_t kCleanSlack = 64;
+using CleanKernel = char* (*)(const char* in, std::size_t n, char* out);
+
+// Writes the grouped text of the n characters at `in`: GroupedLength(n) characters.
+using GroupKernel = void (*)(const char* in, std::size_t n, char* out);
+
+struct Level {
+    std::size_t combineRound;
+    CombineTable combine;
+    CleanKernel clean;
+    GroupKernel group;
+};
+
+// A level's loops; only to be run on a processor that has the level.
+const Level& Sse2();
+const Level& Avx2();
+const Level& Avx512();
+
+// The loops of the level in use.
+const Level& Active();
+
+// One character at a time, for the ends that the vector loops leave.
+inline char* CleanOneByOne(const char* in, std::size_t n, char* out) {
+    for (std::size_t i = 0; i < n; ++i) {
+        *out = in[i];
+        out += IsStreamDigit(static_cast<unsigned char>(in[i]));
+    }
+    return out;
+}
+
+// Output positions [from, to) of the grouped text: every sixth is a blank, the others the
+// characters in order.
+inline void GroupOneByOne(const char* in, char* out, std::size_t from, std::size_t to) {
+    for (std::size_t j = from; j < to; ++j) {
+        const std::size_t group = j / 6;
+        const std::size_t offset = j % 6;
+        out[j] = offset == 5 ? ' ' : in[5 * group + offset];
+    }
+}
+
+// For every mask of eight lanes, the byte shuffle that moves the kept lanes to the front.
+struct Compaction {
+    std::array<std::array<std::uint8_t, 16>, 256> shuffle{};
+    std::array<std::uint8_t, 256> count{};
+
+    constexpr Compaction() {
+        for (unsigned mask = 0; mask < 256; ++mask) {
+            unsigned n = 0;
+            for (unsigned lane = 0; lane < 8; ++lane) {
+                if (mask & (1u << lane)) {
+                    shuffle[mask][n++] = static_cast<std::uint8_t>(lane);
+                }
+            }
+            count[mask] = static_cast<std::uint8_t>(n);
+        }
+    }
+};
+
+inline constexpr Compaction kCompaction;
+
+// Byte shuffles that spread sixteen characters over sixteen output positions of the grouped
+// text. Phase p is the output position's place in its group of six (5 is the blank); lane
+// indexes count from the first character the sixteen positions take. Index 0x80 gives zero,
+// where `blanks` puts the blank.
+struct GroupLanes {
+    std::array<std::array<std::uint8_t, 16>, 6> shuffle{};
+    std::array<std::array<std::uint8_t, 16>, 6> blanks{};
+
+    static constexpr std::size_t FirstTaken(std::size_t phase) { return phase < 5 ? phase : 5; }
+
+    constexpr GroupLanes() {
+        for (std::size_t phase = 0; phase < 6; ++phase) {
+            for (std::size_t k = 0; k < 16; ++k) {
+                const std::size_t t = phase + k;
+                const bool blank = t % 6 == 5;
+                shuffle[phase][k] =
+                    blank ? 0x80
+                          : static_cast<std::uint8_t>(5 * (t / 6) + t % 6 - FirstTaken(phase));
+                blanks[phase][k] = blank ? ' ' : 0;
+            }
+        }
+    }
+};
+
+inline constexpr GroupLanes kGroupLanes;
+
+}  // namespace kernels

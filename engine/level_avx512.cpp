@@ -1,0 +1,141 @@
+// The loops of the AVX-512 level (BW and VL). The cleaning takes VBMI2's byte compress and the
+// grouping VBMI's byte permute where the processor has them, and the AVX2 loops otherwise.
+
+#include <immintrin.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/formats.h"
+#include "engine/group.h"
+#include "engine/kernels.h"
+#include "engine/vector.h"
+
+QUORVEL_TARGET_AVX512_BEGIN
+
+namespace level_avx512 {
+
+using V = vec::Avx512;
+#include "engine/combine_kernel.inc"
+
+}  // namespace level_avx512
+
+QUORVEL_TARGET_END
+
+namespace level_avx512 {
+
+#define QUORVEL_VBMI_TARGETS "avx512f,avx512bw,avx512vl,avx512vbmi,avx2,bmi,bmi2,popcnt"
+#define QUORVEL_VBMI2_TARGETS "avx512f,avx512bw,avx512vl,avx512vbmi2,avx2,bmi,bmi2,popcnt"
+
+// Sixty-four characters a round: the kept ones are compressed to the front of a vector, which
+// is stored whole; the target advances past the kept ones only.
+__attribute__((target(QUORVEL_VBMI2_TARGETS))) char* CleanVbmi2(const char* in, std::size_t n,
+                                                                char* out) {
+    const __m512i zero = _mm512_set1_epi8('0');
+    const __m512i nine = _mm512_set1_epi8(9);
+    const __m512i a = _mm512_set1_epi8('A');
+    const __m512i five = _mm512_set1_epi8(5);
+    std::size_t i = 0;
+    for (; i < n; i += 64) {
+        _mm_prefetch(in + i + vec::kPrefetch, _MM_HINT_T0);
+        // The last round loads only what is left.
+        const __mmask64 present = n - i >= 64
+                                      ? ~__mmask64{0}
+                                      : _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(n - i));
+        const __m512i chars = _mm512_maskz_loadu_epi8(present, in + i);
+        const __mmask64 keep =
+            present & (_mm512_cmple_epu8_mask(_mm512_sub_epi8(chars, zero), nine) |
+                       _mm512_cmple_epu8_mask(_mm512_sub_epi8(chars, a), five));
+        _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(keep, chars));
+        out += _mm_popcnt_u64(keep);
+    }
+    return out;
+}
+
+// For each phase of the first output position (its place in its group of six), the byte
+// permute that spreads the characters from the start of its group over sixty-four output
+// positions, and the positions that are blanks.
+struct GroupPermutes {
+    std::array<std::array<std::uint8_t, 64>, 6> order{};
+    std::array<std::uint64_t, 6> blanks{};
+
+    constexpr GroupPermutes() {
+        for (std::size_t phase = 0; phase < 6; ++phase) {
+            for (std::size_t k = 0; k < 64; ++k) {
+                const std::size_t t = phase + k;
+                if (t % 6 == 5) {
+                    blanks[phase] |= std::uint64_t{1} << k;
+                } else {
+                    order[phase][k] = static_cast<std::uint8_t>(5 * (t / 6) + t % 6);
+                }
+            }
+        }
+    }
+};
+
+inline constexpr GroupPermutes kGroupPermutes;
+
+template <bool kStreaming>
+__attribute__((target(QUORVEL_VBMI_TARGETS))) void GroupVbmiAs(const char* in, std::size_t n,
+                                                               char* out) {
+    const std::size_t size = GroupedLength(n);
+    std::size_t o = (64 - reinterpret_cast<std::uintptr_t>(out) % 64) % 64;
+    o = o < size ? o : size;
+    kernels::GroupOneByOne(in, out, 0, o);
+    std::size_t group = o / 6;
+    std::size_t phase = o % 6;
+    const __m512i blank = _mm512_set1_epi8(' ');
+    while (o + 64 <= size && 5 * group + 64 <= n) {
+        const char* from = in + 5 * group;
+        _mm_prefetch(from + vec::kPrefetch, _MM_HINT_T0);
+        const __m512i order = _mm512_loadu_si512(kGroupPermutes.order[phase].data());
+        // The blanks' lanes keep the blank; the others take their character.
+        const __m512i grouped = _mm512_mask_permutexvar_epi8(blank, ~kGroupPermutes.blanks[phase],
+                                                             order, _mm512_loadu_si512(from));
+        if constexpr (kStreaming) {
+            _mm512_stream_si512(reinterpret_cast<__m512i*>(out + o), grouped);
+        } else {
+            _mm512_storeu_si512(out + o, grouped);
+        }
+        o += 64;  // ten groups of six and four positions
+        group += 10;
+        phase += 4;
+        if (phase >= 6) {
+            phase -= 6;
+            ++group;
+        }
+    }
+    kernels::GroupOneByOne(in, out, o, size);
+    if constexpr (kStreaming) {
+        _mm_sfence();
+    }
+}
+
+void GroupVbmi(const char* in, std::size_t n, char* out) {
+    if (GroupedLength(n) >= vec::kStreamingSize) {
+        GroupVbmiAs<true>(in, n, out);
+    } else {
+        GroupVbmiAs<false>(in, n, out);
+    }
+}
+
+#undef QUORVEL_VBMI_TARGETS
+#undef QUORVEL_VBMI2_TARGETS
+
+}  // namespace level_avx512
+
+const kernels::Level& kernels::Avx512() {
+    static const Level level = [] {
+        __builtin_cpu_init();
+        const bool vbmi = __builtin_cpu_supports("avx512vbmi");
+        const bool vbmi2 = __builtin_cpu_supports("avx512vbmi2");
+        return Level{
+            2 * vec::Avx512::kWidth,
+            level_avx512::kCombine,
+            vbmi2 ? level_avx512::CleanVbmi2 : Avx2().clean,
+            vbmi ? level_avx512::GroupVbmi : Avx2().group,
+        };
+    }();
+    return level;
+}

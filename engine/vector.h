@@ -1,0 +1,121 @@
+#pragma once
+
+// The vector helpers of the engine's loops, one type per instruction-set level with the same
+// members, so that a loop written once over `V` serves every level. The members of the AVX2 and
+// AVX-512 types are compiled for those instruction sets only (target regions below); a loop that
+// uses them must sit in the same region, and is only ever called once the processor is known to
+// have it. Nothing here is compiled for more than the x86-64 baseline outside those regions.
+
+#include <immintrin.h>
+
+#include <cstddef>
+
+// Code between BEGIN and END is compiled for the named instruction sets. Standard headers must be
+// included before a region, so that none of their inline functions is compiled for it. Lambdas
+// are not covered by GCC's region: loops in a region take none that pass vectors.
+// clang-format off
+#if defined(__clang__)
+#define QUORVEL_TARGET_AVX2_BEGIN _Pragma("clang attribute push(__attribute__((target(\"avx2,popcnt\"))), apply_to = function)")
+#define QUORVEL_TARGET_AVX512_BEGIN _Pragma("clang attribute push(__attribute__((target(\"avx512f,avx512bw,avx512vl,avx2,bmi,bmi2,popcnt\"))), apply_to = function)")
+#define QUORVEL_TARGET_END _Pragma("clang attribute pop")
+#else
+#define QUORVEL_TARGET_AVX2_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2,popcnt\")")
+#define QUORVEL_TARGET_AVX512_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx512f,avx512bw,avx512vl,avx2,bmi,bmi2,popcnt\")")
+#define QUORVEL_TARGET_END _Pragma("GCC pop_options")
+#endif
+// clang-format on
+
+namespace vec {
+
+// How far ahead of a loop its inputs are fetched into the cache: the hardware alone does not keep
+// two input streams and the arithmetic busy at once.
+inline constexpr std::size_t kPrefetch = 1024;
+
+// Past this size a result no longer fits the caches that matter, so it is written with
+// non-temporal stores that skip reading the target lines first. They need aligned targets.
+inline constexpr std::size_t kStreamingSize = std::size_t{4} << 20;
+inline constexpr std::size_t kStreamingAlignment = 64;
+
+inline constexpr std::size_t kCacheLine = 64;
+
+// The hexadecimal digit characters, as the table of a byte lookup.
+#define QUORVEL_HEX_CHARS \
+    '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'
+
+struct Sse2 {
+    using Vec = __m128i;
+    static constexpr std::size_t kWidth = 16;
+
+    static Vec Load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const Vec*>(p)); }
+    static void Store(char* p, Vec v) { _mm_storeu_si128(reinterpret_cast<Vec*>(p), v); }
+    static void Stream(char* p, Vec v) { _mm_stream_si128(reinterpret_cast<Vec*>(p), v); }
+    static Vec Splat(char c) { return _mm_set1_epi8(c); }
+    static Vec Zero() { return _mm_setzero_si128(); }
+    static bool AllZero(Vec v) {
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xFFFF;
+    }
+    static Vec Add(Vec a, Vec b) { return _mm_add_epi8(a, b); }
+    static Vec Sub(Vec a, Vec b) { return _mm_sub_epi8(a, b); }
+    static Vec SubSaturated(Vec a, Vec b) { return _mm_subs_epu8(a, b); }
+    static Vec Min(Vec a, Vec b) { return _mm_min_epu8(a, b); }
+    static Vec Or(Vec a, Vec b) { return _mm_or_si128(a, b); }
+    // The characters of values 0 to 15; without a byte lookup, letters are digits moved up.
+    static Vec HexChars(Vec v) {
+        const Vec gap = _mm_and_si128(_mm_cmpgt_epi8(v, Splat(9)), Splat('A' - '9' - 1));
+        return _mm_add_epi8(_mm_add_epi8(v, Splat('0')), gap);
+    }
+};
+
+QUORVEL_TARGET_AVX2_BEGIN
+
+struct Avx2 {
+    using Vec = __m256i;
+    static constexpr std::size_t kWidth = 32;
+
+    static Vec Load(const char* p) { return _mm256_loadu_si256(reinterpret_cast<const Vec*>(p)); }
+    static void Store(char* p, Vec v) { _mm256_storeu_si256(reinterpret_cast<Vec*>(p), v); }
+    static void Stream(char* p, Vec v) { _mm256_stream_si256(reinterpret_cast<Vec*>(p), v); }
+    static Vec Splat(char c) { return _mm256_set1_epi8(c); }
+    static Vec Zero() { return _mm256_setzero_si256(); }
+    static bool AllZero(Vec v) { return _mm256_testz_si256(v, v) != 0; }
+    static Vec Add(Vec a, Vec b) { return _mm256_add_epi8(a, b); }
+    static Vec Sub(Vec a, Vec b) { return _mm256_sub_epi8(a, b); }
+    static Vec SubSaturated(Vec a, Vec b) { return _mm256_subs_epu8(a, b); }
+    static Vec Min(Vec a, Vec b) { return _mm256_min_epu8(a, b); }
+    static Vec Or(Vec a, Vec b) { return _mm256_or_si256(a, b); }
+    static Vec HexChars(Vec v) {
+        return _mm256_shuffle_epi8(_mm256_setr_epi8(QUORVEL_HEX_CHARS, QUORVEL_HEX_CHARS), v);
+    }
+};
+
+QUORVEL_TARGET_END
+
+QUORVEL_TARGET_AVX512_BEGIN
+
+struct Avx512 {
+    using Vec = __m512i;
+    static constexpr std::size_t kWidth = 64;
+
+    static Vec Load(const char* p) { return _mm512_loadu_si512(p); }
+    static void Store(char* p, Vec v) { _mm512_storeu_si512(p, v); }
+    static void Stream(char* p, Vec v) { _mm512_stream_si512(reinterpret_cast<Vec*>(p), v); }
+    static Vec Splat(char c) { return _mm512_set1_epi8(c); }
+    static Vec Zero() { return _mm512_setzero_si512(); }
+    static bool AllZero(Vec v) { return _mm512_test_epi8_mask(v, v) == 0; }
+    static Vec Add(Vec a, Vec b) { return _mm512_add_epi8(a, b); }
+    static Vec Sub(Vec a, Vec b) { return _mm512_sub_epi8(a, b); }
+    static Vec SubSaturated(Vec a, Vec b) { return _mm512_subs_epu8(a, b); }
+    static Vec Min(Vec a, Vec b) { return _mm512_min_epu8(a, b); }
+    static Vec Or(Vec a, Vec b) { return _mm512_or_si512(a, b); }
+    static Vec HexChars(Vec v) {
+        // (The broadcast intrinsic trips GCC 12's uninitialised-use warning.)
+        const __m128i chars = _mm_setr_epi8(QUORVEL_HEX_CHARS);
+        return _mm512_shuffle_epi8(_mm512_maskz_broadcast_i32x4(0xFFFF, chars), v);
+    }
+};
+
+QUORVEL_TARGET_END
+
+#undef QUORVEL_HEX_CHARS
+
+}  // namespace vec
