@@ -65,13 +65,6 @@ struct Ran {
     std::string wrongWarnings = {};
 };
 
-const std::string kEmptyBox = "... keine der Eingabeboxen darf leer sein!";
-const std::string kShortKey = ToCp1252(u"... fügen Sie selbst in der Key-Box weitere Ziffern ein!");
-const std::string kBaseChanged =
-    ToCp1252(u"... beachten Sie, dass Ihr Eingabezahlenstrom verändert wurde!");
-const std::string kKeyChanged =
-    ToCp1252(u"... beachten Sie, dass Ihr Additionsstrom verändert wurde!");
-
 bool LosesCharacters(const std::string& text) {
     return text.find_first_not_of("0123456789ABCDEF") != std::string::npos;
 }

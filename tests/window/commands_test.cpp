@@ -18,12 +18,6 @@
 
 namespace {
 
-const std::string kEmptyBox = "... keine der Eingabeboxen darf leer sein!";
-const std::string kShortKey = ToCp1252(u"... fügen Sie selbst in der Key-Box weitere Ziffern ein!");
-const std::string kBaseChanged =
-    ToCp1252(u"... beachten Sie, dass Ihr Eingabezahlenstrom verändert wurde!");
-const std::string kKeyChanged =
-    ToCp1252(u"... beachten Sie, dass Ihr Additionsstrom verändert wurde!");
 const std::string kBlockView = ToCp1252(u"Fünfer-Gruppen schalten");
 const std::string kGroupedView = "Blocktext schalten";
 
