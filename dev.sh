@@ -93,7 +93,7 @@ bench)
 fuzz)
     install_missing
     # A build of its own with clang, which brings libFuzzer; the g++ build is not touched.
-    cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++
+    cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DQUORVEL_FUZZ=ON
     cmake --build build-fuzz --parallel "$(nproc)"
     fuzz/run.sh build-fuzz "${2:-${QUORVEL_FUZZ_SECONDS:-30}}" "${@:3}"
     ;;

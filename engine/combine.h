@@ -10,11 +10,6 @@
 
 enum class OperationDirection { Addition = 0, Subtraction = 1 };
 
-// Item 0 of the direction choice is addition; every other index, -1 included, subtracts.
-constexpr OperationDirection DirectionFromIndex(int itemIndex) {
-    return itemIndex == 0 ? OperationDirection::Addition : OperationDirection::Subtraction;
-}
-
 struct CombineOutcome {
     enum class Kind {
         Done,             // every position computed

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "toolkit/cp1252.h"
-#include "toolkit/messagebox.h"
 #include "toolkit/programtitle.h"
 
 namespace {
@@ -50,16 +49,9 @@ TApplication::TApplication(int& argc, char** argv)
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
-    // The box opens after the exception has been let go, so that whatever runs in the box's own
-    // event loop starts clean.
-    std::string message;
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (...) {
-        message = ExceptionMessage(std::current_exception());
-    }
-    ShowErrorBox(message);
-    return true;
+    bool handled = true;  // an event whose handler threw counts as handled
+    RunShowingErrors([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
 }
 
 void TApplication::LoadGermanTranslations() {
@@ -105,15 +97,7 @@ std::string ExceptionMessage(std::exception_ptr error) {
 }
 
 void RunHandler(const std::function<void(QObject*)>& handler, QObject* sender) {
-    if (!handler) {
-        return;
+    if (handler) {
+        RunShowingErrors([&] { handler(sender); });
     }
-    std::string message;
-    try {
-        handler(sender);
-        return;
-    } catch (...) {
-        message = ExceptionMessage(std::current_exception());
-    }
-    ShowErrorBox(message);
 }

@@ -6,7 +6,8 @@
 //
 // The controls call their handlers through RunHandler, which catches right there, so that no
 // exception ever unwinds through Qt's own code (Qt does not clean up behind one, and calls it
-// undefined behaviour in a slot). notify() catches whatever still gets past that.
+// undefined behaviour in a slot). notify() catches whatever still gets past that. Both, and the
+// stream box's commands, go through the one error path RunShowingErrors.
 
 #include <QApplication>
 #include <QTranslator>
@@ -14,6 +15,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "toolkit/messagebox.h"
 
 class TApplication : public QApplication {
     Q_OBJECT
@@ -42,6 +45,23 @@ std::string ExceptionMessage(std::exception_ptr error);
 // would cut it short at a NUL; nothing for any other exception.
 using ErrorMessageReader = std::function<std::optional<std::string>(const std::exception&)>;
 void AddErrorMessageReader(ErrorMessageReader reader);
+
+// The one error path: runs `work` and gives true; when it throws, the exception is let go, its
+// message (ExceptionMessage) is shown in the error box, and the result is false. The box opens
+// after the exception has been let go, so that whatever runs in the box's own event loop starts
+// clean.
+template <class Work>
+bool RunShowingErrors(Work&& work) {
+    std::string message;
+    try {
+        work();
+        return true;
+    } catch (...) {
+        message = ExceptionMessage(std::current_exception());
+    }
+    ShowErrorBox(message);
+    return false;
+}
 
 // Runs a control's event handler, if it has one. What it throws goes to the error box.
 void RunHandler(const std::function<void(QObject*)>& handler, QObject* sender);

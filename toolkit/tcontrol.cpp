@@ -42,8 +42,8 @@ QFont MakeFont(std::string_view face, int pixelHeight, FontStyle style) {
     return font;
 }
 
-void SetFont(QWidget* control, const QFont& font, const QColor& color,
-             QPalette::ColorRole textRole) {
+void SetFontAndColor(QWidget* control, const QFont& font, const QColor& color,
+                     QPalette::ColorRole textRole) {
     control->setFont(font);
     QPalette palette = control->palette();
     palette.setColor(textRole, color);

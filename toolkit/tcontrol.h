@@ -27,8 +27,8 @@ QFont MakeFont(std::string_view face, int pixelHeight, FontStyle style);
 
 // Sets the control's font and the colour its text is drawn in: WindowText for text on the
 // dialog background, Text for the text of a box (whose scroll bars keep their own colours).
-void SetFont(QWidget* control, const QFont& font, const QColor& color,
-             QPalette::ColorRole textRole = QPalette::WindowText);
+void SetFontAndColor(QWidget* control, const QFont& font, const QColor& color,
+                     QPalette::ColorRole textRole = QPalette::WindowText);
 
 // Sets the colour behind the control's text (a box's background).
 void SetBackground(QWidget* control, const QColor& color);

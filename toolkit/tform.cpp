@@ -11,6 +11,7 @@
 #include "toolkit/cp1252.h"
 #include "toolkit/tbutton.h"
 #include "toolkit/tcontrol.h"
+#include "toolkit/tmemo_accessible.h"
 #include "toolkit/tradiogroup.h"
 #include "toolkit/tstatusbar.h"
 
@@ -33,6 +34,8 @@ bool IsTextBox(QWidget* control) {
 
 TForm::TForm(QWidget* parent)
     : QWidget(parent, Qt::Window), scrollArea_(new QScrollArea(this)), client_(new QWidget) {
+    // Before any box of the form exists: Qt keeps the interface it first made for a widget.
+    MemoAccessible::Install();
     scrollArea_->setFrameShape(QFrame::NoFrame);
     scrollArea_->setFocusPolicy(Qt::NoFocus);
     scrollArea_->horizontalScrollBar()->setFocusPolicy(Qt::NoFocus);
@@ -73,8 +76,16 @@ void TForm::resizeEvent(QResizeEvent* event) {
 }
 
 void TForm::Loaded() {
-    // The scroll range reaches the right and bottom edges of the controls; a bar docked at the
-    // bottom adds its height below them.
+    FixScrollRange();
+    CollectControls();
+    FilterControlKeys();
+    FocusFirstStop();
+    UpdateDefaultOutline();
+}
+
+// The scroll range reaches the right and bottom edges of the controls; a bar docked at the
+// bottom adds its height below them.
+void TForm::FixScrollRange() {
     int right = 0;
     int bottom = 0;
     int docked = 0;
@@ -91,7 +102,10 @@ void TForm::Loaded() {
         bottom = std::max(bottom, widget->geometry().bottom() + 1);
     }
     client_->setMinimumSize(right, bottom + docked);
+}
 
+// The Tab stops, and the buttons in creation order (for the default, cancel and access keys).
+void TForm::CollectControls() {
     tabStops_.clear();
     CollectTabStops(client_);
     buttons_.clear();
@@ -100,18 +114,24 @@ void TForm::Loaded() {
     }
     std::sort(buttons_.begin(), buttons_.end(),
               [](TButton* a, TButton* b) { return a->CreationOrder() < b->CreationOrder(); });
+}
+
+// Every control that can take the focus shows its keys to the form first.
+void TForm::FilterControlKeys() {
     for (QWidget* widget : client_->findChildren<QWidget*>()) {
         if (widget->focusPolicy() != Qt::NoFocus) {
             widget->installEventFilter(this);
         }
     }
+}
+
+void TForm::FocusFirstStop() {
     for (QWidget* stop : tabStops_) {
         if (QWidget* target = FocusTarget(stop)) {
             target->setFocus(Qt::OtherFocusReason);
             break;
         }
     }
-    UpdateDefaultOutline();
 }
 
 // Depth first through the windowed controls of each parent, by TabOrder.
@@ -199,49 +219,71 @@ bool TForm::HandleKey(QWidget* control, QKeyEvent* event) {
         (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const bool inTextBox = IsTextBox(control);
     const int key = event->key();
+    return HandleTab(key, modifiers) || HandleAltF4(key, modifiers) ||
+           HandleEnter(control, inTextBox, key, modifiers) ||
+           HandleEscape(inTextBox, key, modifiers) || HandleAccessKey(inTextBox, key, modifiers);
+}
 
-    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) &&
-        !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-        focusNextPrevChild(key == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
-        return true;
+bool TForm::HandleTab(int key, Qt::KeyboardModifiers modifiers) {
+    if ((key != Qt::Key_Tab && key != Qt::Key_Backtab) ||
+        (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        return false;
     }
-    if (key == Qt::Key_F4 && modifiers == Qt::AltModifier) {
-        // Where a window manager takes Alt+F4 itself this never arrives; where none does, the
-        // window still closes as users expect.
-        close();
-        return true;
+    focusNextPrevChild(key == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
+    return true;
+}
+
+bool TForm::HandleAltF4(int key, Qt::KeyboardModifiers modifiers) {
+    if (key != Qt::Key_F4 || modifiers != Qt::AltModifier) {
+        return false;
     }
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (inTextBox) {
-            return false;  // a new line
+    // Where a window manager takes Alt+F4 itself this never arrives; where none does, the
+    // window still closes as users expect.
+    close();
+    return true;
+}
+
+// Enter clicks the focused button, or else the default button; in a text box it is a new line.
+bool TForm::HandleEnter(QWidget* control, bool inTextBox, int key,
+                        Qt::KeyboardModifiers modifiers) {
+    if ((key != Qt::Key_Return && key != Qt::Key_Enter) || inTextBox) {
+        return false;
+    }
+    if (modifiers == Qt::NoModifier) {
+        auto* button = qobject_cast<TButton*>(control);
+        if (button == nullptr) {
+            button = FirstEnabled(&TButton::IsDefaultButton);
         }
-        if (modifiers == Qt::NoModifier) {
-            auto* button = qobject_cast<TButton*>(control);
-            if (button == nullptr) {
-                button = FirstEnabled(&TButton::IsDefaultButton);
-            }
-            if (button != nullptr) {
-                button->Click();
-            }
-        }
-        return true;
-    }
-    if (key == Qt::Key_Escape) {
-        if (!inTextBox && modifiers == Qt::NoModifier) {
-            if (TButton* button = FirstEnabled(&TButton::IsCancelButton)) {
-                button->Click();
-            }
-        }
-        return true;
-    }
-    // An access key: with Alt anywhere, alone where the letter would not be typed.
-    const bool alt = modifiers & Qt::AltModifier;
-    if (!(modifiers & (Qt::ControlModifier | Qt::MetaModifier)) && (alt || !inTextBox) && key > 0 &&
-        key <= 0xFFFF) {
-        if (TButton* button = ButtonWithAccessKey(QChar(char16_t(key)).toUpper())) {
+        if (button != nullptr) {
             button->Click();
-            return true;
         }
+    }
+    return true;
+}
+
+// Escape clicks the cancel button, except in a text box; either way it goes no further.
+bool TForm::HandleEscape(bool inTextBox, int key, Qt::KeyboardModifiers modifiers) {
+    if (key != Qt::Key_Escape) {
+        return false;
+    }
+    if (!inTextBox && modifiers == Qt::NoModifier) {
+        if (TButton* button = FirstEnabled(&TButton::IsCancelButton)) {
+            button->Click();
+        }
+    }
+    return true;
+}
+
+// An access key: with Alt anywhere, alone where the letter would not be typed.
+bool TForm::HandleAccessKey(bool inTextBox, int key, Qt::KeyboardModifiers modifiers) {
+    const bool alt = modifiers & Qt::AltModifier;
+    if ((modifiers & (Qt::ControlModifier | Qt::MetaModifier)) || (!alt && inTextBox) || key <= 0 ||
+        key > 0xFFFF) {
+        return false;
+    }
+    if (TButton* button = ButtonWithAccessKey(QChar(char16_t(key)).toUpper())) {
+        button->Click();
+        return true;
     }
     return false;
 }

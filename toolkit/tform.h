@@ -32,10 +32,6 @@ class TForm : public QWidget {
     QScrollArea* ScrollArea() const { return scrollArea_; }
     void SetClientSize(int width, int height) { resize(width, height); }
 
-    // The focusable stops of the Tab order in order: text boxes, buttons and radio groups (a
-    // group stands for its chosen item).
-    const std::vector<QWidget*>& TabStops() const { return tabStops_; }
-
   protected:
     // Call once every control exists: takes over the keyboard of the controls, fixes the scroll
     // range and puts the focus on the first stop that can take it.
@@ -47,10 +43,26 @@ class TForm : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    // The steps of Loaded().
+    void FixScrollRange();
+    void CollectControls();
+    void FilterControlKeys();
+    void FocusFirstStop();
+
+    // The focusable stops of the Tab order in order: text boxes, buttons and radio groups (a
+    // group stands for its chosen item).
     void CollectTabStops(QWidget* parent);
     // The widget that gets the focus for a stop, or nullptr when the stop cannot take it now.
     QWidget* FocusTarget(QWidget* stop) const;
+
+    // HandleKey tries each kind of key the form owns in turn; each step returns whether the key
+    // was the form's (and so goes no further).
     bool HandleKey(QWidget* control, QKeyEvent* event);
+    bool HandleTab(int key, Qt::KeyboardModifiers modifiers);
+    bool HandleAltF4(int key, Qt::KeyboardModifiers modifiers);
+    bool HandleEnter(QWidget* control, bool inTextBox, int key, Qt::KeyboardModifiers modifiers);
+    bool HandleEscape(bool inTextBox, int key, Qt::KeyboardModifiers modifiers);
+    bool HandleAccessKey(bool inTextBox, int key, Qt::KeyboardModifiers modifiers);
     TButton* FirstEnabled(bool (TButton::*role)() const) const;
     TButton* ButtonWithAccessKey(QChar key) const;
     void UpdateDefaultOutline();

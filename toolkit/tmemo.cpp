@@ -22,138 +22,12 @@
 #include <optional>
 
 #include "toolkit/cp1252.h"
-#include "toolkit/messagebox.h"
 #include "toolkit/tapplication.h"
-#include "toolkit/tmemo_accessible.h"
+#include "toolkit/tmemo_keys.h"
+#include "toolkit/tmemo_reader_events.h"
 #include "toolkit/tmemo_transfer.h"
 
 namespace {
-
-// ---- Keys -----------------------------------------------------------------------------------
-
-enum class Move {
-    Left,
-    Right,
-    WordLeft,
-    WordRight,
-    Up,
-    Down,
-    RowStart,
-    RowEnd,
-    TextStart,
-    TextEnd,
-    PageUp,
-    PageDown
-};
-
-enum class Action {
-    Undo,
-    Redo,
-    Cut,
-    Copy,
-    Paste,
-    SelectAll,
-    DeleteBack,
-    DeleteForward,
-    DeleteWordBack,
-    DeleteWordForward,
-    NewLine,
-    Load,
-    Save,
-    Nothing
-};
-
-struct ActionKey {
-    int key;
-    Qt::KeyboardModifiers modifiers;
-    Action action;
-};
-
-const ActionKey kActionKeys[] = {
-    {Qt::Key_Z, Qt::ControlModifier, Action::Undo},
-    {Qt::Key_Y, Qt::ControlModifier, Action::Redo},
-    {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, Action::Redo},
-    {Qt::Key_X, Qt::ControlModifier, Action::Cut},
-    {Qt::Key_Delete, Qt::ShiftModifier, Action::Cut},
-    {Qt::Key_C, Qt::ControlModifier, Action::Copy},
-    {Qt::Key_Insert, Qt::ControlModifier, Action::Copy},
-    {Qt::Key_V, Qt::ControlModifier, Action::Paste},
-    {Qt::Key_Insert, Qt::ShiftModifier, Action::Paste},
-    {Qt::Key_A, Qt::ControlModifier, Action::SelectAll},
-    {Qt::Key_O, Qt::ControlModifier, Action::Load},
-    {Qt::Key_S, Qt::ControlModifier, Action::Save},
-    {Qt::Key_Backspace, Qt::NoModifier, Action::DeleteBack},
-    {Qt::Key_Backspace, Qt::ShiftModifier, Action::DeleteBack},
-    {Qt::Key_Backspace, Qt::ControlModifier, Action::DeleteWordBack},
-    {Qt::Key_Delete, Qt::NoModifier, Action::DeleteForward},
-    {Qt::Key_Delete, Qt::ControlModifier, Action::DeleteWordForward},
-    {Qt::Key_Return, Qt::NoModifier, Action::NewLine},
-    {Qt::Key_Return, Qt::ShiftModifier, Action::NewLine},
-    {Qt::Key_Enter, Qt::NoModifier, Action::NewLine},
-    {Qt::Key_Enter, Qt::ShiftModifier, Action::NewLine},
-};
-
-// Shift selects while moving; only plain and Ctrl moves exist.
-std::optional<Move> MoveFor(const QKeyEvent& event) {
-    const auto modifiers = event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-    const bool ctrl = modifiers == Qt::ControlModifier;
-    if (modifiers != Qt::NoModifier && !ctrl) {
-        return std::nullopt;
-    }
-    switch (event.key()) {
-        case Qt::Key_Left:
-            return ctrl ? Move::WordLeft : Move::Left;
-        case Qt::Key_Right:
-            return ctrl ? Move::WordRight : Move::Right;
-        case Qt::Key_Up:
-            return Move::Up;
-        case Qt::Key_Down:
-            return Move::Down;
-        case Qt::Key_Home:
-            return ctrl ? Move::TextStart : Move::RowStart;
-        case Qt::Key_End:
-            return ctrl ? Move::TextEnd : Move::RowEnd;
-        case Qt::Key_PageUp:
-            return Move::PageUp;
-        case Qt::Key_PageDown:
-            return Move::PageDown;
-        default:
-            return std::nullopt;
-    }
-}
-
-std::optional<Action> ActionFor(const QKeyEvent& event) {
-    if (event.key() == Qt::Key_Escape) {
-        return Action::Nothing;  // taken, so that it reaches no cancel button
-    }
-    const auto modifiers = event.modifiers() & ~Qt::KeypadModifier;
-    for (const ActionKey& binding : kActionKeys) {
-        if (binding.key == event.key() && binding.modifiers == modifiers) {
-            return binding.action;
-        }
-    }
-    return std::nullopt;
-}
-
-// What a key types: nothing with Ctrl or Alt alone (commands and access keys; the two together
-// are AltGr on some systems), and no control characters.
-std::string TypedText(const QKeyEvent& event) {
-    const bool ctrl = event.modifiers().testFlag(Qt::ControlModifier);
-    const bool alt = event.modifiers().testFlag(Qt::AltModifier);
-    if (ctrl != alt) {
-        return {};
-    }
-    std::string text = ToCp1252(event.text());
-    std::erase_if(text, [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F;
-    });
-    return text;
-}
-
-bool IsOwnKey(const QKeyEvent& event) {
-    return MoveFor(event) || ActionFor(event) || !TypedText(event).empty();
-}
 
 const QString kTextPlain = QStringLiteral("text/plain");
 
@@ -190,7 +64,6 @@ const TMemo* dragSource = nullptr;
 // ---- Construction and text ------------------------------------------------------------------
 
 TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent) {
-    MemoAccessible::Install();
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -236,7 +109,9 @@ void TMemo::Load(std::string_view text, bool mayShrink) {
     ++edits_;
     UpdateScrollBar();
     RestartCaretBlink();
-    MemoAccessible::TextReplaced(this, old);
+    if (QAccessible::isActive()) {
+        AnnounceTextReplaced(this, old, TextRange(0, std::min(text_.Size(), options_.queryWindow)));
+    }
     emit TextChanged();
 }
 
@@ -299,7 +174,7 @@ void TMemo::SelectionMoved() {
     if (hasFocus()) {
         QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
     }
-    MemoAccessible::SelectionMoved(this);
+    AnnounceSelection(this, caret_, SelStart(), SelEnd());
 }
 
 void TMemo::SetSelText(std::string_view text) {
@@ -319,7 +194,7 @@ void TMemo::Undo() {
         const MemoStep& step = undo_.NextUndo();
         MemoStep inverse = Apply(step, step.selection);
         const MemoStep done = undo_.FinishUndo(std::move(inverse));
-        Edited(done.pos, undo_.LastRedoText(), done.text);
+        NotifyEdit(done.pos, undo_.LastRedoText(), done.text);
     }
 }
 
@@ -329,7 +204,7 @@ void TMemo::Redo() {
         const std::int64_t end = step.pos + static_cast<std::int64_t>(step.text.size());
         MemoStep inverse = Apply(step, {end, end});
         const MemoStep done = undo_.FinishRedo(std::move(inverse));
-        Edited(done.pos, undo_.LastUndoText(), done.text);
+        NotifyEdit(done.pos, undo_.LastUndoText(), done.text);
     }
 }
 
@@ -410,7 +285,7 @@ const TMemoCommand* TMemo::CommandFor(const QKeyEvent& event) const {
 
 // An owner's command runs like a handler: what it throws ends it and shows in the error box.
 void TMemo::RunCommand(const std::function<void()>& command) {
-    RunHandler([&command](QObject*) { command(); }, this);
+    RunShowingErrors(command);
 }
 
 // ---- Files ----------------------------------------------------------------------------------
@@ -426,17 +301,9 @@ void TMemo::SaveToFile(const QString& path) const {
     WriteTextFile(path, before, after);
 }
 
+// A file error's message is its what(), as for every exception without a reader of its own.
 void TMemo::LoadFileShowingErrors(const QString& path) {
-    std::string message;
-    try {
-        LoadFromFile(path);
-        return;
-    } catch (const MemoFileError& error) {
-        message = error.what();
-    } catch (...) {
-        message = ExceptionMessage(std::current_exception());
-    }
-    ShowErrorBox(message);
+    RunShowingErrors([&] { LoadFromFile(path); });
 }
 
 void TMemo::LoadFileCommand() {
@@ -453,16 +320,7 @@ void TMemo::SaveFileCommand() {
     if (!path) {
         return;
     }
-    std::string message;
-    try {
-        SaveToFile(*path);
-        return;
-    } catch (const MemoFileError& error) {
-        message = error.what();
-    } catch (...) {
-        message = ExceptionMessage(std::current_exception());
-    }
-    ShowErrorBox(message);
+    RunShowingErrors([&] { SaveToFile(*path); });
 }
 
 // ---- Editing --------------------------------------------------------------------------------
@@ -477,11 +335,11 @@ void TMemo::ReplaceRange(std::int64_t from, std::int64_t to, std::string_view wi
     undo_.Reserve(kind, from, to - from, length);
     std::string removed =
         Edit(from, to - from, with, after.value_or(MemoSelection{from + length, from + length}));
-    Edited(from, undo_.Record(kind, from, std::move(removed), length, before), with);
+    NotifyEdit(from, undo_.Record(kind, from, std::move(removed), length, before), with);
 }
 
 // Every change of the text after a load passes here: the text, its rows and the selection after
-// it, all or nothing. The callers record the history, then call Edited.
+// it, all or nothing. The callers record the history, then call NotifyEdit.
 std::string TMemo::Edit(std::int64_t pos, std::int64_t count, std::string_view with,
                         MemoSelection after) {
     std::string removed = text_.Copy(pos, count);
@@ -501,10 +359,11 @@ std::string TMemo::Edit(std::int64_t pos, std::int64_t count, std::string_view w
     return removed;
 }
 
-// Tells of an edit made: `removed` at `pos` became `inserted`.
-void TMemo::Edited(std::int64_t pos, std::string_view removed, std::string_view inserted) {
+// Tells everyone who follows the box of an edit made (`removed` at `pos` became `inserted`):
+// screen readers, the primary selection, input methods, the scroll bar and the owner.
+void TMemo::NotifyEdit(std::int64_t pos, std::string_view removed, std::string_view inserted) {
     ++edits_;
-    MemoAccessible::TextEdited(this, pos, removed, inserted);
+    AnnounceTextEdited(this, pos, removed, inserted, options_.queryWindow);
     SelectionMoved();
     UpdateScrollBar();
     EnsureCaretVisible();
@@ -563,7 +422,7 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TMemo::HandleMoveKey(const QKeyEvent& event) {
-    const std::optional<Move> move = MoveFor(event);
+    const std::optional<MemoMove> move = MoveFor(event);
     if (!move) {
         return false;
     }
@@ -571,42 +430,42 @@ bool TMemo::HandleMoveKey(const QKeyEvent& event) {
     const MemoRows& rows = Rows();
     const std::int64_t row = CaretRow();
     switch (*move) {
-        case Move::Left:
+        case MemoMove::Left:
             MoveCaret(HasSelection() && !extend ? SelStart() : PreviousCharacter(text_, caret_),
                       extend);
             break;
-        case Move::Right:
+        case MemoMove::Right:
             MoveCaret(HasSelection() && !extend ? SelEnd() : NextCharacter(text_, caret_), extend);
             break;
-        case Move::WordLeft:
+        case MemoMove::WordLeft:
             MoveCaret(PreviousWordStart(text_, caret_), extend);
             break;
-        case Move::WordRight:
+        case MemoMove::WordRight:
             MoveCaret(NextWordStart(text_, caret_), extend);
             break;
-        case Move::Up:
+        case MemoMove::Up:
             MoveRows(-1, extend);
             break;
-        case Move::Down:
+        case MemoMove::Down:
             MoveRows(1, extend);
             break;
-        case Move::RowStart:
+        case MemoMove::RowStart:
             MoveCaret(rows.Start(row), extend);
             break;
-        case Move::RowEnd:
+        case MemoMove::RowEnd:
             MoveCaret(rows.End(row), extend, rows.EndsInWrap(row));
             break;
-        case Move::TextStart:
+        case MemoMove::TextStart:
             MoveCaret(0, extend);
             break;
-        case Move::TextEnd:
+        case MemoMove::TextEnd:
             MoveCaret(text_.Size(), extend);
             break;
-        case Move::PageUp:
+        case MemoMove::PageUp:
             ScrollToRow(top_ - FullRows());
             MoveRows(-FullRows(), extend);
             break;
-        case Move::PageDown:
+        case MemoMove::PageDown:
             ScrollToRow(top_ + FullRows());
             MoveRows(FullRows(), extend);
             break;
@@ -615,51 +474,51 @@ bool TMemo::HandleMoveKey(const QKeyEvent& event) {
 }
 
 bool TMemo::HandleActionKey(const QKeyEvent& event) {
-    const std::optional<Action> action = ActionFor(event);
+    const std::optional<MemoAction> action = ActionFor(event);
     if (!action) {
         return false;
     }
     switch (*action) {
-        case Action::Undo:
+        case MemoAction::Undo:
             Undo();
             break;
-        case Action::Redo:
+        case MemoAction::Redo:
             Redo();
             break;
-        case Action::Cut:
+        case MemoAction::Cut:
             CutToClipboard();
             break;
-        case Action::Copy:
+        case MemoAction::Copy:
             CopyToClipboard();
             break;
-        case Action::Paste:
+        case MemoAction::Paste:
             PasteFromClipboard();
             break;
-        case Action::SelectAll:
+        case MemoAction::SelectAll:
             SelectAll();
             break;
-        case Action::DeleteBack:
+        case MemoAction::DeleteBack:
             DeleteBackward(PreviousCharacter(text_, caret_));
             break;
-        case Action::DeleteForward:
+        case MemoAction::DeleteForward:
             DeleteForward(NextCharacter(text_, caret_));
             break;
-        case Action::DeleteWordBack:
+        case MemoAction::DeleteWordBack:
             DeleteBackward(PreviousWordStart(text_, caret_));
             break;
-        case Action::DeleteWordForward:
+        case MemoAction::DeleteWordForward:
             DeleteForward(NextWordStart(text_, caret_));
             break;
-        case Action::NewLine:
+        case MemoAction::NewLine:
             ReplaceRange(SelStart(), SelEnd(), "\r\n", MemoEditKind::Typing);
             break;
-        case Action::Load:
+        case MemoAction::Load:
             LoadFileCommand();
             break;
-        case Action::Save:
+        case MemoAction::Save:
             SaveFileCommand();
             break;
-        case Action::Nothing:
+        case MemoAction::Nothing:
             break;
     }
     return true;
@@ -1152,8 +1011,9 @@ void TMemo::ScrollToRow(std::int64_t row) {
     UpdateScrollBar();
 }
 
-void TMemo::ScrollToPosition(std::int64_t pos) {
-    const std::int64_t row = Rows().RowOf(std::clamp<std::int64_t>(pos, 0, text_.Size()));
+// Scrolls as little as it takes: a row above the screen becomes the top row, one below it the
+// bottom row, and a row on screen leaves the box where it is.
+void TMemo::ScrollRowIntoView(std::int64_t row) {
     if (row < top_) {
         ScrollToRow(row);
     } else if (row >= top_ + FullRows()) {
@@ -1161,15 +1021,14 @@ void TMemo::ScrollToPosition(std::int64_t pos) {
     }
 }
 
+void TMemo::ScrollToPosition(std::int64_t pos) {
+    ScrollRowIntoView(Rows().RowOf(std::clamp<std::int64_t>(pos, 0, text_.Size())));
+}
+
+// The caret's row, on the side of a wrap the caret shows on; a hidden box keeps its place.
 void TMemo::EnsureCaretVisible() {
-    if (!isVisible()) {
-        return;
-    }
-    const std::int64_t row = CaretRow();
-    if (row < top_) {
-        ScrollToRow(row);
-    } else if (row >= top_ + FullRows()) {
-        ScrollToRow(row - FullRows() + 1);
+    if (isVisible()) {
+        ScrollRowIntoView(CaretRow());
     }
 }
 

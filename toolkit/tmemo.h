@@ -110,6 +110,10 @@ class TMemo : public QAbstractScrollArea {
     int Columns() const { return columns_; }
     std::int64_t RowCount() const { return Rows().Count(); }
     std::int64_t RowStart(std::int64_t row) const { return Rows().Start(row); }
+    // The text and its rows, read-only, for those that read the box from outside (screen
+    // readers).
+    const MemoText& Buffer() const { return text_; }
+    const MemoRows& Rows() const;
     std::int64_t TopRow() const { return top_; }
     // Where a character is drawn, and which position a point of the viewport stands for.
     QRect CharacterRect(std::int64_t pos) const;
@@ -152,8 +156,6 @@ class TMemo : public QAbstractScrollArea {
     void dropEvent(QDropEvent* event) override;
 
   private:
-    friend class MemoAccessible;
-
     std::int64_t SelEnd() const { return std::max(anchor_, caret_); }
     bool HasSelection() const { return anchor_ != caret_; }
 
@@ -171,14 +173,13 @@ class TMemo : public QAbstractScrollArea {
                       std::optional<MemoSelection> after = std::nullopt);
     std::string Edit(std::int64_t pos, std::int64_t count, std::string_view with,
                      MemoSelection after);
-    void Edited(std::int64_t pos, std::string_view removed, std::string_view inserted);
+    void NotifyEdit(std::int64_t pos, std::string_view removed, std::string_view inserted);
     MemoStep Apply(const MemoStep& step, MemoSelection after);
     void Load(std::string_view text, bool mayShrink);
     void SetSelection(std::int64_t anchor, std::int64_t caret, bool atRowEnd);
     void SelectionMoved();
 
     // Layout and scrolling.
-    const MemoRows& Rows() const;
     void UpdateMetrics();
     void Relayout();
     int ColumnsFor(int width) const;
@@ -186,6 +187,7 @@ class TMemo : public QAbstractScrollArea {
     std::int64_t MaxTopRow() const;
     void UpdateScrollBar();
     void ScrollToRow(std::int64_t row);
+    void ScrollRowIntoView(std::int64_t row);
     void EnsureCaretVisible();
     std::int64_t CaretRow() const;
     std::int64_t PositionAt(QPointF point, bool& atRowEnd) const;

@@ -13,10 +13,6 @@ int ToInt(std::int64_t value) {
     return static_cast<int>(std::min<std::int64_t>(value, std::numeric_limits<int>::max()));
 }
 
-QString Capped(std::string_view text, std::int64_t window) {
-    return FromCp1252(text.substr(0, static_cast<std::size_t>(window)));
-}
-
 QAccessibleInterface* Factory(const QString& className, QObject* object) {
     if (className == QLatin1String("TMemo")) {
         if (auto* memo = qobject_cast<TMemo*>(object)) {
@@ -36,45 +32,6 @@ void MemoAccessible::Install() {
         return true;
     }();
     (void)installed;
-}
-
-void MemoAccessible::TextReplaced(TMemo* memo, const QString& old) {
-    if (QAccessible::isActive()) {
-        QAccessibleTextUpdateEvent event(
-            memo, 0, old,
-            memo->TextRange(0, std::min(memo->TextLength(), memo->Options().queryWindow)));
-        QAccessible::updateAccessibility(&event);
-    }
-}
-
-void MemoAccessible::TextEdited(TMemo* memo, std::int64_t pos, std::string_view removed,
-                                std::string_view inserted) {
-    if (!QAccessible::isActive()) {
-        return;
-    }
-    const std::int64_t window = memo->Options().queryWindow;
-    if (!removed.empty() && !inserted.empty()) {
-        QAccessibleTextUpdateEvent event(memo, ToInt(pos), Capped(removed, window),
-                                         Capped(inserted, window));
-        QAccessible::updateAccessibility(&event);
-    } else if (!removed.empty()) {
-        QAccessibleTextRemoveEvent event(memo, ToInt(pos), Capped(removed, window));
-        QAccessible::updateAccessibility(&event);
-    } else if (!inserted.empty()) {
-        QAccessibleTextInsertEvent event(memo, ToInt(pos), Capped(inserted, window));
-        QAccessible::updateAccessibility(&event);
-    }
-}
-
-void MemoAccessible::SelectionMoved(TMemo* memo) {
-    if (!QAccessible::isActive()) {
-        return;
-    }
-    QAccessibleTextCursorEvent cursor(memo, ToInt(memo->CaretPos()));
-    QAccessible::updateAccessibility(&cursor);
-    QAccessibleTextSelectionEvent selection(memo, ToInt(memo->SelStart()),
-                                            ToInt(memo->SelStart() + memo->SelLength()));
-    QAccessible::updateAccessibility(&selection);
 }
 
 TMemo* MemoAccessible::Memo() const {
@@ -153,7 +110,7 @@ QString MemoAccessible::text(int start, int end) const {
 
 std::pair<std::int64_t, std::int64_t> MemoAccessible::Boundary(
     std::int64_t offset, QAccessible::TextBoundaryType type) const {
-    const MemoText& text = Memo()->text_;
+    const MemoText& text = Memo()->Buffer();
     const std::int64_t size = text.Size();
     offset = std::clamp<std::int64_t>(offset, 0, size);
     std::pair<std::int64_t, std::int64_t> range{0, size};

@@ -17,13 +17,10 @@ class MemoAccessible : public QAccessibleWidget,
   public:
     explicit MemoAccessible(TMemo* memo);
 
-    // Registers the interface for every TMemo; called by each box, acts once.
+    // Registers the interface for every TMemo made from then on; acts once. TForm calls it, and
+    // so does whatever shows a box without a form. The box itself sends the events that tell
+    // screen readers of its changes (tmemo_reader_events.h) and knows nothing of this class.
     static void Install();
-    // Events for screen readers, sent only while one listens.
-    static void TextReplaced(TMemo* memo, const QString& old);
-    static void TextEdited(TMemo* memo, std::int64_t pos, std::string_view removed,
-                           std::string_view inserted);
-    static void SelectionMoved(TMemo* memo);
 
     void* interface_cast(QAccessible::InterfaceType type) override;
     QAccessible::State state() const override;

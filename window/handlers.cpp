@@ -6,7 +6,6 @@
 #include "engine/digits.h"
 #include "engine/group.h"
 #include "engine/prepare.h"
-#include "engine/texts.h"
 #include "toolkit/cp1252.h"
 #include "toolkit/messagebox.h"
 #include "toolkit/tbitbtn.h"
@@ -14,6 +13,7 @@
 #include "toolkit/tmemo.h"
 #include "toolkit/tradiogroup.h"
 #include "toolkit/tstatusbar.h"
+#include "window/choices.h"
 #include "window/unit1.h"
 
 namespace {
@@ -152,11 +152,14 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
     KeyStream = Memo2->Text();
     ResultStream.clear();
     const OperationDirection direction = DirectionFromIndex(RadioGroup2->ItemIndex());
-    const auto format = static_cast<NumberFormat>(RadioGroup1->ItemIndex());
+    const std::optional<NumberFormat> format = FormatFromIndex(RadioGroup1->ItemIndex());
+    if (!format) {
+        return;  // no format chosen (the window always has one): nothing to compute
+    }
     // Nothing has touched the boxes since they were read, so the saved streams stand for their
     // texts wherever the engine compares lengths.
     const CombineOutcome outcome =
-        CombineStreams(BaseStream, KeyStream, format, direction, ResultStream);
+        CombineStreams(BaseStream, KeyStream, *format, direction, ResultStream);
     switch (outcome.kind) {
         case CombineOutcome::Kind::Done:
             Memo3->SetText(ResultStream);

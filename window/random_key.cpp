@@ -5,6 +5,7 @@
 #include "engine/random_digits.h"
 #include "toolkit/tmemo.h"
 #include "toolkit/tradiogroup.h"
+#include "window/choices.h"
 #include "window/unit1.h"
 
 void AddRandomKeyCommand(TForm1& form) {
@@ -19,9 +20,12 @@ void AddRandomKeyCommand(TForm1& form) {
         // stands and the preparation has nothing to extend.
         .run =
             [key, base, format] {
+                const std::optional<NumberFormat> chosen = FormatFromIndex(format->ItemIndex());
+                if (!chosen) {
+                    return;  // no format chosen (the window always has one)
+                }
                 std::string digits;
-                AppendRandomDigits(static_cast<NumberFormat>(format->ItemIndex()),
-                                   static_cast<std::size_t>(base->TextLength()), digits);
+                AppendRandomDigits(*chosen, static_cast<std::size_t>(base->TextLength()), digits);
                 key->ReplaceText(digits);
             },
     });

@@ -16,6 +16,7 @@
 #include "toolkit/tradiogroup.h"
 #include "toolkit/tstatictext.h"
 #include "toolkit/tstatusbar.h"
+#include "window/choices.h"
 #include "window/random_key.h"
 
 std::string BaseStream;
@@ -39,26 +40,20 @@ Control* Place(Control* control, const char* name, int left, int top, int width,
     return control;
 }
 
-std::string Text(const char16_t* text) {
-    return ToCp1252(text);
-}
-
 }  // namespace
 
+void AddConvertErrorReader() {
+    AddErrorMessageReader([](const std::exception& e) -> std::optional<std::string> {
+        if (const auto* convert = dynamic_cast<const EConvertError*>(&e)) {
+            return convert->Message();
+        }
+        return std::nullopt;
+    });
+}
+
 TForm1::TForm1(QWidget* parent) : TForm(parent) {
-    // The error box shows the conversion error's whole message, a NUL in it included.
-    static const bool convertErrorsReadWhole = [] {
-        AddErrorMessageReader([](const std::exception& e) -> std::optional<std::string> {
-            if (const auto* convert = dynamic_cast<const EConvertError*>(&e)) {
-                return convert->Message();
-            }
-            return std::nullopt;
-        });
-        return true;
-    }();
-    (void)convertErrorsReadWhole;
     setObjectName(QStringLiteral("Form1"));
-    SetCaption(Text(u"MODULO-Rechner für Addition sowie Subtraktion - oder: Quorvel"));
+    SetCaption(ToCp1252(u"MODULO-Rechner für Addition sowie Subtraktion - oder: Quorvel"));
     SetClientSize(980, 527);
     move(232, 156);
     setFont(MakeFont("MS Sans Serif", 11, FontStyle::Regular));
@@ -95,8 +90,8 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     StatusBar1 = Place(new TStatusBar(form), "StatusBar1", 0, 508, 980, 19, kNoTabOrder);
 
     // Frames and fixed texts.
-    Label1->SetCaption(Text(u"Universeller MODULO-Rechner für große Datenströme"));
-    SetFont(Label1, MakeFont("Times New Roman", 21, FontStyle::BoldItalic), clMaroon);
+    Label1->SetCaption(ToCp1252(u"Universeller MODULO-Rechner für große Datenströme"));
+    SetFontAndColor(Label1, MakeFont("Times New Roman", 21, FontStyle::BoldItalic), clMaroon);
     GroupBox1->SetCaption("Eingabezahlenstrom");
     GroupBox2->SetCaption("2. Summand");
     GroupBox3->SetCaption("Ausgabe-Zifffernstrom");
@@ -104,21 +99,21 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     GroupBox5->SetCaption("Funktionen");
     StaticText1->SetCaption("begonnen am:");
     StaticText2->SetCaption("15.09.2016");
-    SetFont(StaticText2, MakeFont("MS Sans Serif", 11, FontStyle::Regular), clGreen);
+    SetFontAndColor(StaticText2, MakeFont("MS Sans Serif", 11, FontStyle::Regular), clGreen);
     StaticText3->SetCaption("Aktueller Stand:");
     StaticText4->SetCaption("03.11.2016");
-    SetFont(StaticText4, MakeFont("MS Sans Serif", 11, FontStyle::Regular), clRed);
+    SetFontAndColor(StaticText4, MakeFont("MS Sans Serif", 11, FontStyle::Regular), clRed);
 
     // Text boxes: base stream, key stream, result stream.
     const QFont boxFont = MakeFont("Courier New", 19, FontStyle::Bold);
     SetBackground(Memo1, clNavy);
-    SetFont(Memo1, boxFont, clYellow, QPalette::Text);
+    SetFontAndColor(Memo1, boxFont, clYellow, QPalette::Text);
     Memo1->SetText("59797179496579409294971\r\n");
     SetBackground(Memo2, clMaroon);
-    SetFont(Memo2, boxFont, clYellow, QPalette::Text);
+    SetFontAndColor(Memo2, boxFont, clYellow, QPalette::Text);
     Memo2->SetText("271744615590217364418855027136\r\n");
     SetBackground(Memo3, clBlack);
-    SetFont(Memo3, boxFont, clWhite, QPalette::Text);
+    SetFontAndColor(Memo3, boxFont, clWhite, QPalette::Text);
     Memo3->SetText("????? ????? ...\r\n");
     // Screen readers name each box by its frame.
     Memo1->setAccessibleName(FromCp1252(GroupBox1->Caption()));
@@ -126,36 +121,36 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     Memo3->setAccessibleName(FromCp1252(GroupBox3->Caption()));
 
     // Buttons. BitBtn3 and BitBtn4 keep the captions of their kinds.
-    BitBtn6->SetCaption(Text(u"Fünfer-Gruppen schalten"));
-    BitBtn7->SetCaption(Text(u"Fünfer-Gruppen schalten"));
-    BitBtn8->SetCaption(Text(u"Fünfer-Gruppen schalten"));
+    BitBtn6->SetCaption(ToCp1252(u"Fünfer-Gruppen schalten"));
+    BitBtn7->SetCaption(ToCp1252(u"Fünfer-Gruppen schalten"));
+    BitBtn8->SetCaption(ToCp1252(u"Fünfer-Gruppen schalten"));
     // The three toggles share a caption; screen readers tell them apart by their boxes.
     BitBtn6->setAccessibleDescription(FromCp1252(GroupBox1->Caption()));
     BitBtn7->setAccessibleDescription(FromCp1252(GroupBox2->Caption()));
     BitBtn8->setAccessibleDescription(FromCp1252(GroupBox3->Caption()));
-    BitBtn1->SetCaption(Text(u"Basis-Zahlenstrom löschen"));
-    BitBtn2->SetCaption(Text(u"Additions-Zahlenstrom löschen"));
-    Button1->SetCaption("Addieren");
+    BitBtn1->SetCaption(ToCp1252(u"Basis-Zahlenstrom löschen"));
+    BitBtn2->SetCaption(ToCp1252(u"Additions-Zahlenstrom löschen"));
+    Button1->SetCaption(DirectionCommandText(OperationDirection::Addition));
     Button1->setEnabled(false);
     BitBtn5->SetCaption("ALLES klar?");
 
     // Radio groups.
     RadioGroup1->SetCaption("Zahlenformat");
-    RadioGroup1->SetItems({"Dezimal", Text(u"Binär"), "Hexadezimal"});
+    RadioGroup1->SetItems(FormatItems());
     RadioGroup1->SetItemIndex(0);
     RadioGroup2->SetCaption("Operations-Richtung");
-    RadioGroup2->SetItems({"Addition", "Subtraktion"});
+    RadioGroup2->SetItems(DirectionItems());
     RadioGroup2->SetItemIndex(0);
-    RadioGroup3->SetCaption(Text(u"Schlüssel zu kurz?"));
-    RadioGroup3->SetItems({Text(u"erneut anhängen"), "warten auf Ziffern"});
+    RadioGroup3->SetCaption(ToCp1252(u"Schlüssel zu kurz?"));
+    RadioGroup3->SetItems({ToCp1252(u"erneut anhängen"), "warten auf Ziffern"});
     RadioGroup3->SetItemIndex(-1);
 
     // Status bar: label and value in pairs; the last three panels stay empty.
     StatusBar1->AddPanel(100, "Zahlensystem:");
-    StatusBar1->AddPanel(100, "Dezimal");
+    StatusBar1->AddPanel(100, FormatText(NumberFormat::Decimal));
     StatusBar1->AddPanel(160, "Mathematisches Verfahren:");
-    StatusBar1->AddPanel(100, "Addition");
-    StatusBar1->AddPanel(145, Text(u"Schlüssellänge hinreichend?:"));
+    StatusBar1->AddPanel(100, DirectionItemText(OperationDirection::Addition));
+    StatusBar1->AddPanel(145, ToCp1252(u"Schlüssellänge hinreichend?:"));
     StatusBar1->AddPanel(75, "derzeit JA!!!");
     StatusBar1->AddPanel(50, "");
     StatusBar1->AddPanel(50, "");

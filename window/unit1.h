@@ -17,12 +17,19 @@ class TRadioGroup;
 class TStaticText;
 class TStatusBar;
 
-// The saved streams, empty at start, and the bound of the five-group loop. They belong to the
-// unit, not to the window, and are released in reverse order at the end of the program.
+// The saved streams, empty at start. They belong to the unit, not to the window, and are released
+// in reverse order at the end of the program.
 extern std::string BaseStream;
 extern std::string KeyStream;
 extern std::string ResultStream;
+// The length of the last five-group text, 0 at start. Nothing in the program reads it; only
+// tests do.
 extern int GroupLength;
+
+// Lets the error box show the conversion error's whole message, a NUL in it included (what()
+// stops at the first NUL). Start-up calls it once the application object exists, and so does
+// every test or benchmark main that shows the window.
+void AddConvertErrorReader();
 
 class TForm1 : public TForm {
     Q_OBJECT

@@ -80,6 +80,7 @@ int RunChild(const std::string& step) {
     char name[] = "low_memory_child";
     char* argv[] = {name, nullptr};
     TApplication application(argc, argv);
+    AddConvertErrorReader();
     MessageRecorder recorder;
     TForm1 form;
     form.show();

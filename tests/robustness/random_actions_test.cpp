@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/window_cases.h"
 #include "tests/window/window_state.h"
 #include "toolkit/cp1252.h"
 #include "toolkit/messagebox.h"
@@ -35,20 +36,34 @@
 
 namespace {
 
+// The handlers the test follows.
+enum class Handler {
+    Button1,
+    BitBtn1,
+    BitBtn2,
+    BitBtn3,
+    BitBtn5,
+    BitBtn6,
+    BitBtn7,
+    BitBtn8,
+    RadioGroup1,
+    RadioGroup2,
+};
+
+const std::string& NameOf(Handler handler) {
+    static const std::string kNames[] = {"Button1",     "BitBtn1",    "BitBtn2", "BitBtn3",
+                                         "BitBtn5",     "BitBtn6",    "BitBtn7", "BitBtn8",
+                                         "RadioGroup1", "RadioGroup2"};
+    return kNames[static_cast<int>(handler)];
+}
+
 // A handler that ran, and for the preparation whether it found a box without text and how its
 // warnings differed from those its boxes call for.
 struct Ran {
-    std::string handler;
+    Handler handler;
     bool emptyBox = false;
     std::string wrongWarnings = {};
 };
-
-const std::string kEmptyBox = "... keine der Eingabeboxen darf leer sein!";
-const std::string kShortKey = ToCp1252(u"... fügen Sie selbst in der Key-Box weitere Ziffern ein!");
-const std::string kBaseChanged =
-    ToCp1252(u"... beachten Sie, dass Ihr Eingabezahlenstrom verändert wurde!");
-const std::string kKeyChanged =
-    ToCp1252(u"... beachten Sie, dass Ihr Additionsstrom verändert wurde!");
 
 bool LosesCharacters(const std::string& text) {
     return text.find_first_not_of("0123456789ABCDEF") != std::string::npos;
@@ -100,22 +115,23 @@ WindowState Follow(WindowState state, const Ran& ran, std::string& error) {
                 return true;
             }
         }
-        error = ran.handler + " ran in " + Name(state);
+        error = NameOf(ran.handler) + " ran in " + Name(state);
         return false;
     };
     using S = WindowState;
-    if (ran.handler == "BitBtn5") {
+    using H = Handler;
+    if (ran.handler == H::BitBtn5) {
         only({S::Editing, S::Refused});
         return ran.emptyBox ? S::Refused : S::Prepared;
     }
-    if (ran.handler == "Button1") {
+    if (ran.handler == H::Button1) {
         only({S::Prepared});
         return S::Computed;
     }
-    if (ran.handler == "BitBtn3") {
+    if (ran.handler == H::BitBtn3) {
         return S::Editing;
     }
-    if (ran.handler == "RadioGroup2" || ran.handler == "BitBtn1" || ran.handler == "BitBtn2") {
+    if (ran.handler == H::RadioGroup2 || ran.handler == H::BitBtn1 || ran.handler == H::BitBtn2) {
         only({S::Editing});
         return S::Editing;
     }
@@ -125,16 +141,16 @@ WindowState Follow(WindowState state, const Ran& ran, std::string& error) {
 class RandomUse {
   public:
     explicit RandomUse(unsigned seed) : random_(seed) {
-        Wrap(form_.Button1, "Button1");
-        Wrap(form_.BitBtn1, "BitBtn1");
-        Wrap(form_.BitBtn2, "BitBtn2");
-        Wrap(form_.BitBtn3, "BitBtn3");
-        Wrap(form_.BitBtn5, "BitBtn5");
-        Wrap(form_.BitBtn6, "BitBtn6");
-        Wrap(form_.BitBtn7, "BitBtn7");
-        Wrap(form_.BitBtn8, "BitBtn8");
-        Wrap(form_.RadioGroup1, "RadioGroup1");
-        Wrap(form_.RadioGroup2, "RadioGroup2");
+        Wrap(form_.Button1, Handler::Button1);
+        Wrap(form_.BitBtn1, Handler::BitBtn1);
+        Wrap(form_.BitBtn2, Handler::BitBtn2);
+        Wrap(form_.BitBtn3, Handler::BitBtn3);
+        Wrap(form_.BitBtn5, Handler::BitBtn5);
+        Wrap(form_.BitBtn6, Handler::BitBtn6);
+        Wrap(form_.BitBtn7, Handler::BitBtn7);
+        Wrap(form_.BitBtn8, Handler::BitBtn8);
+        Wrap(form_.RadioGroup1, Handler::RadioGroup1);
+        Wrap(form_.RadioGroup2, Handler::RadioGroup2);
         // The file keys load and save real files of a folder of the run's own, never through a
         // dialog that would wait for a user.
         files_.openName = folder_.filePath(QStringLiteral("stream"));
@@ -167,7 +183,7 @@ class RandomUse {
         WindowState expected = before;
         std::string error;
         for (const Ran& ran : ran_) {
-            ++runs[ran.handler];
+            ++runs[NameOf(ran.handler)];
             if (!ran.wrongWarnings.empty()) {
                 return ran.wrongWarnings;
             }
@@ -191,7 +207,7 @@ class RandomUse {
         if (now != expected) {
             std::string handlers;
             for (const Ran& ran : ran_) {
-                handlers += " " + ran.handler + (ran.emptyBox ? "(empty box)" : "");
+                handlers += " " + NameOf(ran.handler) + (ran.emptyBox ? "(empty box)" : "");
             }
             return std::string("state ") + Name(now) + ", expected " + Name(expected) + " (from " +
                    Name(before) + "; ran:" + handlers + ")";
@@ -204,30 +220,33 @@ class RandomUse {
     std::map<std::string, long> states;
 
   private:
-    std::vector<TMemo*> Writes(const std::string& handler) const {
-        if (handler == "BitBtn1" || handler == "BitBtn6") {
-            return {form_.Memo1};
+    std::vector<TMemo*> Writes(Handler handler) const {
+        switch (handler) {
+            case Handler::BitBtn1:
+            case Handler::BitBtn6:
+                return {form_.Memo1};
+            case Handler::BitBtn2:
+            case Handler::BitBtn7:
+                return {form_.Memo2};
+            case Handler::Button1:
+            case Handler::BitBtn8:
+                return {form_.Memo3};
+            case Handler::BitBtn5:
+                return {form_.Memo1, form_.Memo2};
+            case Handler::BitBtn3:
+                return {form_.Memo1, form_.Memo2, form_.Memo3};
+            case Handler::RadioGroup1:
+            case Handler::RadioGroup2:
+                return {};
         }
-        if (handler == "BitBtn2" || handler == "BitBtn7") {
-            return {form_.Memo2};
-        }
-        if (handler == "Button1" || handler == "BitBtn8") {
-            return {form_.Memo3};
-        }
-        if (handler == "BitBtn5") {
-            return {form_.Memo1, form_.Memo2};
-        }
-        if (handler == "BitBtn3") {
-            return {form_.Memo1, form_.Memo2, form_.Memo3};
-        }
-        return {};  // the radio groups
+        return {};
     }
 
     template <class Control>
-    void Wrap(Control* control, const char* name) {
-        control->OnClick = [this, name, handler = control->OnClick](QObject* sender) {
-            Ran ran{name};
-            const bool preparation = ran.handler == "BitBtn5";
+    void Wrap(Control* control, Handler which) {
+        control->OnClick = [this, which, handler = control->OnClick](QObject* sender) {
+            Ran ran{which};
+            const bool preparation = which == Handler::BitBtn5;
             std::vector<std::string> expected;
             if (preparation) {
                 ran.emptyBox = form_.Memo1->TextLength() == 0 || form_.Memo2->TextLength() == 0;
@@ -289,12 +308,48 @@ class RandomUse {
         QTest::keyClick(Target(), key, modifiers);
     }
 
+    // The kinds of step, and how often each comes: a weighted table.
+    enum class Kind {
+        ClickButton,
+        ChooseItem,
+        ClickInBox,
+        Key,
+        AltLetter,
+        Type,
+        Paste,
+        Focus,
+        ClickAnywhere,
+        SetDigits
+    };
+    struct Weighted {
+        Kind kind;
+        int weight;
+    };
+    static constexpr Weighted kKinds[] = {
+        {Kind::ClickButton, 3},   {Kind::ChooseItem, 2}, {Kind::ClickInBox, 1}, {Kind::Key, 2},
+        {Kind::AltLetter, 1},     {Kind::Type, 3},       {Kind::Paste, 2},      {Kind::Focus, 1},
+        {Kind::ClickAnywhere, 1}, {Kind::SetDigits, 1},
+    };
+
+    Kind PickKind() {
+        int total = 0;
+        for (const Weighted& k : kKinds) {
+            total += k.weight;
+        }
+        int draw = Below(total);
+        for (const Weighted& k : kKinds) {
+            if (draw < k.weight) {
+                return k.kind;
+            }
+            draw -= k.weight;
+        }
+        return kKinds[0].kind;
+    }
+
     std::string Act() {
         std::ostringstream what;
-        switch (Below(17)) {
-            case 0:
-            case 1:
-            case 2: {
+        switch (PickKind()) {
+            case Kind::ClickButton: {
                 TButton* const buttons[] = {form_.Button1, form_.BitBtn1, form_.BitBtn2,
                                             form_.BitBtn3, form_.BitBtn4, form_.BitBtn5,
                                             form_.BitBtn6, form_.BitBtn7, form_.BitBtn8};
@@ -304,8 +359,7 @@ class RandomUse {
                 what << "click " << button->objectName().toStdString();
                 break;
             }
-            case 3:
-            case 4: {
+            case Kind::ChooseItem: {
                 TRadioGroup* const groups[] = {form_.RadioGroup1, form_.RadioGroup2,
                                                form_.RadioGroup3};
                 const int g = Below(3);
@@ -315,7 +369,7 @@ class RandomUse {
                 what << "choose RadioGroup" << g + 1 << " item " << item;
                 break;
             }
-            case 5: {
+            case Kind::ClickInBox: {
                 TMemo* box = AnyBox();
                 const QPoint at(Below(std::max(1, box->width())),
                                 Below(std::max(1, box->height())));
@@ -324,7 +378,7 @@ class RandomUse {
                 what << "click " << box->objectName().toStdString();
                 break;
             }
-            case 15: {
+            case Kind::ClickAnywhere: {
                 // Anywhere in the window: labels, group boxes, the status bar, borders.
                 const QPoint at(Below(form_.width()), Below(form_.height()));
                 QWidget* hit = form_.childAt(at);
@@ -335,8 +389,7 @@ class RandomUse {
                      << target->objectName().toStdString();
                 break;
             }
-            case 6:
-            case 7: {
+            case Kind::Key: {
                 struct Named {
                     Qt::Key key;
                     Qt::KeyboardModifiers modifiers;
@@ -376,16 +429,14 @@ class RandomUse {
                 Key(key.key, key.modifiers);
                 break;
             }
-            case 8: {
+            case Kind::AltLetter: {
                 // Alt and a letter: the buttons' mnemonics, and letters that are none.
                 const char letter = static_cast<char>('A' + Below(26));
                 what << "Alt+" << letter << " in " << Target()->objectName().toStdString();
                 Key(static_cast<Qt::Key>(Qt::Key_A + (letter - 'A')), Qt::AltModifier);
                 break;
             }
-            case 9:
-            case 10:
-            case 11: {
+            case Kind::Type: {
                 // Typing, into whatever has the focus.
                 const QString text = FromCp1252(Bytes(static_cast<std::size_t>(1 + Below(8))));
                 what << "type " << text.size() << " characters in "
@@ -396,8 +447,7 @@ class RandomUse {
                 }
                 break;
             }
-            case 12:
-            case 13: {
+            case Kind::Paste: {
                 TMemo* box = AnyBox();
                 const std::string text = Stream();
                 QString clip = FromCp1252(text);
@@ -413,7 +463,7 @@ class RandomUse {
                      << box->objectName().toStdString();
                 break;
             }
-            case 14: {
+            case Kind::Focus: {
                 // Focus somewhere else, as a click on a control would put it.
                 QWidget* const controls[] = {form_.Memo1,       form_.Memo2,   form_.Memo3,
                                              form_.Button1,     form_.BitBtn5, form_.BitBtn3,
@@ -423,7 +473,7 @@ class RandomUse {
                 what << "focus " << control->objectName().toStdString();
                 break;
             }
-            default: {
+            case Kind::SetDigits: {
                 // Digits straight into a box, as a program would set them, so that whole runs of
                 // preparation and computation happen often.
                 TMemo* box = Below(2) == 0 ? form_.Memo1 : form_.Memo2;
@@ -457,10 +507,7 @@ TEST(RandomActions, EveryStepLeavesTheStateTheHandlersLeadTo) {
         FromEnvironment("QUORVEL_RANDOM_SEED", static_cast<long>(std::random_device{}())));
     const long steps = FromEnvironment("QUORVEL_RANDOM_STEPS", 5000);
     std::cout << "QUORVEL_RANDOM_SEED=" << seed << " QUORVEL_RANDOM_STEPS=" << steps << std::endl;
-    BaseStream.clear();
-    KeyStream.clear();
-    ResultStream.clear();
-    GroupLength = 0;
+    ResetUnitStreams();
 
     RandomUse use(seed);
     std::vector<std::string> recent;
@@ -501,6 +548,7 @@ TEST(RandomActions, EveryStepLeavesTheStateTheHandlersLeadTo) {
 
 int main(int argc, char** argv) {
     TApplication application(argc, argv);
+    AddConvertErrorReader();
     // Closing the window is one of the random steps; the test opens it again.
     QApplication::setQuitOnLastWindowClosed(false);
     testing::InitGoogleTest(&argc, argv);

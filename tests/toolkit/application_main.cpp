@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "toolkit/tapplication.h"
+#include "toolkit/tmemo_accessible.h"
 
 int main(int argc, char** argv) {
     TApplication application(argc, argv);
+    // The boxes here stand without a form, which would install it.
+    MemoAccessible::Install();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -150,15 +150,39 @@ class MemoTest : public testing::Test {
 
 // ---- Keys -----------------------------------------------------------------------------------
 
+// The text of a case with its selection marked in it: "|" is the caret, "^" the other end of
+// the selection where there is one ("1^234|56": "234" selected, the caret after "4").
+struct Marked {
+    std::string text;
+    std::int64_t anchor = 0;
+    std::int64_t caret = 0;
+};
+
+Marked Unmark(std::string_view marked) {
+    Marked m;
+    bool anchorSeen = false;
+    for (char c : marked) {
+        const auto here = static_cast<std::int64_t>(m.text.size());
+        if (c == '|') {
+            m.caret = here;
+        } else if (c == '^') {
+            m.anchor = here;
+            anchorSeen = true;
+        } else {
+            m.text += c;
+        }
+    }
+    if (!anchorSeen) {
+        m.anchor = m.caret;
+    }
+    return m;
+}
+
 struct KeyCase {
     const char* name;
-    std::string text;
-    std::int64_t anchor;
-    std::int64_t caret;
+    const char* before;  // marked
     const char* keys;
-    std::string after;
-    std::int64_t afterAnchor;
-    std::int64_t afterCaret;
+    const char* after;  // marked
 };
 
 void PrintTo(const KeyCase& c, std::ostream* out) {
@@ -170,98 +194,94 @@ class MemoKeys : public MemoTest, public testing::WithParamInterface<KeyCase> {}
 // At 10 columns, so that "0123456789abcdefghij" is two rows.
 TEST_P(MemoKeys, LeaveTextAndSelectionAsExpected) {
     const KeyCase& c = GetParam();
+    const Marked before = Unmark(c.before);
+    const Marked after = Unmark(c.after);
     SetColumns(10);
-    Load(c.text, c.anchor, c.caret);
+    Load(before.text, before.anchor, before.caret);
     Press(&memo_, c.keys);
-    EXPECT_EQ(memo_.Text(), c.after);
-    EXPECT_EQ(memo_.AnchorPos(), c.afterAnchor);
-    EXPECT_EQ(memo_.CaretPos(), c.afterCaret);
+    EXPECT_EQ(memo_.Text(), after.text);
+    EXPECT_EQ(memo_.AnchorPos(), after.anchor);
+    EXPECT_EQ(memo_.CaretPos(), after.caret);
 }
-
-const std::string kTwoRows = "0123456789abcdefghij";
 
 INSTANTIATE_TEST_SUITE_P(
     Editing, MemoKeys,
     testing::Values(
-        KeyCase{"typing inserts at the caret", "1234", 2, 2, "'ab'", "12ab34", 4, 4},
-        KeyCase{"typing replaces the selection", "123456", 1, 4, "'x'", "1x56", 2, 2},
-        KeyCase{"umlauts and the euro sign are one character each", "", 0, 0, "'äß€'",
-                "\xE4\xDF\x80", 3, 3},
-        KeyCase{"a character outside the code page becomes ?", "1", 1, 1, "'日'", "1?", 2, 2},
-        KeyCase{"Enter inserts CR LF", "12", 1, 1, "Return", "1\r\n2", 3, 3},
-        KeyCase{"keypad Enter inserts CR LF", "12", 1, 1, "Enter", "1\r\n2", 3, 3},
-        KeyCase{"Backspace removes a CR LF as one", "1\r\n2", 3, 3, "Backspace", "12", 1, 1},
-        KeyCase{"Delete removes a CR LF as one", "1\r\n2", 1, 1, "Del", "12", 1, 1},
-        KeyCase{"Backspace removes a lone CR alone", "1\r2", 2, 2, "Backspace", "12", 1, 1},
-        KeyCase{"a line break that a deletion makes keeps the caret out of it", "a\rx\nb", 3, 3,
-                "Backspace", "a\r\nb", 1, 1},
-        KeyCase{"Backspace at the start does nothing", "12", 0, 0, "Backspace", "12", 0, 0},
-        KeyCase{"Delete at the end does nothing", "12", 2, 2, "Del", "12", 2, 2},
-        KeyCase{"Backspace removes the selection", "123456", 4, 1, "Backspace", "156", 1, 1},
-        KeyCase{"Ctrl+Backspace removes the word before", "12 345", 6, 6, "Ctrl+Backspace", "12 ",
-                3, 3},
-        KeyCase{"Ctrl+Delete removes up to the next word", "12 345", 0, 0, "Ctrl+Del", "345", 0, 0},
-        KeyCase{"Tab is never typed", "12", 1, 1, "Tab, Shift+Tab", "12", 1, 1},
-        KeyCase{"Escape does nothing", "12", 0, 2, "Esc", "12", 0, 2},
-        KeyCase{"Alt with a letter is not typed", "12", 1, 1, "Alt+W", "12", 1, 1},
-        KeyCase{"Ctrl with a letter is not typed", "12", 1, 1, "Ctrl+Q", "12", 1, 1}));
+        KeyCase{"typing inserts at the caret", "12|34", "'ab'", "12ab|34"},
+        KeyCase{"typing replaces the selection", "1^234|56", "'x'", "1x|56"},
+        KeyCase{"umlauts and the euro sign are one character each", "|", "'äß€'", "\xE4\xDF\x80|"},
+        KeyCase{"a character outside the code page becomes ?", "1|", "'日'", "1?|"},
+        KeyCase{"Enter inserts CR LF", "1|2", "Return", "1\r\n|2"},
+        KeyCase{"keypad Enter inserts CR LF", "1|2", "Enter", "1\r\n|2"},
+        KeyCase{"Backspace removes a CR LF as one", "1\r\n|2", "Backspace", "1|2"},
+        KeyCase{"Delete removes a CR LF as one", "1|\r\n2", "Del", "1|2"},
+        KeyCase{"Backspace removes a lone CR alone", "1\r|2", "Backspace", "1|2"},
+        KeyCase{"a line break that a deletion makes keeps the caret out of it", "a\rx|\nb",
+                "Backspace", "a|\r\nb"},
+        KeyCase{"Backspace at the start does nothing", "|12", "Backspace", "|12"},
+        KeyCase{"Delete at the end does nothing", "12|", "Del", "12|"},
+        KeyCase{"Backspace removes the selection", "1|234^56", "Backspace", "1|56"},
+        KeyCase{"Ctrl+Backspace removes the word before", "12 345|", "Ctrl+Backspace", "12 |"},
+        KeyCase{"Ctrl+Delete removes up to the next word", "|12 345", "Ctrl+Del", "|345"},
+        KeyCase{"Tab is never typed", "1|2", "Tab, Shift+Tab", "1|2"},
+        KeyCase{"Escape does nothing", "^12|", "Esc", "^12|"},
+        KeyCase{"Alt with a letter is not typed", "1|2", "Alt+W", "1|2"},
+        KeyCase{"Ctrl with a letter is not typed", "1|2", "Ctrl+Q", "1|2"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Moving, MemoKeys,
     testing::Values(
-        KeyCase{"Right steps over CR LF as one", "1\r\n2", 1, 1, "Right", "1\r\n2", 3, 3},
-        KeyCase{"Left steps over CR LF as one", "1\r\n2", 3, 3, "Left", "1\r\n2", 1, 1},
-        KeyCase{"Left ends a selection at its start", "123456", 2, 5, "Left", "123456", 2, 2},
-        KeyCase{"Right ends a selection at its end", "123456", 5, 2, "Right", "123456", 5, 5},
-        KeyCase{"Shift+Left selects", "123456", 4, 4, "Shift+Left, Shift+Left", "123456", 4, 2},
-        KeyCase{"Ctrl+Right goes to the next word", "12 34  56", 0, 0, "Ctrl+Right, Ctrl+Right",
-                "12 34  56", 7, 7},
-        KeyCase{"Ctrl+Left goes to the word start", "12 34  56", 9, 9, "Ctrl+Left, Ctrl+Left",
-                "12 34  56", 3, 3},
-        KeyCase{"Ctrl+Right at a line end goes to the next line", "12\r\n34", 2, 2, "Ctrl+Right",
-                "12\r\n34", 4, 4},
-        KeyCase{"Ctrl+Left at a line start goes to the line end before", "12\r\n34", 4, 4,
-                "Ctrl+Left", "12\r\n34", 2, 2},
-        KeyCase{"Ctrl+Shift+Right selects a word", "12 34", 0, 0, "Ctrl+Shift+Right", "12 34", 0,
-                3},
-        KeyCase{"Ctrl+Home and Ctrl+End", "12\r\n34", 1, 1, "Ctrl+End", "12\r\n34", 6, 6},
-        KeyCase{"Ctrl+Shift+Home selects to the start", "12\r\n34", 5, 5, "Ctrl+Shift+Home",
-                "12\r\n34", 5, 0},
-        KeyCase{"Home goes to the start of the row", kTwoRows, 13, 13, "Home", kTwoRows, 10, 10},
-        KeyCase{"End goes to the end of the row", kTwoRows, 3, 3, "End", kTwoRows, 10, 10},
-        KeyCase{"typing at the end of a wrapped row", kTwoRows, 3, 3, "End, 'x'",
-                "0123456789xabcdefghij", 11, 11},
-        KeyCase{"Shift+Home selects to the row start", kTwoRows, 15, 15, "Shift+Home", kTwoRows, 15,
-                10},
-        KeyCase{"Down keeps the column", kTwoRows, 3, 3, "Down", kTwoRows, 13, 13},
-        KeyCase{"Up keeps the column", kTwoRows, 13, 13, "Up", kTwoRows, 3, 3},
+        KeyCase{"Right steps over CR LF as one", "1|\r\n2", "Right", "1\r\n|2"},
+        KeyCase{"Left steps over CR LF as one", "1\r\n|2", "Left", "1|\r\n2"},
+        KeyCase{"Left ends a selection at its start", "12^345|6", "Left", "12|3456"},
+        KeyCase{"Right ends a selection at its end", "12|345^6", "Right", "12345|6"},
+        KeyCase{"Shift+Left selects", "1234|56", "Shift+Left, Shift+Left", "12|34^56"},
+        KeyCase{"Ctrl+Right goes to the next word", "|12 34  56", "Ctrl+Right, Ctrl+Right",
+                "12 34  |56"},
+        KeyCase{"Ctrl+Left goes to the word start", "12 34  56|", "Ctrl+Left, Ctrl+Left",
+                "12 |34  56"},
+        KeyCase{"Ctrl+Right at a line end goes to the next line", "12|\r\n34", "Ctrl+Right",
+                "12\r\n|34"},
+        KeyCase{"Ctrl+Left at a line start goes to the line end before", "12\r\n|34", "Ctrl+Left",
+                "12|\r\n34"},
+        KeyCase{"Ctrl+Shift+Right selects a word", "|12 34", "Ctrl+Shift+Right", "^12 |34"},
+        KeyCase{"Ctrl+Home and Ctrl+End", "1|2\r\n34", "Ctrl+End", "12\r\n34|"},
+        KeyCase{"Ctrl+Shift+Home selects to the start", "12\r\n3|4", "Ctrl+Shift+Home",
+                "|12\r\n3^4"},
+        KeyCase{"Home goes to the start of the row", "0123456789abc|defghij", "Home",
+                "0123456789|abcdefghij"},
+        KeyCase{"End goes to the end of the row", "012|3456789abcdefghij", "End",
+                "0123456789|abcdefghij"},
+        KeyCase{"typing at the end of a wrapped row", "012|3456789abcdefghij", "End, 'x'",
+                "0123456789x|abcdefghij"},
+        KeyCase{"Shift+Home selects to the row start", "0123456789abcde|fghij", "Shift+Home",
+                "0123456789|abcde^fghij"},
+        KeyCase{"Down keeps the column", "012|3456789abcdefghij", "Down", "0123456789abc|defghij"},
+        KeyCase{"Up keeps the column", "0123456789abc|defghij", "Up", "012|3456789abcdefghij"},
         KeyCase{"Up and Down come back to the column over a short row",
-                "0123456789\r\n12\r\n0123456789", 7, 7, "Down, Down",
-                "0123456789\r\n12\r\n0123456789", 23, 23},
-        KeyCase{"Down on the last row stays", "1234", 2, 2, "Down", "1234", 2, 2},
-        KeyCase{"Page Down on a short text goes to its last row", kTwoRows, 2, 2, "PgDown",
-                kTwoRows, 12, 12},
-        KeyCase{"Ctrl+A selects everything", "12\r\n3", 1, 1, "Ctrl+A", "12\r\n3", 0, 5}));
+                "0123456|789\r\n12\r\n0123456789", "Down, Down", "0123456789\r\n12\r\n0123456|789"},
+        KeyCase{"Down on the last row stays", "12|34", "Down", "12|34"},
+        KeyCase{"Page Down on a short text goes to its last row", "01|23456789abcdefghij", "PgDown",
+                "0123456789ab|cdefghij"},
+        KeyCase{"Ctrl+A selects everything", "1|2\r\n3", "Ctrl+A", "^12\r\n3|"}));
 
 INSTANTIATE_TEST_SUITE_P(
     UndoRedo, MemoKeys,
     testing::Values(
-        KeyCase{"typing is one step", "", 0, 0, "'123', Ctrl+Z", "", 0, 0},
-        KeyCase{"Enter belongs to the typing", "", 0, 0, "'12', Return, '3', Ctrl+Z", "", 0, 0},
-        KeyCase{"a caret move ends the step", "", 0, 0, "'12', Left, '3', Ctrl+Z", "12", 1, 1},
-        KeyCase{"a run of Backspace is one step", "12345", 5, 5,
-                "Backspace, Backspace, Backspace, Ctrl+Z", "12345", 5, 5},
-        KeyCase{"a run of Delete is one step", "12345", 0, 0, "Del, Del, Ctrl+Z", "12345", 0, 0},
-        KeyCase{"undo gives back the selection typed over", "abcdef", 1, 4, "'xy', Ctrl+Z",
-                "abcdef", 1, 4},
-        KeyCase{"Ctrl+Y redoes", "", 0, 0, "'12', Ctrl+Z, Ctrl+Y", "12", 2, 2},
-        KeyCase{"Ctrl+Shift+Z redoes", "", 0, 0, "'12', Ctrl+Z, Ctrl+Shift+Z", "12", 2, 2},
-        KeyCase{"steps are undone and redone in order", "", 0, 0,
-                "'1', Left, '2', Ctrl+Z, Ctrl+Z, Ctrl+Y, Ctrl+Y", "21", 1, 1},
-        KeyCase{"an edit forgets what was undone", "", 0, 0, "'1', Ctrl+Z, '2', Ctrl+Y", "2", 1, 1},
-        KeyCase{"cut is one step", "12345", 1, 3, "Ctrl+X, Ctrl+Z", "12345", 1, 3},
-        KeyCase{"with nothing to undo, nothing happens", "12", 1, 1, "Ctrl+Z, Ctrl+Y", "12", 1,
-                1}));
+        KeyCase{"typing is one step", "|", "'123', Ctrl+Z", "|"},
+        KeyCase{"Enter belongs to the typing", "|", "'12', Return, '3', Ctrl+Z", "|"},
+        KeyCase{"a caret move ends the step", "|", "'12', Left, '3', Ctrl+Z", "1|2"},
+        KeyCase{"a run of Backspace is one step", "12345|",
+                "Backspace, Backspace, Backspace, Ctrl+Z", "12345|"},
+        KeyCase{"a run of Delete is one step", "|12345", "Del, Del, Ctrl+Z", "|12345"},
+        KeyCase{"undo gives back the selection typed over", "a^bcd|ef", "'xy', Ctrl+Z", "a^bcd|ef"},
+        KeyCase{"Ctrl+Y redoes", "|", "'12', Ctrl+Z, Ctrl+Y", "12|"},
+        KeyCase{"Ctrl+Shift+Z redoes", "|", "'12', Ctrl+Z, Ctrl+Shift+Z", "12|"},
+        KeyCase{"steps are undone and redone in order", "|",
+                "'1', Left, '2', Ctrl+Z, Ctrl+Z, Ctrl+Y, Ctrl+Y", "2|1"},
+        KeyCase{"an edit forgets what was undone", "|", "'1', Ctrl+Z, '2', Ctrl+Y", "2|"},
+        KeyCase{"cut is one step", "1^23|45", "Ctrl+X, Ctrl+Z", "1^23|45"},
+        KeyCase{"with nothing to undo, nothing happens", "1|2", "Ctrl+Z, Ctrl+Y", "1|2"}));
 
 TEST_F(MemoTest, TabMovesTheFocusOn) {
     QWidget window;

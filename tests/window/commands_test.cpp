@@ -5,10 +5,10 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "tests/support/window_cases.h"
 #include "tests/window/window_state.h"
 #include "toolkit/cp1252.h"
 #include "toolkit/messagebox.h"
-#include "toolkit/tapplication.h"
 #include "toolkit/tbitbtn.h"
 #include "toolkit/tbutton.h"
 #include "toolkit/tmemo.h"
@@ -18,22 +18,13 @@
 
 namespace {
 
-const std::string kEmptyBox = "... keine der Eingabeboxen darf leer sein!";
-const std::string kShortKey = ToCp1252(u"... fügen Sie selbst in der Key-Box weitere Ziffern ein!");
-const std::string kBaseChanged =
-    ToCp1252(u"... beachten Sie, dass Ihr Eingabezahlenstrom verändert wurde!");
-const std::string kKeyChanged =
-    ToCp1252(u"... beachten Sie, dass Ihr Additionsstrom verändert wurde!");
 const std::string kBlockView = ToCp1252(u"Fünfer-Gruppen schalten");
 const std::string kGroupedView = "Blocktext schalten";
 
 class Window : public testing::Test {
   protected:
     void SetUp() override {
-        BaseStream.clear();
-        KeyStream.clear();
-        ResultStream.clear();
-        GroupLength = 0;
+        ResetUnitStreams();
         form_.show();
     }
 
@@ -93,16 +84,18 @@ TEST_F(Window, MainRoadFromPreparationToReset) {
 // ---------------------------------------------------------------------------------------------
 // Preparation
 
+// A field left out of a row has its usual value: no policy chosen, no warning, the streams not
+// saved, the window prepared.
 struct Preparation {
     const char* name;
     std::string base;
     std::string key;
-    int policy;  // RadioGroup3: -1 none, 0 append again, 1 wait for digits
-    std::vector<std::string> warnings;
+    int policy = -1;  // RadioGroup3: -1 none, 0 append again, 1 wait for digits
+    std::vector<std::string> warnings = {};
     std::string baseAfter;
     std::string keyAfter;
-    bool cleaned;  // the streams were saved
-    WindowState state;
+    bool cleaned = false;  // the streams were saved
+    WindowState state = WindowState::Prepared;
     std::string panel5;
 };
 
@@ -116,127 +109,105 @@ const std::string kStartKey = "271744615590217364418855027136\r\n";
 std::vector<Preparation> Preparations() {
     using S = WindowState;
     return {
-        {"start texts: nothing to extend, key longer so nothing cleaned",
-         kStartBase,
-         kStartKey,
-         -1,
-         {},
-         kStartBase,
-         kStartKey,
-         false,
-         S::Prepared,
-         "JA"},
-        {"empty base box is refused",
-         "",
-         "123",
-         -1,
-         {kEmptyBox},
-         "",
-         "123",
-         false,
-         S::Refused,
-         "JA"},
-        {"empty key box is refused",
-         "123",
-         "",
-         0,
-         {kEmptyBox},
-         "123",
-         "",
-         false,
-         S::Refused,
-         "NEIN"},
-        {"a blank is not empty", " ", "\r\n", -1, {}, " ", "\r\n", false, S::Prepared, "JA"},
-        {"short key appended once, then cleaned",
-         "12345",
-         "12",
-         0,
-         {},
-         "12345",
-         "1212",
-         true,
-         S::Prepared,
-         "NEIN"},
-        {"short key without a policy only warns",
-         "12345",
-         "12",
-         -1,
-         {kShortKey},
-         "12345",
-         "12",
-         true,
-         S::Prepared,
-         "NEIN"},
-        {"short key while waiting for digits only warns",
-         "12345",
-         "12",
-         1,
-         {kShortKey},
-         "12345",
-         "12",
-         true,
-         S::Prepared,
-         "NEIN"},
-        {"extension past the base skips the cleaning",
-         "12345",
-         "1234",
-         0,
-         {},
-         "12345",
-         "12341234",
-         false,
-         S::Prepared,
-         "JA"},
-        {"base loses a lower-case letter and a blank",
-         "12a 3",
-         "12345",
-         -1,
-         {kBaseChanged},
-         "123",
-         "12345",
-         true,
-         S::Prepared,
-         "JA"},
-        {"longer key keeps its blank",
-         "123",
-         "12 45",
-         -1,
-         {},
-         "123",
-         "12 45",
-         false,
-         S::Prepared,
-         "JA"},
-        {"lower-case hex letters are removed whatever the format",
-         "ff",
-         "12",
-         -1,
-         {kBaseChanged},
-         "",
-         "12",
-         true,
-         S::Prepared,
-         "JA"},
-        {"a trailing line break costs one warning",
-         "1234\r\n",
-         "123456",
-         -1,
-         {kBaseChanged},
-         "1234",
-         "123456",
-         true,
-         S::Prepared,
-         "JA"},
-        {"one warning per changed stream, the base's first",
-         "1 2 3",
-         "1x2y3",
-         -1,
-         {kBaseChanged, kKeyChanged},
-         "123",
-         "123",
-         true,
-         S::Prepared,
-         "JA"},
+        {.name = "start texts: nothing to extend, key longer so nothing cleaned",
+         .base = kStartBase,
+         .key = kStartKey,
+         .baseAfter = kStartBase,
+         .keyAfter = kStartKey,
+         .panel5 = "JA"},
+        {.name = "empty base box is refused",
+         .base = "",
+         .key = "123",
+         .warnings = {kEmptyBox},
+         .baseAfter = "",
+         .keyAfter = "123",
+         .state = S::Refused,
+         .panel5 = "JA"},
+        {.name = "empty key box is refused",
+         .base = "123",
+         .key = "",
+         .policy = 0,
+         .warnings = {kEmptyBox},
+         .baseAfter = "123",
+         .keyAfter = "",
+         .state = S::Refused,
+         .panel5 = "NEIN"},
+        {.name = "a blank is not empty",
+         .base = " ",
+         .key = "\r\n",
+         .baseAfter = " ",
+         .keyAfter = "\r\n",
+         .panel5 = "JA"},
+        {.name = "short key appended once, then cleaned",
+         .base = "12345",
+         .key = "12",
+         .policy = 0,
+         .baseAfter = "12345",
+         .keyAfter = "1212",
+         .cleaned = true,
+         .panel5 = "NEIN"},
+        {.name = "short key without a policy only warns",
+         .base = "12345",
+         .key = "12",
+         .warnings = {kShortKey},
+         .baseAfter = "12345",
+         .keyAfter = "12",
+         .cleaned = true,
+         .panel5 = "NEIN"},
+        {.name = "short key while waiting for digits only warns",
+         .base = "12345",
+         .key = "12",
+         .policy = 1,
+         .warnings = {kShortKey},
+         .baseAfter = "12345",
+         .keyAfter = "12",
+         .cleaned = true,
+         .panel5 = "NEIN"},
+        {.name = "extension past the base skips the cleaning",
+         .base = "12345",
+         .key = "1234",
+         .policy = 0,
+         .baseAfter = "12345",
+         .keyAfter = "12341234",
+         .panel5 = "JA"},
+        {.name = "base loses a lower-case letter and a blank",
+         .base = "12a 3",
+         .key = "12345",
+         .warnings = {kBaseChanged},
+         .baseAfter = "123",
+         .keyAfter = "12345",
+         .cleaned = true,
+         .panel5 = "JA"},
+        {.name = "longer key keeps its blank",
+         .base = "123",
+         .key = "12 45",
+         .baseAfter = "123",
+         .keyAfter = "12 45",
+         .panel5 = "JA"},
+        {.name = "lower-case hex letters are removed whatever the format",
+         .base = "ff",
+         .key = "12",
+         .warnings = {kBaseChanged},
+         .baseAfter = "",
+         .keyAfter = "12",
+         .cleaned = true,
+         .panel5 = "JA"},
+        {.name = "a trailing line break costs one warning",
+         .base = "1234\r\n",
+         .key = "123456",
+         .warnings = {kBaseChanged},
+         .baseAfter = "1234",
+         .keyAfter = "123456",
+         .cleaned = true,
+         .panel5 = "JA"},
+        {.name = "one warning per changed stream, the base's first",
+         .base = "1 2 3",
+         .key = "1x2y3",
+         .warnings = {kBaseChanged, kKeyChanged},
+         .baseAfter = "123",
+         .keyAfter = "123",
+         .cleaned = true,
+         .panel5 = "JA"},
     };
 }
 
@@ -262,14 +233,7 @@ TEST_P(Prepare, ExtendsWarnsAndCleansByTheRawLengths) {
     EXPECT_EQ(form_.Memo3->Text(), ToCp1252(u"????? ????? ...\r\n"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Prepare, testing::ValuesIn(Preparations()),
-                         [](const testing::TestParamInfo<Preparation>& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name) {
-                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, Prepare, testing::ValuesIn(Preparations()), RowName());
 
 TEST_F(Window, PreparationShowsTheOldBaseDuringItsWarningAndNoKeyDuringTheKeys) {
     Boxes("1 2", "3x4");
@@ -410,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(
     BaseAndResult, SavingToggle,
     testing::Values(Toggle{"base", &TForm1::BitBtn6, &TForm1::Memo1, &BaseStream},
                     Toggle{"result", &TForm1::BitBtn8, &TForm1::Memo3, &ResultStream}),
-    [](const testing::TestParamInfo<Toggle>& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST_F(Window, KeyToggleGroupsTheSavedKeyNotTheBox) {
     // Before any preparation the saved key is empty: the box is emptied, and stays so.
@@ -524,9 +488,3 @@ TEST_F(Window, EscapeClearsThroughTheFirstEnabledCancelButtonAndEnterGroupsTheBa
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    TApplication application(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "tests/support/window_cases.h"
 #include "toolkit/cp1252.h"
 #include "toolkit/messagebox.h"
 #include "toolkit/programtitle.h"
@@ -30,9 +31,7 @@ namespace {
 class Window : public testing::Test {
   protected:
     void SetUp() override {
-        BaseStream.clear();
-        KeyStream.clear();
-        ResultStream.clear();
+        ResetUnitStreams();
         form_.show();
         form_.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
@@ -444,7 +443,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"CtrlWIsNoAccessKey", "BitBtn1", Qt::Key_W, Qt::ControlModifier, {}},
         KeyCase{"SpaceOnAButtonClicksIt", "BitBtn7", Qt::Key_Space, kNone, {"BitBtn7"}},
         KeyCase{"ALetterOfNoCaptionDoesNothing", "BitBtn1", Qt::Key_X, Qt::AltModifier, {}}),
-    [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST_F(Keyboard, EscapeFallsBackToTheSecondCancelButtonAndThenToNothing) {
     form_.BitBtn5->setFocus();
@@ -664,7 +663,7 @@ INSTANTIATE_TEST_SUITE_P(
         ComputeCase{"BlankInTheKeyWithinTheBase", kDec, kAdd, "12", "1 ", kKept,
                     ConversionError(" "), "2"},
         ComputeCase{"KeyBeyondTheBaseMayHoldAnything", kDec, kAdd, "12", "34 xy", "46", "", "46"}),
-    [](const testing::TestParamInfo<ComputeCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST_F(Window, EnterOnTheComputeButtonAndTheProgramGoesOnAfterAnError) {
     form_.Memo1->SetText("1A");

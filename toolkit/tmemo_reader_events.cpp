@@ -1,0 +1,57 @@
+#include "toolkit/tmemo_reader_events.h"
+
+#include <QAccessible>
+#include <QWidget>
+#include <algorithm>
+#include <limits>
+
+#include "toolkit/cp1252.h"
+
+namespace {
+
+// Qt's interface counts in int; a longer text is cut off for it.
+int ToInt(std::int64_t value) {
+    return static_cast<int>(std::min<std::int64_t>(value, std::numeric_limits<int>::max()));
+}
+
+QString Capped(std::string_view text, std::int64_t window) {
+    return FromCp1252(text.substr(0, static_cast<std::size_t>(window)));
+}
+
+}  // namespace
+
+void AnnounceTextReplaced(QWidget* box, const QString& old, const QString& now) {
+    if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent event(box, 0, old, now);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void AnnounceTextEdited(QWidget* box, std::int64_t pos, std::string_view removed,
+                        std::string_view inserted, std::int64_t window) {
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    if (!removed.empty() && !inserted.empty()) {
+        QAccessibleTextUpdateEvent event(box, ToInt(pos), Capped(removed, window),
+                                         Capped(inserted, window));
+        QAccessible::updateAccessibility(&event);
+    } else if (!removed.empty()) {
+        QAccessibleTextRemoveEvent event(box, ToInt(pos), Capped(removed, window));
+        QAccessible::updateAccessibility(&event);
+    } else if (!inserted.empty()) {
+        QAccessibleTextInsertEvent event(box, ToInt(pos), Capped(inserted, window));
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void AnnounceSelection(QWidget* box, std::int64_t caret, std::int64_t selStart,
+                       std::int64_t selEnd) {
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    QAccessibleTextCursorEvent cursor(box, ToInt(caret));
+    QAccessible::updateAccessibility(&cursor);
+    QAccessibleTextSelectionEvent selection(box, ToInt(selStart), ToInt(selEnd));
+    QAccessible::updateAccessibility(&selection);
+}
