@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "bench/memcpy_row.h"
 #include "engine/combine.h"
 #include "engine/group.h"
 #include "engine/prepare.h"
@@ -28,18 +29,6 @@ std::string Digits(std::size_t n, std::string_view alphabet, unsigned seed) {
 
 void SetBytes(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
-}
-
-void Memcpy(benchmark::State& state) {
-    const auto n = static_cast<std::size_t>(state.range(0));
-    const std::string source = Digits(n, "0123456789", 1);
-    std::string target(n, ' ');
-    for (auto _ : state) {
-        std::memcpy(target.data(), source.data(), n);
-        benchmark::DoNotOptimize(target.data());
-        benchmark::ClobberMemory();
-    }
-    SetBytes(state);
 }
 
 template <NumberFormat format, OperationDirection direction>

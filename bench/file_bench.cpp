@@ -15,6 +15,7 @@
 #include <random>
 #include <string>
 
+#include "bench/memcpy_row.h"
 #include "toolkit/tmemo.h"
 
 namespace {
@@ -37,18 +38,6 @@ std::string Stream(std::size_t n, bool umlauts) {
 
 void SetBytes(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
-}
-
-void Memcpy(benchmark::State& state) {
-    const auto n = static_cast<std::size_t>(state.range(0));
-    const std::string source = Stream(n, false);
-    std::string target(n, ' ');
-    for (auto _ : state) {
-        std::memcpy(target.data(), source.data(), n);
-        benchmark::DoNotOptimize(target.data());
-        benchmark::ClobberMemory();
-    }
-    SetBytes(state);
 }
 
 void Load(benchmark::State& state, bool umlauts) {

@@ -38,6 +38,8 @@
 #include <thread>
 #include <vector>
 
+#include "bench/memcpy_row.h"
+
 extern char** environ;
 
 namespace {
@@ -400,19 +402,7 @@ BENCHMARK_CAPTURE(StartUp, no_session_bus, false)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
 
-// The machine's speed in the same run.
-void Memcpy64MiB(benchmark::State& state) {
-    const std::size_t size = std::size_t{64} << 20;
-    std::vector<char> from(size, 'x');
-    std::vector<char> to(size, 'y');
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), size);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
-}
-BENCHMARK(Memcpy64MiB)->Unit(benchmark::kMillisecond);
+BENCHMARK(Memcpy)->Arg(std::int64_t{64} << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

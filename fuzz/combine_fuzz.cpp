@@ -158,18 +158,6 @@ CombineOutcome PositionByPosition(std::string_view base, std::string_view key, N
     return {};
 }
 
-std::string_view Digits(NumberFormat format) {
-    switch (format) {
-        case NumberFormat::Decimal:
-            return "0123456789";
-        case NumberFormat::Binary:
-            return "01";
-        case NumberFormat::Hexadecimal:
-            return "0123456789ABCDEFabcdef";
-    }
-    return "0";
-}
-
 const char* KindName(CombineOutcome::Kind kind) {
     switch (kind) {
         case CombineOutcome::Kind::Done:
@@ -205,7 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         flags & 4 ? OperationDirection::Subtraction : OperationDirection::Addition;
     std::string streams(input.Rest());
     if (flags & 8) {
-        streams = MapOnto(streams, Digits(format));
+        streams = MapOnto(streams, PlainDigits(format));
     }
     const std::size_t split = cut % (streams.size() + 1);
     std::string base = streams.substr(0, split);

@@ -10,6 +10,7 @@
 #include "engine/group.h"
 #include "engine/prepare.h"
 #include "tests/cli/test_streams.h"
+#include "tests/oracle/oracle.h"
 
 namespace {
 
@@ -18,18 +19,6 @@ constexpr NumberFormat kFormats[] = {NumberFormat::Decimal, NumberFormat::Binary
 constexpr OperationDirection kDirections[] = {OperationDirection::Addition,
                                               OperationDirection::Subtraction};
 constexpr std::size_t kBlockSizes[] = {1, 2, 3, 5, 7, 16, 31, 32, 33, 64, 1000};
-
-std::string_view Alphabet(NumberFormat format) {
-    switch (format) {
-        case NumberFormat::Decimal:
-            return "0123456789";
-        case NumberFormat::Binary:
-            return "01";
-        case NumberFormat::Hexadecimal:
-            return "0123456789ABCDEFabcdef";
-    }
-    return "";
-}
 
 // What a stream must give: the first failing position found character by character (base
 // character, end of the key, key character, then in binary a digit above 1), the engine's
@@ -115,7 +104,7 @@ Expected RunCombine(const std::string& base, const std::string& key, NumberForma
 }
 
 std::string RandomDigits(std::mt19937& rng, NumberFormat format, std::size_t n) {
-    const std::string_view alphabet = Alphabet(format);
+    const std::string_view alphabet = PlainDigits(format);
     std::string text(n, '0');
     for (char& c : text) {
         c = alphabet[rng() % alphabet.size()];
@@ -330,7 +319,7 @@ TEST(KeyCommand, WritesExactlyTheDigitsOfTheFormat) {
             ASSERT_EQ(out.text.size(), length + 1);
             EXPECT_EQ(out.text.back(), '\n');
             const std::string_view digits =
-                format == NumberFormat::Hexadecimal ? "0123456789ABCDEF" : Alphabet(format);
+                format == NumberFormat::Hexadecimal ? "0123456789ABCDEF" : PlainDigits(format);
             EXPECT_EQ(out.text.find_first_not_of(digits), length) << out.text;
         }
     }

@@ -227,3 +227,15 @@ std::string PlainGroup(std::string_view text) {
     } while (i != groupLength);
     return grouped;
 }
+
+std::string_view PlainDigits(NumberFormat format) {
+    switch (format) {
+        case NumberFormat::Decimal:
+            return "0123456789";
+        case NumberFormat::Binary:
+            return "01";
+        case NumberFormat::Hexadecimal:
+            return "0123456789ABCDEFabcdef";
+    }
+    return "0";
+}

@@ -12,6 +12,10 @@
 
 #include "engine/combine.h"
 
+// Every character the format takes as a digit ("0"-"9", "0"-"1", or "0"-"9", "A"-"F" and
+// "a"-"f"), for tests and fuzz targets that make streams which convert.
+std::string_view PlainDigits(NumberFormat format);
+
 // The text-to-integer conversion: leading blanks; then a sign and decimal digits within the
 // signed 32-bit range, or "$", "x", "X", "0x" or "0X" and hexadecimal digits of which at most
 // eight remain once the leading zeros are dropped; nothing after the last digit.
