@@ -1,13 +1,15 @@
 // The engine's operations against a plain memcpy of the same size, in one run, at each
 // instruction-set level this processor has ("CombineStreams/Decimal/Addition/avx2/..."). Every
-// operation writes into a buffer that it reuses across iterations, as memcpy does, so that all
-// rows measure the work and none the page faults of fresh memory.
+// operation writes into a buffer that it touched before the timing and reuses across iterations,
+// as memcpy does, so that all rows measure the work and none the page faults of fresh memory.
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <map>
 #include <random>
 #include <string>
+#include <tuple>
 
 #include "bench/memcpy_row.h"
 #include "engine/combine.h"
@@ -18,11 +20,17 @@
 
 namespace {
 
-std::string Digits(std::size_t n, std::string_view alphabet, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::string s(n, '0');
-    for (char& c : s) {
-        c = alphabet[rng() % alphabet.size()];
+// Random digits of the alphabet; each stream is made once per run, as every repetition of a row
+// reads the same input and making 64 MiB of it costs more than the row itself.
+const std::string& Digits(std::size_t n, std::string_view alphabet, unsigned seed) {
+    static std::map<std::tuple<std::size_t, std::string, unsigned>, std::string> made;
+    std::string& s = made[{n, std::string(alphabet), seed}];
+    if (s.size() != n) {
+        std::mt19937 rng(seed);
+        s.assign(n, '0');
+        for (char& c : s) {
+            c = alphabet[rng() % alphabet.size()];
+        }
     }
     return s;
 }
@@ -37,10 +45,10 @@ void CombineStreamsBench(benchmark::State& state) {
     const std::string_view alphabet = format == NumberFormat::Decimal  ? "0123456789"
                                       : format == NumberFormat::Binary ? "01"
                                                                        : "0123456789ABCDEFabcdef";
-    const std::string base = Digits(n, alphabet, 2);
-    const std::string key = Digits(n, alphabet, 3);
+    const std::string& base = Digits(n, alphabet, 2);
+    const std::string& key = Digits(n, alphabet, 3);
     std::string result;
-    result.reserve(n);
+    CombineStreams(base, key, format, direction, result);  // the target's first touch
     for (auto _ : state) {
         result.clear();
         const CombineOutcome outcome = CombineStreams(base, key, format, direction, result);
@@ -54,11 +62,12 @@ void CombineStreamsBench(benchmark::State& state) {
 
 void CleanStreamBench(benchmark::State& state) {
     const auto n = static_cast<std::size_t>(state.range(0));
-    std::string text = Digits(n, "0123456789", 4);
+    std::string text = Digits(n, "0123456789", 4);  // a copy: it gets blanks
     for (std::size_t i = 5; i < n; i += 6) {
         text[i] = ' ';  // one blank in six, as in a stream grouped in fives
     }
     std::string cleaned;
+    CleanStreamInto(text, cleaned);  // the target's first touch
     for (auto _ : state) {
         benchmark::DoNotOptimize(CleanStreamInto(text, cleaned));
     }
@@ -67,8 +76,9 @@ void CleanStreamBench(benchmark::State& state) {
 
 void GroupInFivesBench(benchmark::State& state) {
     const auto n = static_cast<std::size_t>(state.range(0));
-    const std::string text = Digits(n, "0123456789", 5);
+    const std::string& text = Digits(n, "0123456789", 5);
     std::string grouped;
+    GroupInFivesInto(text, grouped);  // the target's first touch
     for (auto _ : state) {
         GroupInFivesInto(text, grouped);
         benchmark::DoNotOptimize(grouped.data());
@@ -92,7 +102,7 @@ void RandomKeyBench(benchmark::State& state) {
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
-    b->Arg(1 << 10)->Arg(1 << 20)->Arg(64 << 20)->Unit(benchmark::kMillisecond);
+    Fastest(b->Arg(1 << 10)->Arg(1 << 20)->Arg(64 << 20)->Unit(benchmark::kMillisecond));
 }
 
 // Each operation's rows at one level: the level is forced while they run.

@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -20,4 +21,11 @@ inline void Memcpy(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+
+// Our machines are shared, and a neighbour's burst shows as a slow iteration: rows that are
+// compared by ratio repeat, and the fastest repetition ("_min") is the figure to compare.
+inline benchmark::internal::Benchmark* Fastest(benchmark::internal::Benchmark* b) {
+    return b->Repetitions(5)->MinTime(0.1)->ReportAggregatesOnly(true)->ComputeStatistics(
+        "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 }

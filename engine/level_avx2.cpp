@@ -22,7 +22,6 @@ using V = vec::Avx2;
 char* Clean(const char* in, std::size_t n, char* out) {
     std::size_t i = 0;
     for (; i + 32 <= n; i += 32) {
-        _mm_prefetch(in + i + vec::kPrefetch, _MM_HINT_T0);
         const __m256i chars = V::Load(in + i);
         const __m256i digits = V::SubSaturated(V::Sub(chars, V::Splat('0')), V::Splat(9));
         const __m256i letters = V::SubSaturated(V::Sub(chars, V::Splat('A')), V::Splat(5));
@@ -56,9 +55,9 @@ __m128i Lane(const std::array<std::uint8_t, 16>& bytes) {
 }
 
 // Thirty-two output positions a round, from an aligned target on: each half takes the sixteen
-// characters from the first one it needs and spreads them with the shuffle of its phase.
-template <bool kStreaming>
-void GroupAs(const char* in, std::size_t n, char* out) {
+// characters from the first one it needs and spreads them with the shuffle of its phase. The
+// stores are plain ones: 32-byte non-temporal stores measured slower here at 64 MiB.
+void Group(const char* in, std::size_t n, char* out) {
     const std::size_t size = GroupedLength(n);
     std::size_t o = (32 - reinterpret_cast<std::uintptr_t>(out) % 32) % 32;
     o = o < size ? o : size;
@@ -89,16 +88,11 @@ void GroupAs(const char* in, std::size_t n, char* out) {
         if (from1 + 16 > n) {
             break;
         }
-        _mm_prefetch(in + from0 + vec::kPrefetch, _MM_HINT_T0);
         const __m256i chars = _mm256_inserti128_si256(
             _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from0))),
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from1)), 1);
         const __m256i grouped = V::Or(_mm256_shuffle_epi8(chars, orders[phase]), blankLanes[phase]);
-        if constexpr (kStreaming) {
-            V::Stream(out + o, grouped);
-        } else {
-            V::Store(out + o, grouped);
-        }
+        V::Store(out + o, grouped);
         o += 32;  // five groups of six and two positions
         group += 5;
         phase += 2;
@@ -108,17 +102,6 @@ void GroupAs(const char* in, std::size_t n, char* out) {
         }
     }
     kernels::GroupOneByOne(in, out, o, size);
-    if constexpr (kStreaming) {
-        _mm_sfence();
-    }
-}
-
-void Group(const char* in, std::size_t n, char* out) {
-    if (GroupedLength(n) >= vec::kStreamingSize) {
-        GroupAs<true>(in, n, out);
-    } else {
-        GroupAs<false>(in, n, out);
-    }
 }
 
 }  // namespace level_avx2

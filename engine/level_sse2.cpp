@@ -39,7 +39,6 @@ void Group(const char* in, std::size_t n, char* out) {
     const __m128i secondGroup = _mm_setr_epi8(0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0);
     const __m128i blanks = _mm_setr_epi8(0, 0, 0, 0, 0, ' ', 0, 0, 0, 0, 0, ' ', 0, 0, 0, 0);
     while (i + 16 <= n && o + 16 <= size) {
-        _mm_prefetch(in + i + vec::kPrefetch, _MM_HINT_T0);
         const __m128i chars = V::Load(in + i);
         const __m128i spread = _mm_or_si128(
             _mm_and_si128(chars, firstGroup),
@@ -76,7 +75,6 @@ char* CleanSse2(const char* in, std::size_t n, char* out) {
 __attribute__((target("ssse3"))) char* CleanSsse3(const char* in, std::size_t n, char* out) {
     std::size_t i = 0;
     for (; i + 16 <= n; i += 16) {
-        _mm_prefetch(in + i + vec::kPrefetch, _MM_HINT_T0);
         const unsigned keep = level_sse2::KeptLanes(in + i);
         for (unsigned half = 0; half < 2; ++half) {
             const unsigned mask = (keep >> (8 * half)) & 0xFF;

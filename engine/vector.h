@@ -27,16 +27,10 @@
 
 namespace vec {
 
-// How far ahead of a loop its inputs are fetched into the cache: the hardware alone does not keep
-// two input streams and the arithmetic busy at once.
-inline constexpr std::size_t kPrefetch = 1024;
-
 // Past this size a result no longer fits the caches that matter, so it is written with
 // non-temporal stores that skip reading the target lines first. They need aligned targets.
 inline constexpr std::size_t kStreamingSize = std::size_t{4} << 20;
 inline constexpr std::size_t kStreamingAlignment = 64;
-
-inline constexpr std::size_t kCacheLine = 64;
 
 // The hexadecimal digit characters, as the table of a byte lookup.
 #define QUORVEL_HEX_CHARS \
