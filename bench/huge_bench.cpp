@@ -1,6 +1,12 @@
 // A hundred million digits per box, through the real window: pasted with Ctrl+V into both
 // boxes, prepared, computed, and the result switched to groups of five. The steps run in this
-// order on one window, once each (QUORVEL_HUGE_DIGITS changes the size).
+// order on one window, once each ("cold": the first time, fresh memory included), and then each
+// once more on the same window ("warm"); QUORVEL_HUGE_DIGITS changes the size. The Memcpy row,
+// a copy of as many bytes into a buffer used before, is what the steps are compared with.
+//
+// To run a warm step again, the bench does untimed what the window would not let a user do
+// without starting over: it enables the preparation and compute buttons again, and switches the
+// result back to the block view first. The warm paste selects all (Ctrl+A) before Ctrl+V.
 //
 // Besides the time, each step reports memory as bytes per character held in the three boxes:
 //   rss_per_char        resident memory now, over the characters in the boxes
@@ -22,6 +28,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/memcpy_row.h"
 #include "toolkit/messagebox.h"
 #include "toolkit/tbitbtn.h"
 #include "toolkit/tbutton.h"
@@ -77,6 +84,12 @@ class Scene {
 
 std::unique_ptr<Scene> scene;
 
+// A window still open when the benchmarks end (a filter left out the last step) is left to the
+// end of the process: the application object is gone by the time statics are destroyed.
+struct LeaveOpenWindow {
+    ~LeaveOpenWindow() { static_cast<void>(scene.release()); }
+} leaveOpenWindow;
+
 // Digits from a pattern that does not repeat within a row, so that nothing is short-cut.
 QString DigitText(std::size_t n, unsigned seed) {
     QString text(static_cast<qsizetype>(n), QLatin1Char('0'));
@@ -100,8 +113,16 @@ void Click(TButton* button) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+bool Warm(benchmark::State& state) {
+    return state.range(0) == 1;
+}
+
 void PasteBothBoxes(benchmark::State& state) {
-    scene = std::make_unique<Scene>();
+    if (!Warm(state)) {
+        scene = std::make_unique<Scene>();
+    } else if (!Ready(state)) {
+        return;
+    }
     TForm1& form = scene->Form();
     const std::size_t n = Digits();
     double added = 0;
@@ -111,6 +132,9 @@ void PasteBothBoxes(benchmark::State& state) {
             const double before = ResidentBytes();  // before the clipboard holds its copy
             QApplication::clipboard()->setText(DigitText(n, box == form.Memo1 ? 1 : 2));
             box->setFocus();
+            if (Warm(state)) {
+                QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            }
             state.ResumeTiming();
             QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
             state.PauseTiming();
@@ -119,29 +143,35 @@ void PasteBothBoxes(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    state.counters["box_bytes_per_char"] = added / std::max(1.0, scene->CharsInBoxes());
+    if (!Warm(state)) {
+        state.counters["box_bytes_per_char"] = added / std::max(1.0, scene->CharsInBoxes());
+    }
+    scene->Report(state);
+}
+
+// Clicks a command button, enabled first (untimed) for the warm run.
+void ClickStep(benchmark::State& state, TButton* button) {
+    if (!Ready(state)) {
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        button->setEnabled(true);
+        state.ResumeTiming();
+        Click(button);
+    }
     scene->Report(state);
 }
 
 void Prepare(benchmark::State& state) {
-    if (!Ready(state)) {
-        return;
-    }
-    for (auto _ : state) {
-        Click(scene->Form().BitBtn5);
-    }
-    scene->Report(state);
+    ClickStep(state, scene ? scene->Form().BitBtn5 : nullptr);
 }
 
 void Compute(benchmark::State& state) {
-    if (!Ready(state)) {
-        return;
+    ClickStep(state, scene ? scene->Form().Button1 : nullptr);
+    if (scene) {
+        state.counters["result_chars"] = static_cast<double>(scene->Form().Memo3->TextLength());
     }
-    for (auto _ : state) {
-        Click(scene->Form().Button1);
-    }
-    state.counters["result_chars"] = static_cast<double>(scene->Form().Memo3->TextLength());
-    scene->Report(state);
 }
 
 void GroupResult(benchmark::State& state) {
@@ -149,16 +179,39 @@ void GroupResult(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
+        if (Warm(state)) {
+            state.PauseTiming();
+            Click(scene->Form().BitBtn8);  // back to the block view
+            state.ResumeTiming();
+        }
         Click(scene->Form().BitBtn8);
     }
     scene->Report(state);
-    scene.reset();
+    if (Warm(state)) {
+        scene.reset();
+    }
 }
 
-}  // namespace
+void Steps(void (*step)(benchmark::State&), const char* name, int warm) {
+    benchmark::RegisterBenchmark(name, step)
+        ->Arg(warm)
+        ->ArgName(warm == 1 ? "warm" : "cold")
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+}
 
-// One window goes through all four steps, so each runs once and in this order.
-BENCHMARK(PasteBothBoxes)->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(Prepare)->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(Compute)->Unit(benchmark::kSecond)->Iterations(1);
-BENCHMARK(GroupResult)->Unit(benchmark::kSecond)->Iterations(1);
+// One window goes through all steps, so each runs once and in this order.
+const bool kRegistered = [] {
+    benchmark::RegisterBenchmark("Memcpy", Memcpy)
+        ->Arg(static_cast<std::int64_t>(Digits()))
+        ->Unit(benchmark::kMillisecond);
+    for (int warm : {0, 1}) {
+        Steps(PasteBothBoxes, "PasteBothBoxes", warm);
+        Steps(Prepare, "Prepare", warm);
+        Steps(Compute, "Compute", warm);
+        Steps(GroupResult, "GroupResult", warm);
+    }
+    return true;
+}();
+
+}  // namespace

@@ -8,6 +8,7 @@
 
 #include "engine/formats.h"
 #include "engine/kernels.h"
+#include "engine/stream_memory.h"
 #include "engine/vector.h"
 
 // The level's vector loop does whole rounds while every position of a round is a digit of the
@@ -102,6 +103,7 @@ CombineOutcome CombineAs(std::string_view base, std::string_view key, OperationD
     const kernels::Level& level = kernels::Active();
     CombineOutcome outcome;
     const std::size_t kept = result.size();
+    ReserveStream(result, kept + base.size());
     result.resize_and_overwrite(kept + base.size(), [&](char* data, std::size_t) {
         bool above1 = false;
         Progress progress =

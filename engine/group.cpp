@@ -1,12 +1,14 @@
 #include "engine/group.h"
 
 #include "engine/kernels.h"
+#include "engine/stream_memory.h"
 
 void GroupInFivesInto(std::string_view text, std::string& grouped) {
     // The size handed to the writer can be the new capacity rather than the size asked for
     // (libstdc++ 12), so it is not used.
     const std::size_t size = GroupedLength(text.size());
     const kernels::GroupKernel group = kernels::Active().group;
+    ReserveStream(grouped, size);
     grouped.resize_and_overwrite(size, [&](char* out, std::size_t) {
         group(text.data(), text.size(), out);
         return size;

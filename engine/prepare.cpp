@@ -1,6 +1,7 @@
 #include "engine/prepare.h"
 
 #include "engine/kernels.h"
+#include "engine/stream_memory.h"
 
 std::string ExtendKey(std::string_view key) {
     std::string extended;
@@ -12,6 +13,7 @@ std::string ExtendKey(std::string_view key) {
 std::size_t CleanStreamInto(std::string_view text, std::string& cleaned) {
     const kernels::CleanKernel clean = kernels::Active().clean;
     std::size_t kept = 0;
+    ReserveStream(cleaned, text.size() + kernels::kCleanSlack);
     // Room for the whole text and the overrun of the last store; trimmed to what is kept.
     cleaned.resize_and_overwrite(text.size() + kernels::kCleanSlack, [&](char* out, std::size_t) {
         kept = static_cast<std::size_t>(clean(text.data(), text.size(), out) - out);

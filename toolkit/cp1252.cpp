@@ -1,6 +1,10 @@
 #include "toolkit/cp1252.h"
 
+#include <emmintrin.h>
+
 #include <array>
+
+#include "engine/stream_memory.h"
 
 namespace {
 
@@ -43,15 +47,35 @@ QString FromCp1252(std::string_view text) {
 }
 
 std::string ToCp1252(QStringView text) {
+    const auto n = static_cast<std::size_t>(text.size());
+    const auto* in = reinterpret_cast<const char16_t*>(text.utf16());
     std::string out;
-    out.reserve(static_cast<std::size_t>(text.size()));
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        // A surrogate pair is one character outside the code page: one "?".
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            ++i;
+    ReserveStream(out, n);
+    out.resize_and_overwrite(n, [&](char* to, std::size_t) {
+        std::size_t o = 0;
+        std::size_t i = 0;
+        while (i < n) {
+            // A pasted stream is plain ASCII: sixteen characters at a time while it stays so.
+            for (; i + 16 <= n; i += 16, o += 16) {
+                const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+                const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 8));
+                const __m128i above = _mm_and_si128(_mm_or_si128(low, high), _mm_set1_epi16(-0x80));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) != 0xFFFF) {
+                    break;
+                }
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + o), _mm_packus_epi16(low, high));
+            }
+            // The rest of those sixteen one by one. A surrogate pair is one character outside
+            // the code page: one "?".
+            for (const std::size_t end = std::min(n, i + 16); i < end; ++i, ++o) {
+                const char16_t c = in[i];
+                if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(in[i + 1])) {
+                    ++i;
+                }
+                to[o] = UnicodeToCp1252(c);
+            }
         }
-        out.push_back(UnicodeToCp1252(c));
-    }
+        return o;
+    });
     return out;
 }

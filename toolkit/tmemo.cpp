@@ -1,5 +1,7 @@
 #include "toolkit/tmemo.h"
 
+#include "engine/stream_memory.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -82,6 +84,17 @@ TMemo::~TMemo() = default;
 
 std::string TMemo::Text() const {
     return text_.Copy(0, text_.Size());
+}
+
+void TMemo::TextInto(std::string& into) const {
+    const auto [before, after] = text_.Spans(0, text_.Size());
+    ReserveStream(into, before.size() + after.size());
+    into.assign(before);
+    into.append(after);
+}
+
+std::string_view TMemo::TextView() {
+    return text_.View();
 }
 
 void TMemo::SetText(std::string_view text) {

@@ -57,6 +57,12 @@ class TMemo : public QAbstractScrollArea {
 
     // The text as single-byte code page 1252 characters, exactly as written, typed or pasted.
     std::string Text() const;
+    // The same into `into`, whose memory is reused when it is big enough: reading a long text
+    // again then touches no fresh memory.
+    void TextInto(std::string& into) const;
+    // The same without a copy, valid until the box next changes. Moves the box's free room to the
+    // end of its buffer, which nobody sees.
+    std::string_view TextView();
     // Both leave the caret at the start with nothing selected, scroll to the top and forget the
     // undo history. Setting the text the box already holds changes nothing. When memory runs
     // out, std::bad_alloc leaves the box as it was, as it does for every edit. Clear keeps the

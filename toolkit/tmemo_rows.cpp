@@ -5,6 +5,7 @@
 #include <new>
 #include <string_view>
 
+#include "engine/stream_memory.h"
 #include "toolkit/tmemo_text.h"
 
 namespace {
@@ -26,9 +27,8 @@ class FlatText {
         if (from >= to) {
             return MemoText::kNotFound;
         }
-        const auto i =
-            text_.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from))
-                .rfind(c);
+        const auto i = LastOf(
+            text_.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)), c);
         return i == std::string_view::npos ? MemoText::kNotFound
                                            : from + static_cast<std::int64_t>(i);
     }
@@ -112,6 +112,7 @@ void MemoRows::Reserve(std::int64_t count) {
     // A new buffer with the rows copied over, so that the box keeps its rows if this fails.
     std::vector<std::int64_t> starts;
     starts.reserve(static_cast<std::size_t>(count));
+    AdviseHugePages(reinterpret_cast<char*>(starts.data()), starts.capacity() * sizeof(starts[0]));
     starts.assign(starts_.begin(), starts_.end());
     starts_.swap(starts);
 }

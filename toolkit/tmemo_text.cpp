@@ -1,6 +1,6 @@
 #include "toolkit/tmemo_text.h"
 
-#include <sys/mman.h>
+#include "engine/stream_memory.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -105,6 +105,11 @@ std::string MemoText::Copy(std::int64_t pos, std::int64_t count) const {
     return out;
 }
 
+std::string_view MemoText::View() {
+    MoveGap(size_);
+    return {data_.get(), static_cast<std::size_t>(size_)};
+}
+
 std::pair<std::string_view, std::string_view> MemoText::Spans(std::int64_t from,
                                                               std::int64_t to) const {
     const char* data = data_.get();
@@ -139,13 +144,19 @@ std::int64_t MemoText::FindLast(char c, std::int64_t from, std::int64_t to) cons
         return kNotFound;
     }
     const auto [before, after] = Spans(from, to);
-    if (const auto i = after.rfind(c); i != std::string_view::npos) {
+    if (const auto i = LastOf(after, c); i != std::string_view::npos) {
         return to - static_cast<std::int64_t>(after.size()) + static_cast<std::int64_t>(i);
     }
-    if (const auto i = before.rfind(c); i != std::string_view::npos) {
+    if (const auto i = LastOf(before, c); i != std::string_view::npos) {
         return from + static_cast<std::int64_t>(i);
     }
     return kNotFound;
+}
+
+std::size_t LastOf(std::string_view s, char c) {
+    const void* at = s.empty() ? nullptr : ::memrchr(s.data(), c, s.size());
+    return at == nullptr ? std::string_view::npos
+                         : static_cast<std::size_t>(static_cast<const char*>(at) - s.data());
 }
 
 std::int64_t MemoText::LineEnd(std::int64_t pos) const {
@@ -256,20 +267,9 @@ std::pair<std::int64_t, std::int64_t> WordAt(const MemoText& text, std::int64_t 
     return {WordStart(text, start, pos), WordEnd(text, pos, end)};
 }
 
-void AdviseHugePages(char* data, std::size_t size) {
-    constexpr std::uintptr_t kPage = 4096;
-    constexpr std::size_t kWorthIt = 8 << 20;
-    if (size < kWorthIt) {
-        return;
-    }
-    const auto start = (reinterpret_cast<std::uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kPage - 1);
-    // Only advice: where it is not taken, the buffer works the same with small pages.
-    ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-}
-
 std::string WithCrLfLineBreaks(std::string text) {
-    if (text.find_first_of("\r\n") == std::string::npos) {
+    // Two scans at memory speed; a stream of digits has neither.
+    if (text.find('\r') == std::string::npos && text.find('\n') == std::string::npos) {
         return text;
     }
     std::string out;

@@ -31,6 +31,8 @@ class MemoText {
 
     bool Equals(std::string_view text) const;
     std::string Copy(std::int64_t pos, std::int64_t count) const;
+    // The whole text as one run: the gap moves to the end.
+    std::string_view View();
     // The characters of [from, to) as the two runs before and after the gap (either may be empty).
     std::pair<std::string_view, std::string_view> Spans(std::int64_t from, std::int64_t to) const;
 
@@ -61,6 +63,10 @@ class MemoText {
     std::int64_t gapEnd_ = 0;
 };
 
+// The last occurrence of c in s, or npos. Wrapping a row looks for its last blank, which a plain
+// backward loop finds several times slower than glibc's memrchr.
+std::size_t LastOf(std::string_view s, char c);
+
 // Caret steps over the text: a CR LF pair counts as one character, and no caret ever stands
 // between its CR and its LF.
 std::int64_t NextCharacter(const MemoText& text, std::int64_t pos);
@@ -76,10 +82,6 @@ std::int64_t NextWordStart(const MemoText& text, std::int64_t pos);
 std::int64_t PreviousWordStart(const MemoText& text, std::int64_t pos);
 // The word (or run of blanks) at pos, as [first, second); at a line end, the one before it.
 std::pair<std::int64_t, std::int64_t> WordAt(const MemoText& text, std::int64_t pos);
-
-// Asks the kernel for huge pages under a large buffer just allocated, where it offers them, so
-// that its first touch costs one fault per 2 MiB rather than per 4 KiB.
-void AdviseHugePages(char* data, std::size_t size);
 
 // Text pasted in: bare LF and bare CR line breaks become CR LF.
 std::string WithCrLfLineBreaks(std::string text);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <new>
 
+#include "engine/stream_memory.h"
 #include "toolkit/cp1252.h"
 #include "toolkit/tmemo_text.h"
 

@@ -48,15 +48,20 @@ void WarnIfChanged(std::size_t removed, const std::string& warning) {
     }
 }
 
+// The grouped text on its way into a box, kept between switches like the saved streams: switching
+// a long stream again then touches no fresh memory.
+std::string GroupedText;
+
 // The three five-group toggles differ only in their box, its saved stream, and whether the
 // box's text is saved before grouping (the key box's toggle groups the saved key instead).
 void SwitchFiveGroupView(TBitBtn* toggle, TMemo* box, std::string& saved, bool saveBoxFirst) {
     if (toggle->Caption() == kBlockViewCaption) {
         if (saveBoxFirst) {
-            saved = box->Text();
+            box->TextInto(saved);
         }
         toggle->SetCaption(kGroupedViewCaption);
-        const std::string grouped = GroupInFives(saved);
+        std::string& grouped = GroupedText;
+        GroupInFivesInto(saved, grouped);
         GroupLength = static_cast<int>(grouped.size());
         box->Clear();
         box->SetText(grouped);
@@ -123,18 +128,18 @@ void TForm1::BitBtn5Click(QObject* /*Sender*/) {
         }
         if (Memo1->TextLength() >= Memo2->TextLength()) {
             Button1->setEnabled(true);
-            BaseStream = Memo1->Text();
-            CleanedStream base = CleanStream(BaseStream);
-            BaseStream = std::move(base.text);
-            WarnIfChanged(base.removed, kBaseChangedWarning);
-            Memo1->SetText(BaseStream);
-            KeyStream = Memo2->Text();
+            // Each stream is cleaned straight from its box into its saved stream; a box whose
+            // text lost nothing already holds it.
+            const std::size_t baseRemoved = CleanStreamInto(Memo1->TextView(), BaseStream);
+            WarnIfChanged(baseRemoved, kBaseChangedWarning);
+            if (baseRemoved > 0) {
+                Memo1->SetText(BaseStream);
+            }
             // Cleaned before the box is cleared, so that running out of memory here cannot
             // leave the key box empty; the cleaning itself is invisible.
-            CleanedStream key = CleanStream(KeyStream);
+            const std::size_t keyRemoved = CleanStreamInto(Memo2->TextView(), KeyStream);
             Memo2->Clear();
-            KeyStream = std::move(key.text);
-            WarnIfChanged(key.removed, kKeyChangedWarning);
+            WarnIfChanged(keyRemoved, kKeyChangedWarning);
             Memo2->SetText(KeyStream);
         }
         Button1->setEnabled(true);
@@ -148,8 +153,8 @@ void TForm1::BitBtn5Click(QObject* /*Sender*/) {
 // Compute: combine the boxes as they stand now, position by position.
 void TForm1::Button1Click(QObject* /*Sender*/) {
     Button1->setEnabled(false);
-    BaseStream = Memo1->Text();
-    KeyStream = Memo2->Text();
+    Memo1->TextInto(BaseStream);
+    Memo2->TextInto(KeyStream);
     ResultStream.clear();
     const OperationDirection direction = DirectionFromIndex(RadioGroup2->ItemIndex());
     const std::optional<NumberFormat> format = FormatFromIndex(RadioGroup1->ItemIndex());

@@ -22,3 +22,20 @@ TEST(Cp1252, CharactersOutsideTheCodePageBecomeQuestionMarks) {
                                          "c")),
               "a?b?c");
 }
+
+TEST(Cp1252, LongTextsConvertTheSameWhereverTheirFirstNonAsciiCharacterIs) {
+    // Long ASCII runs go sixteen characters at a time: a character outside ASCII at any place of
+    // such a round, a surrogate pair across its end, and a short tail must not be lost.
+    const std::string digits(40, '7');
+    for (std::size_t at = 0; at <= digits.size(); ++at) {
+        for (const auto& [inserted, expected] :
+             {std::pair<QString, std::string>{u"\u00E4"_qs, "\xE4"},
+              {u"\u20AC"_qs, "\x80"},
+              {QString::fromUtf8("\xF0\x9F\x98\x80"), "?"}}) {
+            SCOPED_TRACE(at);
+            const QString text = QString::fromLatin1(digits.substr(0, at)) + inserted +
+                                 QString::fromLatin1(digits.substr(at));
+            EXPECT_EQ(ToCp1252(text), digits.substr(0, at) + expected + digits.substr(at));
+        }
+    }
+}

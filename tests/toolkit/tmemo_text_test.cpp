@@ -57,6 +57,11 @@ TEST(MemoText, FindsOnBothSidesOfTheGap) {
     EXPECT_EQ(text.FindLast(' ', 0, 8), 6);
     EXPECT_EQ(text.FindLast(' ', 0, 4), 1);
     EXPECT_EQ(text.FindLast('a', 1, 8), MemoText::kNotFound);
+    // Read as one run, the text is unchanged, and so are the finds.
+    EXPECT_EQ(text.View(), "a bx c d");
+    EXPECT_EQ(text.FindLast(' ', 0, 4), 1);
+    text.Replace(1, 1, "");
+    EXPECT_EQ(text.View(), "abx c d");
 }
 
 TEST(MemoText, OnlyCrLfBreaksLines) {
