@@ -1,6 +1,10 @@
 #include "toolkit/tmemo_rows.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <limits>
 #include <new>
 #include <string_view>
@@ -32,6 +36,9 @@ class FlatText {
         return i == std::string_view::npos ? MemoText::kNotFound
                                            : from + static_cast<std::int64_t>(i);
     }
+    const char* Run(std::int64_t pos, std::int64_t count) const {
+        return pos + count <= Size() ? text_.data() + pos : nullptr;
+    }
     std::int64_t LineEnd(std::int64_t pos) const {
         const auto i = text_.find("\r\n", static_cast<std::size_t>(pos));
         return i == std::string_view::npos ? Size() : static_cast<std::int64_t>(i);
@@ -40,6 +47,19 @@ class FlatText {
   private:
     std::string_view text_;
 };
+
+// Bit k is set when row[k] is a blank, for k below 64.
+std::uint64_t BlankLanes(const char* row) {
+    const __m128i blank = _mm_set1_epi8(' ');
+    std::uint64_t lanes = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16 * i));
+        const auto mask =
+            static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, blank)));
+        lanes |= std::uint64_t{mask} << (16 * i);
+    }
+    return lanes;
+}
 
 // Walks the rows of a text from a known row start, giving the start of each following row.
 template <typename Text>
@@ -71,6 +91,17 @@ class RowScanner {
     std::int64_t WrapAfter(std::int64_t r) {
         const std::int64_t limit = r + columns_;
         if (nextBlank_ < r) {
+            // A text with blanks every few characters (groups of five) finds each row's last
+            // blank in one look at the row, without the two searches below.
+            if (columns_ <= 64) {
+                if (const char* row = text_.Run(r, 64)) {
+                    const std::uint64_t blanks =
+                        BlankLanes(row) & (~std::uint64_t{0} >> (64 - columns_));
+                    if (blanks != 0) {
+                        return r + 64 - std::countl_zero(blanks);
+                    }
+                }
+            }
             nextBlank_ = text_.Find(' ', r, lineEnd_);
             if (nextBlank_ == MemoText::kNotFound) {
                 nextBlank_ = lineEnd_;

@@ -31,6 +31,14 @@ class MemoText {
 
     bool Equals(std::string_view text) const;
     std::string Copy(std::int64_t pos, std::int64_t count) const;
+    // The `count` characters at `pos` when they lie on one side of the gap, else nullptr.
+    const char* Run(std::int64_t pos, std::int64_t count) const {
+        if (pos + count <= gapStart_) {
+            return data_.get() + pos;
+        }
+        return pos >= gapStart_ && pos + count <= size_ ? data_.get() + pos + (gapEnd_ - gapStart_)
+                                                        : nullptr;
+    }
     // The whole text as one run: the gap moves to the end.
     std::string_view View();
     // The characters of [from, to) as the two runs before and after the gap (either may be empty).

@@ -41,6 +41,27 @@ void PrintTo(const RowCase& c, std::ostream* out) {
 
 class MemoRowsWrap : public testing::TestWithParam<RowCase> {};
 
+// The wrapping rule, written out plainly, as the row starts of a whole text.
+std::vector<std::int64_t> PlainStarts(const std::string& text, int columns) {
+    std::vector<std::int64_t> starts{0};
+    std::size_t r = 0;
+    for (;;) {
+        const std::size_t found = text.find("\r\n", r);
+        const std::size_t lineEnd = found == std::string::npos ? text.size() : found;
+        if (lineEnd - r <= static_cast<std::size_t>(columns)) {
+            if (lineEnd == text.size()) {
+                return starts;
+            }
+            r = lineEnd + 2;
+        } else {
+            const std::size_t limit = r + static_cast<std::size_t>(columns);
+            const std::size_t blank = text.rfind(' ', limit - 1);
+            r = blank != std::string::npos && blank >= r ? blank + 1 : limit;
+        }
+        starts.push_back(static_cast<std::int64_t>(r));
+    }
+}
+
 }  // namespace
 
 TEST_P(MemoRowsWrap, BreakAfterTheLastBlankThatFitsOrAnywhere) {
@@ -80,6 +101,32 @@ INSTANTIATE_TEST_SUITE_P(
                 4,
                 "12 4567\r\n1 345",
                 {"12 ", "4567", "1 ", "345"}}));
+
+TEST(MemoRows, LongTextsWrapAsTheRuleSaysAtEveryWidthAndGap) {
+    // Long enough for the rows to be read 64 characters at a time: groups of five, long runs
+    // without blanks, and line breaks, with the box's gap at several places.
+    std::mt19937 random(5);
+    std::string text;
+    while (text.size() < 3000) {
+        const auto kind = random() % 10;
+        text += kind == 0   ? std::string("\r\n")
+                : kind == 1 ? std::string(random() % 150, '7')
+                            : "12345 ";
+    }
+    for (const std::int64_t gapAt : {std::int64_t{0}, std::int64_t{700}, std::int64_t{2999}}) {
+        MemoText memo;
+        memo.Assign(text);
+        memo.Replace(gapAt, 0, "");
+        memo.Replace(gapAt, 0, "");  // the gap now sits at gapAt
+        for (int columns = 1; columns <= 70; ++columns) {
+            MemoRows rows(memo);
+            rows.Rebuild(columns);
+            ASSERT_EQ(Starts(rows), PlainStarts(text, columns))
+                << "gap " << gapAt << ", columns " << columns;
+            ASSERT_EQ(MemoRows::CountFor(text, columns), rows.Count());
+        }
+    }
+}
 
 TEST(MemoRows, RowOfIsTheLastRowStartingAtOrBefore) {
     MemoText text;
