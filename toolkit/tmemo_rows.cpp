@@ -178,7 +178,10 @@ void MemoRows::Update(std::int64_t pos, std::int64_t removed, std::int64_t inser
     const auto first =
         static_cast<std::size_t>(RowOf(std::max<std::int64_t>(0, pos - columns_ - 2)));
 
+    // Room for the rows of the inserted text when they are full (a pasted stream): a long paste
+    // then needs no growth, which would hold twice the rows for a moment.
     std::vector<std::int64_t> fresh;
+    fresh.reserve(static_cast<std::size_t>(inserted / columns_ + 4));
     std::size_t old = first + 1;
     RowScanner scanner(*text_, columns_, starts_[first]);
     std::size_t keepFrom = starts_.size();  // the old rows kept, shifted by delta
