@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <limits>
@@ -92,14 +93,11 @@ class RowScanner {
         const std::int64_t limit = r + columns_;
         if (nextBlank_ < r) {
             // A text with blanks every few characters (groups of five) finds each row's last
-            // blank in one look at the row, without the two searches below.
-            if (columns_ <= 64) {
-                if (const char* row = text_.Run(r, 64)) {
-                    const std::uint64_t blanks =
-                        BlankLanes(row) & (~std::uint64_t{0} >> (64 - columns_));
-                    if (blanks != 0) {
-                        return r + 64 - std::countl_zero(blanks);
-                    }
+            // blank in the row's bits, without the two searches below.
+            if (std::uint64_t blanks = 0; columns_ <= 64 && BlanksAt(r, blanks)) {
+                blanks &= ~std::uint64_t{0} >> (64 - columns_);
+                if (blanks != 0) {
+                    return r + 64 - std::countl_zero(blanks);
                 }
             }
             nextBlank_ = text_.Find(' ', r, lineEnd_);
@@ -113,11 +111,43 @@ class RowScanner {
         return text_.FindLast(' ', nextBlank_, limit) + 1;
     }
 
+    // Bit k of `bits` tells whether character r + k is a blank, for the 64 characters at r;
+    // false when they do not lie on one side of the box's gap. The blanks are found for up to
+    // 4096 characters in one pass, so that each row is a few bit operations rather than a
+    // search whose start waits on the row before.
+    bool BlanksAt(std::int64_t r, std::uint64_t& bits) {
+        if (r < blankBase_ || r + 64 > blankBase_ + 64 * blankWordCount_) {
+            std::int64_t words = static_cast<std::int64_t>(blankWords_.size());
+            const char* run = nullptr;
+            while (words > 0 && (run = text_.Run(r, 64 * words)) == nullptr) {
+                words /= 2;
+            }
+            if (run == nullptr) {
+                return false;
+            }
+            for (std::int64_t i = 0; i < words; ++i) {
+                blankWords_[static_cast<std::size_t>(i)] = BlankLanes(run + 64 * i);
+            }
+            blankBase_ = r;
+            blankWordCount_ = words;
+        }
+        const auto offset = static_cast<std::size_t>(r - blankBase_);
+        const std::size_t word = offset / 64;
+        const std::size_t shift = offset % 64;
+        bits = shift == 0 ? blankWords_[word]
+                          : blankWords_[word] >> shift | blankWords_[word + 1] << (64 - shift);
+        return true;
+    }
+
     const Text& text_;
     const std::int64_t columns_;
     std::int64_t rowStart_;
     std::int64_t lineEnd_;
     std::int64_t nextBlank_ = -1;
+    // The blanks of blankWordCount_ * 64 characters from blankBase_ on, as BlankLanes gives them.
+    std::array<std::uint64_t, 64> blankWords_;
+    std::int64_t blankBase_ = 0;
+    std::int64_t blankWordCount_ = 0;
 };
 
 template <typename Text>
