@@ -1,7 +1,5 @@
 #include "toolkit/tapplication.h"
 
-#include <malloc.h>
-
 #include <sys/stat.h>
 #include <QLibraryInfo>
 #include <cstdlib>
@@ -47,10 +45,6 @@ void KeepDBusFromStartingASessionBus() {
 
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(WithoutStartingASessionBus(argc), argv) {
-    // Blocks of a few MiB and up come straight from the system and go back to it when freed.
-    // Left alone, glibc raises that threshold after each large free, up to 32 MiB, and keeps
-    // freed row indexes and stream pieces below it: tens of MiB held after a long paste.
-    mallopt(M_MMAP_THRESHOLD, 4 << 20);
     setApplicationName(FromCp1252(ProgramTitle()));
 }
 
