@@ -2,6 +2,7 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <array>
 
 #include "engine/stream_memory.h"
@@ -46,36 +47,84 @@ QString FromCp1252(std::string_view text) {
     return out;
 }
 
-std::string ToCp1252(QStringView text) {
+namespace {
+
+// Converts `text` to code page 1252 (a surrogate pair is one character outside it: one "?");
+// with kCrLf, every bare CR or LF becomes CR LF. Writes to `to` unless kWrite is off; gives the
+// number of bytes, written or not.
+template <bool kCrLf, bool kWrite>
+std::size_t Convert(QStringView text, char* to) {
     const auto n = static_cast<std::size_t>(text.size());
     const auto* in = reinterpret_cast<const char16_t*>(text.utf16());
-    std::string out;
-    ReserveStream(out, n);
-    out.resize_and_overwrite(n, [&](char* to, std::size_t) {
-        std::size_t o = 0;
-        std::size_t i = 0;
-        while (i < n) {
-            // A pasted stream is plain ASCII: sixteen characters at a time while it stays so.
-            for (; i + 16 <= n; i += 16, o += 16) {
-                const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-                const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 8));
-                const __m128i above = _mm_and_si128(_mm_or_si128(low, high), _mm_set1_epi16(-0x80));
-                if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) != 0xFFFF) {
+    std::size_t o = 0;
+    std::size_t i = 0;
+    while (i < n) {
+        // A pasted stream is plain ASCII without line breaks: sixteen characters at a time while
+        // it stays so.
+        for (; i + 16 <= n; i += 16, o += 16) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 8));
+            const __m128i above = _mm_and_si128(_mm_or_si128(low, high), _mm_set1_epi16(-0x80));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) != 0xFFFF) {
+                break;
+            }
+            const __m128i bytes = _mm_packus_epi16(low, high);
+            if constexpr (kCrLf) {
+                const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
+                                                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+                if (_mm_movemask_epi8(breaks) != 0) {
                     break;
                 }
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + o), _mm_packus_epi16(low, high));
             }
-            // The rest of those sixteen one by one. A surrogate pair is one character outside
-            // the code page: one "?".
-            for (const std::size_t end = std::min(n, i + 16); i < end; ++i, ++o) {
-                const char16_t c = in[i];
-                if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(in[i + 1])) {
-                    ++i;
-                }
-                to[o] = UnicodeToCp1252(c);
+            if constexpr (kWrite) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + o), bytes);
             }
         }
-        return o;
-    });
+        // The rest of those sixteen one by one.
+        for (const std::size_t end = std::min(n, i + 16); i < end; ++i) {
+            const char16_t c = in[i];
+            if (kCrLf && (c == u'\r' || c == u'\n')) {
+                i += c == u'\r' && i + 1 < n && in[i + 1] == u'\n';
+                if constexpr (kWrite) {
+                    to[o] = '\r';
+                    to[o + 1] = '\n';
+                }
+                o += 2;
+                continue;
+            }
+            if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(in[i + 1])) {
+                ++i;
+            }
+            if constexpr (kWrite) {
+                to[o] = UnicodeToCp1252(c);
+            }
+            ++o;
+        }
+    }
+    return o;
+}
+
+}  // namespace
+
+std::string ToCp1252(QStringView text) {
+    const auto n = static_cast<std::size_t>(text.size());
+    std::string out;
+    ReserveStream(out, n);
+    out.resize_and_overwrite(
+        n, [text](char* to, std::size_t) { return Convert<false, true>(text, to); });
+    return out;
+}
+
+std::size_t PastedLength(QStringView text) {
+    return Convert<true, false>(text, nullptr);
+}
+
+void WritePasted(QStringView text, char* out) {
+    Convert<true, true>(text, out);
+}
+
+std::string ToPastedText(QStringView text) {
+    std::string out(PastedLength(text), '\0');
+    WritePasted(text, out.data());
     return out;
 }

@@ -16,3 +16,10 @@ QString FromCp1252(std::string_view text);
 
 // A character that code page 1252 cannot hold becomes "?".
 std::string ToCp1252(QStringView text);
+
+// A text from outside as a box holds it: ToCp1252, with every bare CR or LF made CR LF.
+// PastedLength counts its bytes and WritePasted writes exactly as many, so that a long paste is
+// converted straight into the box's own memory, with no copy of the whole stream on the side.
+std::size_t PastedLength(QStringView text);
+void WritePasted(QStringView text, char* out);
+std::string ToPastedText(QStringView text);

@@ -237,7 +237,7 @@ void TMemo::CutToClipboard() {
 void TMemo::PasteFromClipboard() {
     const QString text = QGuiApplication::clipboard()->text();
     if (!text.isEmpty()) {
-        SetSelText(WithCrLfLineBreaks(ToCp1252(text)));
+        ReplaceWithPasted(SelStart(), SelEnd(), text);
     }
 }
 
@@ -340,27 +340,48 @@ void TMemo::SaveFileCommand() {
 
 void TMemo::ReplaceRange(std::int64_t from, std::int64_t to, std::string_view with,
                          MemoEditKind kind, std::optional<MemoSelection> after) {
-    if (from == to && with.empty()) {
+    ReplaceRange(
+        from, to, static_cast<std::int64_t>(with.size()),
+        [with](char* room) { std::copy(with.begin(), with.end(), room); }, kind, after);
+}
+
+// A text from outside is converted straight into the box: a stream of a hundred million
+// characters needs no second copy of itself on the way in.
+void TMemo::ReplaceWithPasted(std::int64_t from, std::int64_t to, QStringView text) {
+    ReplaceRange(
+        from, to, static_cast<std::int64_t>(PastedLength(text)),
+        [text](char* room) { WritePasted(text, room); }, MemoEditKind::Other);
+}
+
+void TMemo::ReplaceRange(std::int64_t from, std::int64_t to, std::int64_t length,
+                         const std::function<void(char*)>& write, MemoEditKind kind,
+                         std::optional<MemoSelection> after) {
+    if (from == to && length == 0) {
         return;
     }
     const MemoSelection before{anchor_, caret_};
-    const auto length = static_cast<std::int64_t>(with.size());
     undo_.Reserve(kind, from, to - from, length);
-    std::string removed =
-        Edit(from, to - from, with, after.value_or(MemoSelection{from + length, from + length}));
-    NotifyEdit(from, undo_.Record(kind, from, std::move(removed), length, before), with);
+    std::string removed = Edit(from, to - from, length, write,
+                               after.value_or(MemoSelection{from + length, from + length}));
+    const char* inserted = text_.Run(from, length);
+    NotifyEdit(from, undo_.Record(kind, from, std::move(removed), length, before),
+               inserted != nullptr ? std::string_view(inserted, static_cast<std::size_t>(length))
+                                   : std::string_view());
 }
 
 // Every change of the text after a load passes here: the text, its rows and the selection after
-// it, all or nothing. The callers record the history, then call NotifyEdit.
-std::string TMemo::Edit(std::int64_t pos, std::int64_t count, std::string_view with,
-                        MemoSelection after) {
+// it, all or nothing. The callers record the history, then call NotifyEdit. `write` puts the
+// `length` new characters in place.
+std::string TMemo::Edit(std::int64_t pos, std::int64_t count, std::int64_t length,
+                        const std::function<void(char*)>& write, MemoSelection after) {
     std::string removed = text_.Copy(pos, count);
-    text_.Replace(pos, count, with);
+    if (char* room = text_.MakeRoom(pos, count, length)) {
+        write(room);
+    }
     try {
-        rows_.Update(pos, count, static_cast<std::int64_t>(with.size()));
+        rows_.Update(pos, count, length);
     } catch (const std::bad_alloc&) {
-        text_.Replace(pos, static_cast<std::int64_t>(with.size()), removed);  // needs no memory
+        text_.Replace(pos, length, removed);  // needs no memory
         throw;
     }
     top_ = std::min(top_, rows_.Count() - 1);
@@ -386,7 +407,10 @@ void TMemo::NotifyEdit(std::int64_t pos, std::string_view removed, std::string_v
 // Applies a step of the history, leaving `after` selected, and gives the step that takes it back.
 MemoStep TMemo::Apply(const MemoStep& step, MemoSelection after) {
     const MemoSelection now{anchor_, caret_};
-    std::string removed = Edit(step.pos, step.length, step.text, after);
+    const std::string_view text = step.text;
+    std::string removed = Edit(
+        step.pos, step.length, static_cast<std::int64_t>(text.size()),
+        [text](char* room) { std::copy(text.begin(), text.end(), room); }, after);
     return {step.pos, static_cast<std::int64_t>(step.text.size()), std::move(removed), now};
 }
 
@@ -575,8 +599,7 @@ void TMemo::inputMethodEvent(QInputMethodEvent* event) {
             from = SnapToCharacter(text_, caret_ + event->replacementStart());
             to = SnapToCharacter(text_, from + event->replacementLength());
         }
-        ReplaceRange(from, to, WithCrLfLineBreaks(ToCp1252(event->commitString())),
-                     MemoEditKind::Typing);
+        ReplaceRange(from, to, ToPastedText(event->commitString()), MemoEditKind::Typing);
     }
     preedit_ = event->preeditString();
     viewport()->update();
@@ -829,9 +852,8 @@ void TMemo::MoveText(std::int64_t from, std::int64_t to, std::int64_t pos) {
 // Text from outside goes in as a paste does: one undo step, line breaks made CR LF.
 void TMemo::PasteAt(std::int64_t pos, const QString& text) {
     pos = SnapToCharacter(text_, pos);
-    const std::string bytes = WithCrLfLineBreaks(ToCp1252(text));
     undo_.Seal();
-    ReplaceRange(pos, pos, bytes, MemoEditKind::Other);
+    ReplaceWithPasted(pos, pos, text);
     undo_.Seal();
 }
 

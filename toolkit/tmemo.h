@@ -177,8 +177,12 @@ class TMemo : public QAbstractScrollArea {
     // Editing.
     void ReplaceRange(std::int64_t from, std::int64_t to, std::string_view with, MemoEditKind kind,
                       std::optional<MemoSelection> after = std::nullopt);
-    std::string Edit(std::int64_t pos, std::int64_t count, std::string_view with,
-                     MemoSelection after);
+    void ReplaceRange(std::int64_t from, std::int64_t to, std::int64_t length,
+                      const std::function<void(char*)>& write, MemoEditKind kind,
+                      std::optional<MemoSelection> after = std::nullopt);
+    void ReplaceWithPasted(std::int64_t from, std::int64_t to, QStringView text);
+    std::string Edit(std::int64_t pos, std::int64_t count, std::int64_t length,
+                     const std::function<void(char*)>& write, MemoSelection after);
     void NotifyEdit(std::int64_t pos, std::string_view removed, std::string_view inserted);
     MemoStep Apply(const MemoStep& step, MemoSelection after);
     void Load(std::string_view text, bool mayShrink);

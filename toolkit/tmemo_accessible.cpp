@@ -211,5 +211,5 @@ void MemoAccessible::insertText(int offset, const QString& text) {
 
 void MemoAccessible::replaceText(int start, int end, const QString& text) {
     Memo()->Select(start, end);
-    Memo()->SetSelText(WithCrLfLineBreaks(ToCp1252(text)));
+    Memo()->SetSelText(ToPastedText(text));
 }

@@ -42,17 +42,24 @@ void MemoText::Assign(std::string_view text, bool mayShrink) {
 }
 
 void MemoText::Replace(std::int64_t pos, std::int64_t count, std::string_view with) {
-    const auto length = static_cast<std::int64_t>(with.size());
+    if (char* room = MakeRoom(pos, count, static_cast<std::int64_t>(with.size()))) {
+        std::memcpy(room, with.data(), with.size());
+    }
+}
+
+char* MemoText::MakeRoom(std::int64_t pos, std::int64_t count, std::int64_t length) {
     // The room first, so that running out of memory leaves the text as it was.
     Reserve(length - count);
     MoveGap(pos);
     gapEnd_ += count;
     size_ -= count;
-    if (length > 0) {
-        std::memcpy(data_.get() + gapStart_, with.data(), with.size());
-        gapStart_ += length;
-        size_ += length;
+    if (length == 0) {
+        return nullptr;
     }
+    char* room = data_.get() + gapStart_;
+    gapStart_ += length;
+    size_ += length;
+    return room;
 }
 
 void MemoText::MoveGap(std::int64_t pos) {
@@ -265,25 +272,4 @@ std::pair<std::int64_t, std::int64_t> WordAt(const MemoText& text, std::int64_t 
         return {first, last};
     }
     return {WordStart(text, start, pos), WordEnd(text, pos, end)};
-}
-
-std::string WithCrLfLineBreaks(std::string text) {
-    // Two scans at memory speed; a stream of digits has neither.
-    if (text.find('\r') == std::string::npos && text.find('\n') == std::string::npos) {
-        return text;
-    }
-    std::string out;
-    out.reserve(text.size() + text.size() / 8);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            out += "\r\n";
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-                ++i;
-            }
-        } else {
-            out += c;
-        }
-    }
-    return out;
 }

@@ -28,6 +28,9 @@ class MemoText {
     // Replaces the `count` characters at `pos` with `with`; all or nothing, like Assign. Taking
     // an edit back (`with` the removed characters, over the inserted ones) needs no new memory.
     void Replace(std::int64_t pos, std::int64_t count, std::string_view with);
+    // Replace for a text written in place: the `length` bytes at the returned address (nullptr
+    // for none) are the new characters, and the caller writes them at once.
+    char* MakeRoom(std::int64_t pos, std::int64_t count, std::int64_t length);
 
     bool Equals(std::string_view text) const;
     std::string Copy(std::int64_t pos, std::int64_t count) const;
@@ -90,6 +93,3 @@ std::int64_t NextWordStart(const MemoText& text, std::int64_t pos);
 std::int64_t PreviousWordStart(const MemoText& text, std::int64_t pos);
 // The word (or run of blanks) at pos, as [first, second); at a line end, the one before it.
 std::pair<std::int64_t, std::int64_t> WordAt(const MemoText& text, std::int64_t pos);
-
-// Text pasted in: bare LF and bare CR line breaks become CR LF.
-std::string WithCrLfLineBreaks(std::string text);

@@ -39,3 +39,39 @@ TEST(Cp1252, LongTextsConvertTheSameWhereverTheirFirstNonAsciiCharacterIs) {
         }
     }
 }
+
+TEST(Cp1252, PastedTextsGetCrLfLineBreaks) {
+    for (const auto& [text, expected] : std::initializer_list<std::pair<QString, std::string>>{
+             {u"a\nb"_qs, "a\r\nb"},
+             {u"a\rb"_qs, "a\r\nb"},
+             {u"a\r\nb"_qs, "a\r\nb"},
+             {u"\n\r\r\n\n"_qs, "\r\n\r\n\r\n\r\n"},
+             {u"1\r"_qs, "1\r\n"},
+             {QString(u"a\0b"_qs), std::string("a\0b", 3)},
+             {u"F\u00FCnfer \u20AC\n"_qs, "F\xFCnfer \x80\r\n"}}) {
+        SCOPED_TRACE(expected);
+        EXPECT_EQ(ToPastedText(text), expected);
+        EXPECT_EQ(PastedLength(text), expected.size());
+    }
+}
+
+TEST(Cp1252, LongPastesConvertTheSameWhereverTheirFirstLineBreakIs) {
+    // As above, for line breaks: a CR LF pair split across the end of a round of sixteen, a bare
+    // CR as the last character, and a break beside a character outside the code page.
+    const std::string digits(40, '7');
+    for (std::size_t at = 0; at <= digits.size(); ++at) {
+        for (const auto& [inserted, expected] :
+             {std::pair<QString, std::string>{u"\r\n"_qs, "\r\n"},
+              {u"\n"_qs, "\r\n"},
+              {u"\r"_qs, "\r\n"},
+              {u"\n\n\r"_qs, "\r\n\r\n\r\n"},
+              {QString::fromUtf8("\r\xF0\x9F\x98\x80\n"), "\r\n?\r\n"}}) {
+            SCOPED_TRACE(at);
+            const QString text = QString::fromLatin1(digits.substr(0, at)) + inserted +
+                                 QString::fromLatin1(digits.substr(at));
+            const std::string want = digits.substr(0, at) + expected + digits.substr(at);
+            EXPECT_EQ(ToPastedText(text), want);
+            EXPECT_EQ(PastedLength(text), want.size());
+        }
+    }
+}

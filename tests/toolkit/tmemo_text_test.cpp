@@ -150,11 +150,3 @@ INSTANTIATE_TEST_SUITE_P(Cases, MemoTextWords,
                              WordCase{"lone CR is part of a word", "1\r2 3", 0, 4, 0, {0, 3}},
                              WordCase{"an empty line", "\r\n\r\n", 2, 4, 0, {2, 2}},
                              WordCase{"at the end", "12 34", 5, 5, 3, {3, 5}}));
-
-TEST(MemoText, PastedLineBreaksBecomeCrLf) {
-    EXPECT_EQ(WithCrLfLineBreaks("a\nb"), "a\r\nb");
-    EXPECT_EQ(WithCrLfLineBreaks("a\rb"), "a\r\nb");
-    EXPECT_EQ(WithCrLfLineBreaks("a\r\nb"), "a\r\nb");
-    EXPECT_EQ(WithCrLfLineBreaks("\n\r\r\n\n"), "\r\n\r\n\r\n\r\n");
-    EXPECT_EQ(WithCrLfLineBreaks(std::string("a\0b", 3)), std::string("a\0b", 3));
-}
