@@ -8,9 +8,9 @@
 #include <cstring>
 #include <system_error>
 
-namespace {
+#include "engine/formats.h"
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
+namespace {
 
 // The kernel's generator gives about 150 MB/s here, which makes the random bytes the cost of a
 // key; so each format takes as many digits from a byte as it can without bias.
@@ -91,9 +91,9 @@ void WriteBits(NumberFormat format, char* dst, std::size_t count) {
                 for (int bit = 0; bit < 8 && count > 0; ++bit, --count)
                     *dst++ = static_cast<char>('0' + ((byte >> bit) & 1));
             } else {
-                *dst++ = kHexDigits[byte & 15];
+                *dst++ = formats::kUpperHex[byte & 15];
                 if (--count > 0) {
-                    *dst++ = kHexDigits[byte >> 4];
+                    *dst++ = formats::kUpperHex[byte >> 4];
                     --count;
                 }
             }
