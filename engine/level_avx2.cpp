@@ -20,8 +20,12 @@ using V = vec::Avx2;
 // Thirty-two characters a round: the kept lanes of each eight are moved to the front with one
 // byte shuffle and stored together; a round that keeps everything is copied.
 char* Clean(const char* in, std::size_t n, char* out) {
+    const std::size_t ahead = vec::FetchAhead();
     std::size_t i = 0;
     for (; i + 32 <= n; i += 32) {
+        if (ahead != 0) {
+            vec::Fetch(in + i + ahead);
+        }
         const __m256i chars = V::Load(in + i);
         const __m256i digits = V::SubSaturated(V::Sub(chars, V::Splat('0')), V::Splat(9));
         const __m256i letters = V::SubSaturated(V::Sub(chars, V::Splat('A')), V::Splat(5));

@@ -32,6 +32,22 @@ namespace vec {
 inline constexpr std::size_t kStreamingSize = std::size_t{4} << 20;
 inline constexpr std::size_t kStreamingAlignment = 64;
 
+// How far ahead of their reads the loops over whole streams fetch the input themselves, in bytes;
+// 0 where that does not pay. At 64 MiB it took CombineStreams at the AVX2 level from up to 1.9
+// to 1.45 times a memcpy on an Intel Xeon, and made the same loop a third slower on an AMD EPYC,
+// whose hardware prefetcher keeps up with two streams alone.
+inline std::size_t FetchAhead() {
+    static const std::size_t ahead = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_is("intel") ? std::size_t{512} : std::size_t{0};
+    }();
+    return ahead;
+}
+
+inline void Fetch(const char* p) {
+    _mm_prefetch(p, _MM_HINT_T0);
+}
+
 // The hexadecimal digit characters, as the table of a byte lookup.
 #define QUORVEL_HEX_CHARS \
     '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'
