@@ -23,19 +23,36 @@ TEST(Cp1252, CharactersOutsideTheCodePageBecomeQuestionMarks) {
               "a?b?c");
 }
 
-TEST(Cp1252, LongTextsConvertTheSameWhereverTheirFirstNonAsciiCharacterIs) {
-    // Long ASCII runs go sixteen characters at a time: a character outside ASCII at any place of
-    // such a round, a surrogate pair across its end, and a short tail must not be lost.
+TEST(Cp1252, LongTextsConvertTheSameWhereverTheirFirstSpecialCharacterIs) {
+    // Long plain runs go sixteen characters at a time: a character outside ASCII or a line break
+    // at any place of such a round, a surrogate pair or a CR LF pair across its end, a bare CR as
+    // the last character, and a short tail must not be lost.
+    struct Case {
+        QString inserted;
+        std::string converted;  // by ToCp1252
+        std::string pasted;     // by ToPastedText
+    };
+    const Case cases[] = {
+        {u"\u00E4"_qs, "\xE4", "\xE4"},
+        {u"\u20AC"_qs, "\x80", "\x80"},
+        {QString::fromUtf8("\xF0\x9F\x98\x80"), "?", "?"},
+        {u"\r\n"_qs, "\r\n", "\r\n"},
+        {u"\n"_qs, "\n", "\r\n"},
+        {u"\r"_qs, "\r", "\r\n"},
+        {u"\n\n\r"_qs, "\n\n\r", "\r\n\r\n\r\n"},
+        {QString::fromUtf8("\r\xF0\x9F\x98\x80\n"), "\r?\n", "\r\n?\r\n"},
+    };
     const std::string digits(40, '7');
     for (std::size_t at = 0; at <= digits.size(); ++at) {
-        for (const auto& [inserted, expected] :
-             {std::pair<QString, std::string>{u"\u00E4"_qs, "\xE4"},
-              {u"\u20AC"_qs, "\x80"},
-              {QString::fromUtf8("\xF0\x9F\x98\x80"), "?"}}) {
-            SCOPED_TRACE(at);
-            const QString text = QString::fromLatin1(digits.substr(0, at)) + inserted +
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << at << " " << c.pasted);
+            const QString text = QString::fromLatin1(digits.substr(0, at)) + c.inserted +
                                  QString::fromLatin1(digits.substr(at));
-            EXPECT_EQ(ToCp1252(text), digits.substr(0, at) + expected + digits.substr(at));
+            const std::string before = digits.substr(0, at);
+            const std::string after = digits.substr(at);
+            EXPECT_EQ(ToCp1252(text), before + c.converted + after);
+            EXPECT_EQ(ToPastedText(text), before + c.pasted + after);
+            EXPECT_EQ(PastedLength(text), before.size() + c.pasted.size() + after.size());
         }
     }
 }
@@ -52,26 +69,5 @@ TEST(Cp1252, PastedTextsGetCrLfLineBreaks) {
         SCOPED_TRACE(expected);
         EXPECT_EQ(ToPastedText(text), expected);
         EXPECT_EQ(PastedLength(text), expected.size());
-    }
-}
-
-TEST(Cp1252, LongPastesConvertTheSameWhereverTheirFirstLineBreakIs) {
-    // As above, for line breaks: a CR LF pair split across the end of a round of sixteen, a bare
-    // CR as the last character, and a break beside a character outside the code page.
-    const std::string digits(40, '7');
-    for (std::size_t at = 0; at <= digits.size(); ++at) {
-        for (const auto& [inserted, expected] :
-             {std::pair<QString, std::string>{u"\r\n"_qs, "\r\n"},
-              {u"\n"_qs, "\r\n"},
-              {u"\r"_qs, "\r\n"},
-              {u"\n\n\r"_qs, "\r\n\r\n\r\n"},
-              {QString::fromUtf8("\r\xF0\x9F\x98\x80\n"), "\r\n?\r\n"}}) {
-            SCOPED_TRACE(at);
-            const QString text = QString::fromLatin1(digits.substr(0, at)) + inserted +
-                                 QString::fromLatin1(digits.substr(at));
-            const std::string want = digits.substr(0, at) + expected + digits.substr(at);
-            EXPECT_EQ(ToPastedText(text), want);
-            EXPECT_EQ(PastedLength(text), want.size());
-        }
     }
 }
