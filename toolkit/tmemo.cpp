@@ -31,6 +31,11 @@
 
 namespace {
 
+// The writer of an edit whose new characters are `text`: it copies them into the room made.
+std::function<void(char*)> CopyingOf(std::string_view text) {
+    return [text](char* room) { std::copy(text.begin(), text.end(), room); };
+}
+
 const QString kTextPlain = QStringLiteral("text/plain");
 
 }  // namespace
@@ -340,9 +345,7 @@ void TMemo::SaveFileCommand() {
 
 void TMemo::ReplaceRange(std::int64_t from, std::int64_t to, std::string_view with,
                          MemoEditKind kind, std::optional<MemoSelection> after) {
-    ReplaceRange(
-        from, to, static_cast<std::int64_t>(with.size()),
-        [with](char* room) { std::copy(with.begin(), with.end(), room); }, kind, after);
+    ReplaceRange(from, to, static_cast<std::int64_t>(with.size()), CopyingOf(with), kind, after);
 }
 
 // A text from outside is converted straight into the box: a stream of a hundred million
@@ -407,10 +410,8 @@ void TMemo::NotifyEdit(std::int64_t pos, std::string_view removed, std::string_v
 // Applies a step of the history, leaving `after` selected, and gives the step that takes it back.
 MemoStep TMemo::Apply(const MemoStep& step, MemoSelection after) {
     const MemoSelection now{anchor_, caret_};
-    const std::string_view text = step.text;
-    std::string removed = Edit(
-        step.pos, step.length, static_cast<std::int64_t>(text.size()),
-        [text](char* room) { std::copy(text.begin(), text.end(), room); }, after);
+    std::string removed = Edit(step.pos, step.length, static_cast<std::int64_t>(step.text.size()),
+                               CopyingOf(step.text), after);
     return {step.pos, static_cast<std::int64_t>(step.text.size()), std::move(removed), now};
 }
 
