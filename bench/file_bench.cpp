@@ -16,7 +16,7 @@
 #include <string>
 
 #include "bench/memcpy_row.h"
-#include "toolkit/tmemo.h"
+#include "toolkit/memo/tmemo.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "toolkit/messagebox.h"
 #include "toolkit/tbitbtn.h"
 #include "toolkit/tbutton.h"
-#include "toolkit/tmemo.h"
+#include "toolkit/memo/tmemo.h"
 #include "window/unit1.h"
 
 namespace {

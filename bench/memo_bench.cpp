@@ -27,7 +27,7 @@
 #include <string>
 
 #include "toolkit/cp1252.h"
-#include "toolkit/tmemo.h"
+#include "toolkit/memo/tmemo.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "cli/messages.h"
 
-namespace stream {
+namespace cli {
 
 const char kUsage[] =
     "Aufruf: quorvel-stream combine [--format dez|bin|hex] [--subtract] BASIS KEY\n"
@@ -206,4 +206,4 @@ ParsedArguments ParseArguments(std::span<const std::string_view> arguments) {
     return parsed;
 }
 
-}  // namespace stream
+}  // namespace cli

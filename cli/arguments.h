@@ -11,7 +11,7 @@
 #include "engine/combine.h"
 #include "engine/digits.h"
 
-namespace stream {
+namespace cli {
 
 enum class Command { Help, Version, Combine, Clean, Group, Key };
 
@@ -34,4 +34,4 @@ ParsedArguments ParseArguments(std::span<const std::string_view> arguments);
 extern const char kUsage[];
 extern const char kHelp[];
 
-}  // namespace stream
+}  // namespace cli

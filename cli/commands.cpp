@@ -8,7 +8,7 @@
 #include "engine/prepare.h"
 #include "engine/random_digits.h"
 
-namespace stream {
+namespace cli {
 
 namespace {
 
@@ -190,4 +190,4 @@ CommandResult KeyCommand(std::uint64_t length, NumberFormat format, ByteSink& ou
     return {};
 }
 
-}  // namespace stream
+}  // namespace cli

@@ -10,7 +10,7 @@
 #include "engine/combine.h"
 #include "engine/digits.h"
 
-namespace stream {
+namespace cli {
 
 inline constexpr std::size_t kBlockSize = std::size_t{1} << 20;
 
@@ -37,4 +37,4 @@ CommandResult GroupCommand(InputStream& in, ByteSink& out, std::size_t blockSize
 CommandResult KeyCommand(std::uint64_t length, NumberFormat format, ByteSink& out,
                          std::size_t blockSize = kBlockSize);
 
-}  // namespace stream
+}  // namespace cli

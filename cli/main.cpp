@@ -37,27 +37,27 @@ void Report(const std::string& message) {
     ToStandardError("quorvel-stream: " + message + "\n");
 }
 
-stream::CommandResult Run(const stream::Invocation& call, stream::FdSink& out) {
-    using stream::Command;
+cli::CommandResult Run(const cli::Invocation& call, cli::FdSink& out) {
+    using cli::Command;
     switch (call.command) {
         case Command::Combine: {
             // Both inputs open before anything is written, so that a missing file costs no output.
-            stream::InputStream base(stream::OpenInput(call.inputs[0]));
-            stream::InputStream key(stream::OpenInput(call.inputs[1]));
-            return stream::CombineCommand(base, key, call.format, call.direction, out);
+            cli::InputStream base(cli::OpenInput(call.inputs[0]));
+            cli::InputStream key(cli::OpenInput(call.inputs[1]));
+            return cli::CombineCommand(base, key, call.format, call.direction, out);
         }
         case Command::Clean: {
-            stream::InputStream in(stream::OpenInput(call.inputs[0]));
-            return stream::CleanCommand(in, out);
+            cli::InputStream in(cli::OpenInput(call.inputs[0]));
+            return cli::CleanCommand(in, out);
         }
         case Command::Group: {
-            stream::InputStream in(stream::OpenInput(call.inputs[0]));
-            return stream::GroupCommand(in, out);
+            cli::InputStream in(cli::OpenInput(call.inputs[0]));
+            return cli::GroupCommand(in, out);
         }
         case Command::Key:
-            return stream::KeyCommand(call.length, call.format, out);
+            return cli::KeyCommand(call.length, call.format, out);
         case Command::Help:
-            out.Write(stream::kHelp);
+            out.Write(cli::kHelp);
             return {};
         case Command::Version:
             out.Write("quorvel-stream " QUORVEL_VERSION "\n");
@@ -73,22 +73,22 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const stream::ParsedArguments parsed = stream::ParseArguments(arguments);
+    const cli::ParsedArguments parsed = cli::ParseArguments(arguments);
     if (!parsed.error.empty()) {
         Report(parsed.error);
-        ToStandardError(stream::kUsage);
+        ToStandardError(cli::kUsage);
         return kFailure;
     }
     try {
-        stream::FdSink out(STDOUT_FILENO, "Standardausgabe");
-        const stream::CommandResult result = Run(parsed.invocation, out);
+        cli::FdSink out(STDOUT_FILENO, "Standardausgabe");
+        const cli::CommandResult result = Run(parsed.invocation, out);
         out.Finish();
         if (!result.message.empty()) {
             // The texts of bad input stand as the window shows them, without the program's name.
             ToStandardError(result.message + "\n");
         }
         return result.status == 0 ? 0 : kBadInput;
-    } catch (const stream::IoError& error) {
+    } catch (const cli::IoError& error) {
         if (error.Error() != EPIPE) {
             Report(error.what());
         }

@@ -1,6 +1,6 @@
 #include "cli/messages.h"
 
-namespace stream {
+namespace cli {
 
 std::string ShownText(std::string_view text) {
     std::string shown;
@@ -41,4 +41,4 @@ std::string CleanedMessage(std::uint64_t removed) {
            std::to_string(removed) + " Zeichen entfernt)";
 }
 
-}  // namespace stream
+}  // namespace cli

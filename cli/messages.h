@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace stream {
+namespace cli {
 
 // The failing text of a conversion as a terminal may show it: printable ASCII as it is, every
 // other byte (control characters, DEL, the bytes of non-ASCII characters) as "#" and its code,
@@ -19,4 +19,4 @@ std::string NotBinaryMessage(std::uint64_t position);
 std::string ShortKeyMessage(std::uint64_t keyLength, std::uint64_t baseLength);
 std::string CleanedMessage(std::uint64_t removed);
 
-}  // namespace stream
+}  // namespace cli

@@ -12,7 +12,7 @@
 #include <thread>
 #include <utility>
 
-namespace stream {
+namespace cli {
 
 template <class Block>
 class ReadAhead {
@@ -109,4 +109,4 @@ class ReadAhead {
     std::thread worker_;
 };
 
-}  // namespace stream
+}  // namespace cli

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace stream {
+namespace cli {
 
 namespace {
 
@@ -191,4 +191,4 @@ void FdSink::Finish() {
     }
 }
 
-}  // namespace stream
+}  // namespace cli

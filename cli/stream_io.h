@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace stream {
+namespace cli {
 
 // An input or output error: the file name and what the system said, in German.
 class IoError : public std::runtime_error {
@@ -96,4 +96,4 @@ class FdSink : public ByteSink {
     std::string name_;
 };
 
-}  // namespace stream
+}  // namespace cli

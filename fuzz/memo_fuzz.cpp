@@ -33,10 +33,10 @@
 #include "memo_model.h"
 #include "toolkit/cp1252.h"
 #include "toolkit/messagebox.h"
-#include "toolkit/tmemo.h"
-#include "toolkit/tmemo_rows.h"
-#include "toolkit/tmemo_text.h"
-#include "toolkit/tmemo_transfer.h"
+#include "toolkit/memo/tmemo.h"
+#include "toolkit/memo/tmemo_rows.h"
+#include "toolkit/memo/tmemo_text.h"
+#include "toolkit/memo/tmemo_transfer.h"
 
 namespace {
 

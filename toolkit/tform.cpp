@@ -11,7 +11,7 @@
 #include "toolkit/cp1252.h"
 #include "toolkit/tbutton.h"
 #include "toolkit/tcontrol.h"
-#include "toolkit/tmemo_accessible.h"
+#include "toolkit/memo/tmemo_accessible.h"
 #include "toolkit/tradiogroup.h"
 #include "toolkit/tstatusbar.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/random_digits.h"
-#include "toolkit/tmemo.h"
+#include "toolkit/memo/tmemo.h"
 #include "toolkit/tradiogroup.h"
 #include "window/choices.h"
 #include "window/unit1.h"

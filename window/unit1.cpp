@@ -11,7 +11,7 @@
 #include "toolkit/tcontrol.h"
 #include "toolkit/tgroupbox.h"
 #include "toolkit/tlabel.h"
-#include "toolkit/tmemo.h"
+#include "toolkit/memo/tmemo.h"
 #include "toolkit/tpanel.h"
 #include "toolkit/tradiogroup.h"
 #include "toolkit/tstatictext.h"

@@ -8,10 +8,10 @@
 
 namespace {
 
-using stream::Command;
+using cli::Command;
 
-stream::ParsedArguments Parse(std::vector<std::string_view> arguments) {
-    return stream::ParseArguments(arguments);
+cli::ParsedArguments Parse(std::vector<std::string_view> arguments) {
+    return cli::ParseArguments(arguments);
 }
 
 TEST(Arguments, AcceptsEveryCommandWithItsOptions) {
@@ -80,7 +80,7 @@ TEST(Arguments, AcceptsEveryCommandWithItsOptions) {
          0},
     };
     for (const auto& row : rows) {
-        const stream::ParsedArguments parsed = Parse(row.line);
+        const cli::ParsedArguments parsed = Parse(row.line);
         SCOPED_TRACE(row.line.front());
         EXPECT_EQ(parsed.error, "");
         EXPECT_EQ(parsed.invocation.command, row.command);
@@ -125,12 +125,12 @@ TEST(Arguments, RefusesWhatIsWrongAndSaysWhat) {
 }
 
 TEST(Messages, ShowOnlyPrintableCharactersAsThemselves) {
-    EXPECT_EQ(stream::ShownText("x"), "x");
-    EXPECT_EQ(stream::ShownText("$G"), "$G");
-    EXPECT_EQ(stream::ShownText(std::string_view("\0", 1)), "#0");
-    EXPECT_EQ(stream::ShownText("$\r"), "$#13");
-    EXPECT_EQ(stream::ShownText("\x7F\xC3\xA4"), "#127#195#164");
-    EXPECT_EQ(stream::ConversionErrorMessage("\n", 12345),
+    EXPECT_EQ(cli::ShownText("x"), "x");
+    EXPECT_EQ(cli::ShownText("$G"), "$G");
+    EXPECT_EQ(cli::ShownText(std::string_view("\0", 1)), "#0");
+    EXPECT_EQ(cli::ShownText("$\r"), "$#13");
+    EXPECT_EQ(cli::ShownText("\x7F\xC3\xA4"), "#127#195#164");
+    EXPECT_EQ(cli::ConversionErrorMessage("\n", 12345),
               "'#10' ist kein gültiger Integerwert. (Stelle 12345)");
 }
 

@@ -95,11 +95,11 @@ Expected ExpectedCombine(const std::string& base, const std::string& key, Number
 Expected RunCombine(const std::string& base, const std::string& key, NumberFormat format,
                     OperationDirection direction, std::size_t blockSize, unsigned seed,
                     bool readAhead = false) {
-    stream::InputStream baseIn = InputOf(base, seed, readAhead);
-    stream::InputStream keyIn = InputOf(key, seed + 1, readAhead);
+    cli::InputStream baseIn = InputOf(base, seed, readAhead);
+    cli::InputStream keyIn = InputOf(key, seed + 1, readAhead);
     StringSink out;
-    const stream::CommandResult result =
-        stream::CombineCommand(baseIn, keyIn, format, direction, out, blockSize);
+    const cli::CommandResult result =
+        cli::CombineCommand(baseIn, keyIn, format, direction, out, blockSize);
     return {out.text, result.status, result.message};
 }
 
@@ -252,7 +252,7 @@ TEST(InputStream, DropsOnlyOneFinalLineBreak) {
         for (const std::size_t block :
              {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{64}}) {
             for (unsigned seed = 0; seed < 4; ++seed) {
-                stream::InputStream in = InputOf(row.input, seed);
+                cli::InputStream in = InputOf(row.input, seed);
                 std::string got;
                 for (std::string_view part; !(part = in.Next(block)).empty();) {
                     got += part;
@@ -278,18 +278,18 @@ TEST(CleanCommand, CleansAcrossBlocksAndCountsTheRemoved) {
     text += '\n';  // the final line break is no character of the stream, so not removed
     const CleanedStream whole = CleanStream(std::string_view(text).substr(0, text.size() - 1));
     for (const std::size_t block : kBlockSizes) {
-        stream::InputStream in = InputOf(text, unsigned(block), block % 2 == 1);
+        cli::InputStream in = InputOf(text, unsigned(block), block % 2 == 1);
         StringSink out;
-        const stream::CommandResult result = stream::CleanCommand(in, out, block);
+        const cli::CommandResult result = cli::CleanCommand(in, out, block);
         EXPECT_EQ(out.text, whole.text + "\n");
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.message,
                   "... beachten Sie, dass Ihr Eingabezahlenstrom verändert wurde! (" +
                       std::to_string(whole.removed) + " Zeichen entfernt)");
     }
-    stream::InputStream clean = InputOf("12AB\r\n");
+    cli::InputStream clean = InputOf("12AB\r\n");
     StringSink out;
-    EXPECT_EQ(stream::CleanCommand(clean, out, 2).message, "");
+    EXPECT_EQ(cli::CleanCommand(clean, out, 2).message, "");
     EXPECT_EQ(out.text, "12AB\n");
 }
 
@@ -302,9 +302,9 @@ TEST(GroupCommand, ContinuesGroupsAcrossBlocks) {
             text[3] = '\n';
         }
         for (const std::size_t block : kBlockSizes) {
-            stream::InputStream in = InputOf(text + "\r\n", unsigned(block), block % 2 == 1);
+            cli::InputStream in = InputOf(text + "\r\n", unsigned(block), block % 2 == 1);
             StringSink out;
-            EXPECT_EQ(stream::GroupCommand(in, out, block).status, 0);
+            EXPECT_EQ(cli::GroupCommand(in, out, block).status, 0);
             EXPECT_EQ(out.text, GroupInFives(text) + "\n")
                 << "length " << length << ", block " << block;
         }
@@ -315,7 +315,7 @@ TEST(KeyCommand, WritesExactlyTheDigitsOfTheFormat) {
     for (const NumberFormat format : kFormats) {
         for (const std::uint64_t length : {0, 1, 7, 64, 65, 1000}) {
             StringSink out;
-            EXPECT_EQ(stream::KeyCommand(length, format, out, 64).status, 0);
+            EXPECT_EQ(cli::KeyCommand(length, format, out, 64).status, 0);
             ASSERT_EQ(out.text.size(), length + 1);
             EXPECT_EQ(out.text.back(), '\n');
             const std::string_view digits =

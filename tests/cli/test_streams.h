@@ -12,7 +12,7 @@
 #include "cli/stream_io.h"
 
 // With `readAhead` the commands read it on a second thread, as they read files.
-class StringSource : public stream::ByteSource {
+class StringSource : public cli::ByteSource {
   public:
     StringSource(std::string text, unsigned seed, bool readAhead)
         : text_(std::move(text)), rng_(seed), readAhead_(readAhead) {}
@@ -32,11 +32,11 @@ class StringSource : public stream::ByteSource {
     bool readAhead_;
 };
 
-inline stream::InputStream InputOf(std::string text, unsigned seed = 1, bool readAhead = false) {
-    return stream::InputStream(std::make_unique<StringSource>(std::move(text), seed, readAhead));
+inline cli::InputStream InputOf(std::string text, unsigned seed = 1, bool readAhead = false) {
+    return cli::InputStream(std::make_unique<StringSource>(std::move(text), seed, readAhead));
 }
 
-class StringSink : public stream::ByteSink {
+class StringSink : public cli::ByteSink {
   public:
     void Write(std::string_view bytes) override { text += bytes; }
     std::string text;

@@ -100,8 +100,8 @@ TEST_P(CombineCases, GiveTheOutcomeAndAppendTheResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, CombineCases, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<Case>& info) {
-                             std::string name = info.param.name;
+                         [](const testing::TestParamInfo<Case>& row) {
+                             std::string name = row.param.name;
                              for (char& ch : name) {
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) {
                                      ch = '_';

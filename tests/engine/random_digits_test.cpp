@@ -60,6 +60,6 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"Binary", NumberFormat::Binary, "01", 23.93},
                     FormatCase{"Hexadecimal", NumberFormat::Hexadecimal, "0123456789ABCDEF",
                                56.50}),
-    [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FormatCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

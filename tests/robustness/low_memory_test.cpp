@@ -24,7 +24,7 @@
 #include "toolkit/tapplication.h"
 #include "toolkit/tbitbtn.h"
 #include "toolkit/tbutton.h"
-#include "toolkit/tmemo.h"
+#include "toolkit/memo/tmemo.h"
 #include "window/unit1.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -270,10 +270,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Sweep{"prepare", 84, 156, 6, "Memo2", "-> 39999999:56789012"},
                     Sweep{"paste", 260, 380, 15, "Memo1", "-> 150000005:12777777:77777345"},
                     Sweep{"compute", 40, 130, 15, "Memo3", "-> 40000000:68024680:02468024"}),
-    [](const auto& info) { return std::string(info.param.step); });
+    [](const auto& row) { return std::string(row.param.step); });
 
 INSTANTIATE_TEST_SUITE_P(Steps, LowMemory, testing::Values("paste", "compute"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& row) { return std::string(row.param); });
 
 }  // namespace
 

@@ -29,8 +29,8 @@
 #include "toolkit/tapplication.h"
 #include "toolkit/tbitbtn.h"
 #include "toolkit/tbutton.h"
-#include "toolkit/tmemo.h"
-#include "toolkit/tmemo_transfer.h"
+#include "toolkit/memo/tmemo.h"
+#include "toolkit/memo/tmemo_transfer.h"
 #include "toolkit/tradiogroup.h"
 #include "window/unit1.h"
 

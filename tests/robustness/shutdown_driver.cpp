@@ -7,7 +7,7 @@
 
 #include "app/project1.h"
 #include "toolkit/tbitbtn.h"
-#include "toolkit/tmemo.h"
+#include "toolkit/memo/tmemo.h"
 #include "window/unit1.h"
 
 namespace {

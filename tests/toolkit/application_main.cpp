@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "toolkit/tapplication.h"
-#include "toolkit/tmemo_accessible.h"
+#include "toolkit/memo/tmemo_accessible.h"
 
 int main(int argc, char** argv) {
     TApplication application(argc, argv);

@@ -13,7 +13,7 @@
 #include "toolkit/tbutton.h"
 #include "toolkit/tgroupbox.h"
 #include "toolkit/tlabel.h"
-#include "toolkit/tmemo.h"
+#include "toolkit/memo/tmemo.h"
 #include "toolkit/tradiogroup.h"
 #include "toolkit/tstatictext.h"
 #include "toolkit/tstatusbar.h"

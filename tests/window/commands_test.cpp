@@ -11,7 +11,7 @@
 #include "toolkit/messagebox.h"
 #include "toolkit/tbitbtn.h"
 #include "toolkit/tbutton.h"
-#include "toolkit/tmemo.h"
+#include "toolkit/memo/tmemo.h"
 #include "toolkit/tradiogroup.h"
 #include "toolkit/tstatusbar.h"
 #include "window/unit1.h"

@@ -7,7 +7,7 @@
 
 #include "toolkit/cp1252.h"
 #include "toolkit/messagebox.h"
-#include "toolkit/tmemo.h"
+#include "toolkit/memo/tmemo.h"
 #include "toolkit/tradiogroup.h"
 #include "window/unit1.h"
 

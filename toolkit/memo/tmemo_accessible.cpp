@@ -1,10 +1,10 @@
-#include "toolkit/tmemo_accessible.h"
+#include "toolkit/memo/tmemo_accessible.h"
 
 #include <algorithm>
 #include <limits>
 
 #include "toolkit/cp1252.h"
-#include "toolkit/tmemo.h"
+#include "toolkit/memo/tmemo.h"
 
 namespace {
 

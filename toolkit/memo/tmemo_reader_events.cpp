@@ -1,4 +1,4 @@
-#include "toolkit/tmemo_reader_events.h"
+#include "toolkit/memo/tmemo_reader_events.h"
 
 #include <QAccessible>
 #include <QWidget>

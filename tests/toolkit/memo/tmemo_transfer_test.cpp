@@ -19,8 +19,8 @@
 #include <string>
 
 #include "toolkit/messagebox.h"
-#include "toolkit/tmemo.h"
-#include "toolkit/tmemo_transfer.h"
+#include "toolkit/memo/tmemo.h"
+#include "toolkit/memo/tmemo_transfer.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"cut_utf8_is_no_utf8", "1\xC3", "1\xC3"},
         DecodeCase{"line_breaks", "a\nb\rc\r\nd\n\r", "a\r\nb\r\nc\r\nd\r\n\r\n"},
         DecodeCase{"line_breaks_of_a_cp1252_file", "\xE4\n\xF6\r", "\xE4\r\n\xF6\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // ---- The box --------------------------------------------------------------------------------
 

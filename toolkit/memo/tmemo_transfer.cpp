@@ -1,4 +1,4 @@
-#include "toolkit/tmemo_transfer.h"
+#include "toolkit/memo/tmemo_transfer.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,7 +18,7 @@
 
 #include "engine/stream_memory.h"
 #include "toolkit/cp1252.h"
-#include "toolkit/tmemo_text.h"
+#include "toolkit/memo/tmemo_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "toolkit/tmemo_keys.h"
+#include "toolkit/memo/tmemo_keys.h"
 
 #include <QKeyEvent>
 

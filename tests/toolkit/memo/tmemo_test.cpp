@@ -1,7 +1,7 @@
 // The stream box driven as a user drives it: keys, mouse, clipboard, context menu, input methods
 // and screen readers.
 
-#include "toolkit/tmemo.h"
+#include "toolkit/memo/tmemo.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@
 
 #include "toolkit/cp1252.h"
 #include "toolkit/messagebox.h"
-#include "toolkit/tmemo_transfer.h"
+#include "toolkit/memo/tmemo_transfer.h"
 
 namespace {
 

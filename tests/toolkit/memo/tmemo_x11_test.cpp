@@ -10,7 +10,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
-#include "toolkit/tmemo.h"
+#include "toolkit/memo/tmemo.h"
 
 namespace {
 

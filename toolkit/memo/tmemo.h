@@ -21,10 +21,10 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/tmemo_glyphs.h"
-#include "toolkit/tmemo_rows.h"
-#include "toolkit/tmemo_text.h"
-#include "toolkit/tmemo_undo.h"
+#include "toolkit/memo/tmemo_glyphs.h"
+#include "toolkit/memo/tmemo_rows.h"
+#include "toolkit/memo/tmemo_text.h"
+#include "toolkit/memo/tmemo_undo.h"
 
 class QMenu;
 

@@ -1,4 +1,4 @@
-#include "toolkit/tmemo_glyphs.h"
+#include "toolkit/memo/tmemo_glyphs.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "toolkit/tmemo.h"
+#include "toolkit/memo/tmemo.h"
 
 #include "engine/stream_memory.h"
 
@@ -25,9 +25,9 @@
 
 #include "toolkit/cp1252.h"
 #include "toolkit/tapplication.h"
-#include "toolkit/tmemo_keys.h"
-#include "toolkit/tmemo_reader_events.h"
-#include "toolkit/tmemo_transfer.h"
+#include "toolkit/memo/tmemo_keys.h"
+#include "toolkit/memo/tmemo_reader_events.h"
+#include "toolkit/memo/tmemo_transfer.h"
 
 namespace {
 
@@ -144,11 +144,11 @@ QString TMemo::TextRange(std::int64_t from, std::int64_t to) const {
     from = std::clamp<std::int64_t>(from, 0, text_.Size());
     to = std::clamp<std::int64_t>(to, from, text_.Size());
     QString out(static_cast<qsizetype>(to - from), Qt::Uninitialized);
-    QChar* data = out.data();
+    QChar* chars = out.data();
     const auto [before, after] = text_.Spans(from, to);
     for (const std::string_view part : {before, after}) {
         for (const char c : part) {
-            *data++ = QChar(Cp1252ToUnicode(static_cast<unsigned char>(c)));
+            *chars++ = QChar(Cp1252ToUnicode(static_cast<unsigned char>(c)));
         }
     }
     return out;
@@ -749,11 +749,11 @@ void TMemo::SelectRowAt(QPointF point) {
 // ---- Drag and drop, primary selection -------------------------------------------------------
 
 void TMemo::StartDrag() {
-    auto* data = new QMimeData;
-    data->setText(TextRange(SelStart(), SelEnd()));
+    auto* mime = new QMimeData;
+    mime->setText(TextRange(SelStart(), SelEnd()));
     dragSource = this;
     try {
-        CurrentMemoDialogPresenter().Drag(this, data, Qt::CopyAction | Qt::MoveAction);
+        CurrentMemoDialogPresenter().Drag(this, mime, Qt::CopyAction | Qt::MoveAction);
     } catch (...) {
         dragSource = nullptr;
         throw;
@@ -766,8 +766,8 @@ void TMemo::StartDrag() {
 }
 
 void TMemo::dragEnterEvent(QDragEnterEvent* event) {
-    const QMimeData* data = event->mimeData();
-    if (!isEnabled() || data == nullptr || !(data->hasText() || data->hasUrls())) {
+    const QMimeData* mime = event->mimeData();
+    if (!isEnabled() || mime == nullptr || !(mime->hasText() || mime->hasUrls())) {
         event->ignore();
         return;
     }
@@ -775,8 +775,8 @@ void TMemo::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TMemo::dragMoveEvent(QDragMoveEvent* event) {
-    const QMimeData* data = event->mimeData();
-    if (!isEnabled() || data == nullptr || !(data->hasText() || data->hasUrls())) {
+    const QMimeData* mime = event->mimeData();
+    if (!isEnabled() || mime == nullptr || !(mime->hasText() || mime->hasUrls())) {
         event->ignore();
         return;
     }
@@ -784,7 +784,7 @@ void TMemo::dragMoveEvent(QDragMoveEvent* event) {
                          !event->modifiers().testFlag(Qt::ControlModifier);
     event->setDropAction(ownMove ? Qt::MoveAction : Qt::CopyAction);
     event->accept();
-    dropCaret_ = data->hasUrls() ? -1 : PositionAt(event->position());
+    dropCaret_ = mime->hasUrls() ? -1 : PositionAt(event->position());
     viewport()->update();
 }
 
@@ -797,14 +797,14 @@ void TMemo::dragLeaveEvent(QDragLeaveEvent* event) {
 void TMemo::dropEvent(QDropEvent* event) {
     dropCaret_ = -1;
     viewport()->update();
-    const QMimeData* data = event->mimeData();
-    if (!isEnabled() || data == nullptr) {
+    const QMimeData* mime = event->mimeData();
+    if (!isEnabled() || mime == nullptr) {
         event->ignore();
         return;
     }
     // A file replaces the text, as loading it does; text goes in where it is dropped.
-    if (data->hasUrls()) {
-        for (const QUrl& url : data->urls()) {
+    if (mime->hasUrls()) {
+        for (const QUrl& url : mime->urls()) {
             if (url.isLocalFile()) {
                 event->setDropAction(Qt::CopyAction);
                 event->accept();
@@ -813,7 +813,7 @@ void TMemo::dropEvent(QDropEvent* event) {
             }
         }
     }
-    if (!data->hasText()) {
+    if (!mime->hasText()) {
         event->ignore();
         return;
     }
@@ -825,7 +825,7 @@ void TMemo::dropEvent(QDropEvent* event) {
         MoveText(SelStart(), SelEnd(), pos);
         event->setDropAction(Qt::MoveAction);
     } else {
-        PasteAt(pos, data->text());
+        PasteAt(pos, mime->text());
         event->setDropAction(Qt::CopyAction);
     }
     event->accept();
