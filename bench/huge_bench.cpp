@@ -29,10 +29,10 @@
 #include <string>
 
 #include "bench/memcpy_row.h"
+#include "toolkit/memo/tmemo.h"
 #include "toolkit/messagebox.h"
 #include "toolkit/tbitbtn.h"
 #include "toolkit/tbutton.h"
-#include "toolkit/memo/tmemo.h"
 #include "window/unit1.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <random>
 #include <string>
 
+#include "toolkit/memo/tmemo.h"
 #include "toolkit/messagebox.h"
 #include "toolkit/tbitbtn.h"
 #include "toolkit/tbutton.h"
-#include "toolkit/memo/tmemo.h"
 #include "window/unit1.h"
 
 namespace {

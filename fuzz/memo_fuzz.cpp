@@ -32,11 +32,11 @@
 #include "input.h"
 #include "memo_model.h"
 #include "toolkit/cp1252.h"
-#include "toolkit/messagebox.h"
 #include "toolkit/memo/tmemo.h"
 #include "toolkit/memo/tmemo_rows.h"
 #include "toolkit/memo/tmemo_text.h"
 #include "toolkit/memo/tmemo_transfer.h"
+#include "toolkit/messagebox.h"
 
 namespace {
 

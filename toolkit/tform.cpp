@@ -9,9 +9,9 @@
 #include <algorithm>
 
 #include "toolkit/cp1252.h"
+#include "toolkit/memo/tmemo_accessible.h"
 #include "toolkit/tbutton.h"
 #include "toolkit/tcontrol.h"
-#include "toolkit/memo/tmemo_accessible.h"
 #include "toolkit/tradiogroup.h"
 #include "toolkit/tstatusbar.h"
 

@@ -10,8 +10,8 @@
 #include <functional>
 
 #include "app/project1.h"
-#include "toolkit/tbitbtn.h"
 #include "toolkit/memo/tmemo.h"
+#include "toolkit/tbitbtn.h"
 #include "window/unit1.h"
 
 namespace {

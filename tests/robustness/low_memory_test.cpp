@@ -20,11 +20,11 @@
 #include <sstream>
 #include <string>
 
+#include "toolkit/memo/tmemo.h"
 #include "toolkit/messagebox.h"
 #include "toolkit/tapplication.h"
 #include "toolkit/tbitbtn.h"
 #include "toolkit/tbutton.h"
-#include "toolkit/memo/tmemo.h"
 #include "window/unit1.h"
 
 #if defined(__SANITIZE_ADDRESS__)

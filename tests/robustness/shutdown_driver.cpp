@@ -6,8 +6,8 @@
 #include <QTimer>
 
 #include "app/project1.h"
-#include "toolkit/tbitbtn.h"
 #include "toolkit/memo/tmemo.h"
+#include "toolkit/tbitbtn.h"
 #include "window/unit1.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "toolkit/tapplication.h"
 #include "toolkit/memo/tmemo_accessible.h"
+#include "toolkit/tapplication.h"
 
 int main(int argc, char** argv) {
     TApplication application(argc, argv);

@@ -9,11 +9,11 @@
 #include <QTest>
 
 #include "toolkit/cp1252.h"
+#include "toolkit/memo/tmemo.h"
 #include "toolkit/tbitbtn.h"
 #include "toolkit/tbutton.h"
 #include "toolkit/tgroupbox.h"
 #include "toolkit/tlabel.h"
-#include "toolkit/memo/tmemo.h"
 #include "toolkit/tradiogroup.h"
 #include "toolkit/tstatictext.h"
 #include "toolkit/tstatusbar.h"

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "toolkit/cp1252.h"
-#include "toolkit/messagebox.h"
 #include "toolkit/memo/tmemo.h"
+#include "toolkit/messagebox.h"
 #include "toolkit/tradiogroup.h"
 #include "window/unit1.h"
 

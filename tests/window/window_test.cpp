@@ -12,6 +12,7 @@
 
 #include "tests/support/window_cases.h"
 #include "toolkit/cp1252.h"
+#include "toolkit/memo/tmemo.h"
 #include "toolkit/messagebox.h"
 #include "toolkit/programtitle.h"
 #include "toolkit/tbitbtn.h"
@@ -19,7 +20,6 @@
 #include "toolkit/tcontrol.h"
 #include "toolkit/tgroupbox.h"
 #include "toolkit/tlabel.h"
-#include "toolkit/memo/tmemo.h"
 #include "toolkit/tpanel.h"
 #include "toolkit/tradiogroup.h"
 #include "toolkit/tstatictext.h"

@@ -24,10 +24,10 @@
 #include <optional>
 
 #include "toolkit/cp1252.h"
-#include "toolkit/tapplication.h"
 #include "toolkit/memo/tmemo_keys.h"
 #include "toolkit/memo/tmemo_reader_events.h"
 #include "toolkit/memo/tmemo_transfer.h"
+#include "toolkit/tapplication.h"
 
 namespace {
 

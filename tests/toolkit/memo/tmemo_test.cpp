@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "toolkit/cp1252.h"
-#include "toolkit/messagebox.h"
 #include "toolkit/memo/tmemo_transfer.h"
+#include "toolkit/messagebox.h"
 
 namespace {
 

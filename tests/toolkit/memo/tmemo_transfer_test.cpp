@@ -18,9 +18,9 @@
 #include <fstream>
 #include <string>
 
-#include "toolkit/messagebox.h"
 #include "toolkit/memo/tmemo.h"
 #include "toolkit/memo/tmemo_transfer.h"
+#include "toolkit/messagebox.h"
 
 namespace {
 
