@@ -376,7 +376,7 @@ ConversionOutcome DigitDecoder::Feed(std::string_view block, std::string& text) 
 char* DigitDecoder::Run(const unsigned char* p, const unsigned char* end, char* out) {
     const unsigned char* const start = p;
     while (p < end) {
-        if (pendingCount_ == 0 && !inFigures_) {
+        if (pendingCount_ == 0) {
             p = FastRun(p, end, out);
             if (p == end) {
                 break;
@@ -403,14 +403,20 @@ char* DigitDecoder::Run(const unsigned char* p, const unsigned char* end, char* 
 }
 
 const unsigned char* DigitDecoder::FastRun(const unsigned char* p, const unsigned char* end,
-                                           char*& out) {
+                                           char*& outRef) {
+    // Locals, as every store through a char pointer could otherwise change the members.
+    char* out = outRef;
+    bool figures = inFigures_;
+    bool open = bracketOpen_;
+    const char* const fast = fastPairs_.data();
+    const bool eightAtOnce = prefixRange_;
     const std::uint64_t prefixFrom = kOnes * (0x80u - prefixLow_);
     const std::uint64_t prefixPast = kOnes * (0x80u - prefixHigh_ - 1u);
     while (end - p >= 16) {
         std::uint64_t w;
         std::memcpy(&w, p, 8);
         const std::uint64_t low = w & (kOnes * 0x0F);
-        if (prefixRange_ && (w & (kOnes * 0xF0)) == kOnes * 0x30 &&
+        if (!figures && eightAtOnce && (w & (kOnes * 0xF0)) == kOnes * 0x30 &&
             ((low + kOnes * 0x76) & kHighBits) == 0) {
             // Eight digits: where their codes start follows from which digits begin a pair.
             const std::uint64_t prefix = (low + prefixFrom) & ~(low + prefixPast) & kHighBits;
@@ -419,38 +425,65 @@ const unsigned char* DigitDecoder::FastRun(const unsigned char* p, const unsigne
             for (unsigned k = 0; k < 8; ++k) {
                 const unsigned at = split.offsets >> (4 * k) & 15;
                 const auto c =
-                    static_cast<unsigned char>(fastPairs_[(p[at] & 15u) << 4 | (p[at + 1] & 15u)]);
+                    static_cast<unsigned char>(fast[(p[at] & 15u) << 4 | (p[at + 1] & 15u)]);
                 chars |= std::uint64_t{c} << (8 * k);
             }
             const std::uint64_t inside =
                 split.count == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * split.count)) - 1;
             const std::uint64_t zero = (chars - kOnes) & ~chars & kHighBits & inside;
             std::memcpy(out, &chars, 8);
-            if (zero != 0) {
-                // A code the slow path takes: everything before it is done.
-                const unsigned k = static_cast<unsigned>(std::countr_zero(zero)) / 8;
-                out += k;
-                return p + (split.offsets >> (4 * k) & 15);
+            if (zero == 0) {
+                out += split.count;
+                p += split.consumed;
+                continue;
             }
-            out += split.count;
-            p += split.consumed;
-            continue;
+            // A code the steps below take: everything before it is done.
+            const unsigned k = static_cast<unsigned>(std::countr_zero(zero)) / 8;
+            out += k;
+            p += split.offsets >> (4 * k) & 15;
         }
-        const DecodeFirst& f = first_[*p];
+        // One code whose digits stand together, or a blank.
+        const unsigned char c0 = p[0];
+        const unsigned char c1 = p[1];
+        const DecodeFirst& f = first_[c0];
         if (f.kind == kSkip) {
             ++p;
-        } else if (f.kind == kSingle) {
+            continue;
+        }
+        if (!figures && f.kind == kSingle) {
             *out++ = f.character;
             ++p;
-        } else if (f.kind == kPrefix && IsDigit(p[1]) &&
-                   HasCharacter(
-                       static_cast<RowRole>(pairs_[(*p - '0') * 10 + (p[1] - '0')].role))) {
-            *out++ = pairs_[(*p - '0') * 10 + (p[1] - '0')].character;
-            p += 2;
-        } else {
+            continue;
+        }
+        if (!IsDigit(c0) || !IsDigit(c1) || (!figures && f.kind != kPrefix)) {
             break;
         }
+        if (figures && c0 == c1) {
+            if (p[2] != c0) {
+                break;  // a blank in figures, or no code at all
+            }
+            *out++ = static_cast<char>(c0);
+            p += 3;
+            continue;
+        }
+        const DecodePair& pair = pairs_[(c0 - '0') * 10 + (c1 - '0')];
+        const auto role = static_cast<RowRole>(pair.role);
+        if (pair.role == kNoRole || (figures && role == RowRole::Letter)) {
+            break;
+        }
+        if (role == RowRole::Figures) {
+            figures = !figures;
+        } else if (role == RowRole::Brackets) {
+            *out++ = brackets_[open ? 1 : 0];
+            open = !open;
+        } else {
+            *out++ = pair.character;
+        }
+        p += 2;
     }
+    inFigures_ = figures;
+    bracketOpen_ = open;
+    outRef = out;
     return p;
 }
 
