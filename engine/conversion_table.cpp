@@ -1,0 +1,583 @@
+#include "engine/conversion_table.h"
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <cstring>
+
+// Both converters read the table once into byte tables, so that the common case, a letter or a
+// code outside figures, is one lookup; a small state machine takes over only at the rare
+// transitions (figures, CR LF, brackets, code groups, a code cut by a block's end). Input is
+// worked through in chunks whose worst-case output is reserved up front, so that the loops
+// store without checking for room.
+
+namespace {
+
+constexpr ConversionRow kStandardRows[] = {
+    {"1", "Aa"},
+    {"2", "Ee"},
+    {"3", "Ii"},
+    {"4", "Nn"},
+    {"5", "Oo"},
+    {"6", "Tt"},
+    {"70", "Bb"},
+    {"71", "Cc"},
+    {"72", "Dd"},
+    {"73", "Ff"},
+    {"74", "Gg"},
+    {"75", "Hh"},
+    {"76", "Jj"},
+    {"77", "Kk"},
+    {"78", "Ll"},
+    {"79", "Mm"},
+    {"80", "Pp"},
+    {"81", "Qq"},
+    {"82", "Rr"},
+    {"83", "Ss"},
+    {"84", "Uu"},
+    {"85", "Vv"},
+    {"86", "Ww"},
+    {"87", "Xx"},
+    {"88", "Yy"},
+    {"89", "Zz"},
+    {"90", "", RowRole::Figures},
+    {"91", ".", RowRole::Mark},
+    {"92", ":", RowRole::Mark},
+    {"93", ",'", RowRole::Mark},
+    {"94", "()", RowRole::Brackets},
+    {"95", "+", RowRole::Mark},
+    {"96", "-", RowRole::Mark},
+    {"97", "=", RowRole::Mark},
+    {"98", "?", RowRole::Mark},
+    {"99", " \t\r\n", RowRole::Blank},
+    {"0", "", RowRole::CodeGroup},
+};
+
+// Code page 1252: Ä Ö Ü, ä ö ü, ß.
+constexpr Spelling kStandardSpellings[] = {
+    {'\xC4', "AE"}, {'\xD6', "OE"}, {'\xDC', "UE"}, {'\xE4', "AE"},
+    {'\xF6', "OE"}, {'\xFC', "UE"}, {'\xDF', "SS"},
+};
+
+using conversion_detail::DecodeFirst;
+using conversion_detail::DecodePair;
+using conversion_detail::EncodeEntry;
+
+// EncodeEntry::kind. The fast loop takes everything up to kNumberMark.
+enum : std::uint8_t { kPlain, kNumberMark, kDigit, kCarriageReturn, kNoCode };
+
+// DecodeFirst::kind.
+enum : std::uint8_t { kNotADigit, kSkip, kSingle, kPrefix, kCodeGroup, kDigitWithoutCode };
+
+// DecodePair::role for a pair that is no code.
+constexpr std::uint8_t kNoRole = 0xFF;
+
+// Input is converted in chunks of this many bytes, each with its output bound reserved.
+constexpr std::size_t kChunk = std::size_t{1} << 16;
+
+bool IsDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool HasCharacter(RowRole role) {
+    return role == RowRole::Letter || role == RowRole::Mark || role == RowRole::Blank;
+}
+
+// Where the codes of eight digits start, for each pattern of which of them begin a two-digit
+// code (bit k for digit k): the offsets (four bits each), how many codes lie wholly inside the
+// eight, and how many digits those take.
+struct Split {
+    std::uint32_t offsets = 0;
+    std::uint8_t count = 0;
+    std::uint8_t consumed = 0;
+};
+
+constexpr std::array<Split, 256> MakeSplits() {
+    std::array<Split, 256> splits{};
+    for (unsigned mask = 0; mask < 256; ++mask) {
+        Split s;
+        unsigned at = 0;
+        while (at < 8) {
+            const unsigned length = (mask >> at & 1) != 0 ? 2 : 1;
+            if (at + length > 8) {
+                break;
+            }
+            s.offsets |= at << (4 * s.count);
+            ++s.count;
+            at += length;
+        }
+        s.consumed = static_cast<std::uint8_t>(at);
+        splits[mask] = s;
+    }
+    return splits;
+}
+
+constexpr std::array<Split, 256> kSplits = MakeSplits();
+
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+}  // namespace
+
+const ConversionTable kStandardTable{
+    .rows = kStandardRows,
+    .spellings = kStandardSpellings,
+    .numberMarks = ".,:'()+-=",
+    .codeGroupDigits = 3,
+    .codeGroupOpen = "[Code ",
+    .codeGroupClose = "]",
+};
+
+// ---- Text to digits ----
+
+TextEncoder::TextEncoder(const ConversionTable& table) {
+    for (EncodeEntry& e : entries_) {
+        e.kind = kNoCode;
+    }
+    for (const ConversionRow& row : table.rows) {
+        assert(row.code.size() == 1 || row.code.size() == 2);
+        if (row.role == RowRole::Figures) {
+            assert(row.code.size() == 2);
+            figures_ = {row.code[0], row.code[1]};
+        }
+        for (const char c : row.characters) {
+            EncodeEntry& e = entries_[static_cast<unsigned char>(c)];
+            std::copy(row.code.begin(), row.code.end(), e.digits.begin());
+            e.length = static_cast<std::uint8_t>(row.code.size());
+            e.kind = c == '\r'                                        ? kCarriageReturn
+                     : table.numberMarks.find(c) != std::string::npos ? kNumberMark
+                                                                      : kPlain;
+        }
+    }
+    for (const Spelling& spelling : table.spellings) {
+        EncodeEntry e;
+        for (const char c : spelling.spelled) {
+            const EncodeEntry& part = entries_[static_cast<unsigned char>(c)];
+            assert(part.kind == kPlain && e.length + part.length <= e.digits.size());
+            std::copy_n(part.digits.begin(), part.length, e.digits.begin() + e.length);
+            e.length = static_cast<std::uint8_t>(e.length + part.length);
+        }
+        e.kind = kPlain;
+        entries_[static_cast<unsigned char>(spelling.character)] = e;
+    }
+    for (char d = '0'; d <= '9'; ++d) {
+        entries_[static_cast<unsigned char>(d)] = {{d, d, d, 0}, 3, kDigit};
+    }
+}
+
+namespace {
+
+char* Put(char* out, const EncodeEntry& e) {
+    std::memcpy(out, e.digits.data(), e.digits.size());
+    return out + e.length;
+}
+
+}  // namespace
+
+char* TextEncoder::Close(char* out) {
+    std::memcpy(out, figures_.data(), 2);
+    inFigures_ = false;
+    return out + 2;
+}
+
+ConversionOutcome TextEncoder::Feed(std::string_view block, std::string& digits) {
+    auto p = reinterpret_cast<const unsigned char*>(block.data());
+    const auto end = p + block.size();
+    while (p < end && failure_.kind == ConversionOutcome::Kind::Done) {
+        const auto n = std::min(static_cast<std::size_t>(end - p), kChunk);
+        const std::size_t old = digits.size();
+        // Per byte at most: a number's end, a mark held back for it, and a new number's start
+        // with its first digit; and room for the last four-byte store.
+        digits.resize_and_overwrite(old + 9 * n + 8, [&](char* buffer, std::size_t) {
+            return static_cast<std::size_t>(Run(p, p + n, buffer + old) - buffer);
+        });
+        p += n;
+    }
+    return failure_;
+}
+
+char* TextEncoder::Run(const unsigned char* p, const unsigned char* end, char* out) {
+    const unsigned char* const start = p;
+    while (p < end) {
+        if (!inFigures_ && !markPending_ && !afterCarriageReturn_) {
+            while (p < end) {
+                const EncodeEntry& e = entries_[*p];
+                if (e.kind > kNumberMark) {
+                    break;
+                }
+                out = Put(out, e);
+                ++p;
+            }
+            if (p == end) {
+                break;
+            }
+        }
+        out = Step(*p, consumed_ + static_cast<std::uint64_t>(p - start) + 1, out);
+        if (failure_.kind != ConversionOutcome::Kind::Done) {
+            return out;
+        }
+        ++p;
+    }
+    consumed_ += static_cast<std::uint64_t>(end - start);
+    return out;
+}
+
+char* TextEncoder::Step(unsigned char c, std::uint64_t position, char* out) {
+    const EncodeEntry& e = entries_[c];
+    if (afterCarriageReturn_) {
+        afterCarriageReturn_ = false;
+        if (c == '\n') {
+            return out;  // CR LF is one line break
+        }
+    }
+    if (markPending_) {
+        markPending_ = false;
+        const EncodeEntry& mark = entries_[pendingMark_];
+        if (e.kind == kDigit) {
+            return Put(Put(out, mark), e);
+        }
+        // A mark that no digit follows is no part of the number.
+        out = Put(Close(out), mark);
+    } else if (inFigures_) {
+        if (e.kind == kDigit) {
+            return Put(out, e);
+        }
+        if (e.kind == kNumberMark) {
+            markPending_ = true;
+            pendingMark_ = c;
+            return out;
+        }
+        out = Close(out);
+    }
+    switch (e.kind) {
+        case kDigit:
+            std::memcpy(out, figures_.data(), 2);
+            inFigures_ = true;
+            return Put(out + 2, e);
+        case kCarriageReturn:
+            afterCarriageReturn_ = true;
+            return Put(out, e);
+        case kNoCode:
+            failure_ = {ConversionOutcome::Kind::NoCode, c, position};
+            return out;
+        default:
+            return Put(out, e);
+    }
+}
+
+ConversionOutcome TextEncoder::Finish(std::string& digits) {
+    if (failure_.kind == ConversionOutcome::Kind::Done && (inFigures_ || markPending_)) {
+        const std::size_t old = digits.size();
+        digits.resize_and_overwrite(old + 8, [&](char* buffer, std::size_t) {
+            char* out = Close(buffer + old);
+            if (markPending_) {
+                out = Put(out, entries_[pendingMark_]);
+                markPending_ = false;
+            }
+            return static_cast<std::size_t>(out - buffer);
+        });
+    }
+    afterCarriageReturn_ = false;
+    return failure_;
+}
+
+ConversionOutcome EncodeText(std::string_view text, std::string& digits,
+                             const ConversionTable& table) {
+    TextEncoder encoder(table);
+    // Two digits a letter is the common worst case; numbers grow the string as they need.
+    digits.reserve(digits.size() + 2 * text.size() + 9 * std::min(text.size(), kChunk) + 16);
+    encoder.Feed(text, digits);
+    return encoder.Finish(digits);
+}
+
+// ---- Digits to text ----
+
+DigitDecoder::DigitDecoder(const ConversionTable& table)
+    : codeGroupOpen_(table.codeGroupOpen),
+      codeGroupClose_(table.codeGroupClose),
+      codeGroupDigits_(table.codeGroupDigits) {
+    assert(codeGroupDigits_ >= 0 && codeGroupDigits_ < static_cast<int>(pending_.size()));
+    for (DecodePair& pair : pairs_) {
+        pair.role = kNoRole;
+    }
+    for (unsigned char d = '0'; d <= '9'; ++d) {
+        first_[d].kind = kDigitWithoutCode;
+    }
+    for (const ConversionRow& row : table.rows) {
+        const auto d0 = static_cast<unsigned char>(row.code[0]);
+        const char character = row.characters.empty() ? '\0' : row.characters[0];
+        if (row.role == RowRole::Blank) {
+            for (const char c : row.characters) {
+                first_[static_cast<unsigned char>(c)].kind = kSkip;
+            }
+        }
+        if (row.role == RowRole::Brackets) {
+            assert(row.characters.size() == 2);
+            brackets_ = {row.characters[0], row.characters[1]};
+        }
+        if (row.code.size() == 1) {
+            assert(row.role == RowRole::CodeGroup || HasCharacter(row.role));
+            first_[d0] = {character, row.role == RowRole::CodeGroup ? kCodeGroup : kSingle};
+        } else {
+            first_[d0].kind = kPrefix;
+            pairs_[(d0 - '0') * 10 + (row.code[1] - '0')] = {character,
+                                                             static_cast<std::uint8_t>(row.role)};
+        }
+    }
+    prefixLow_ = 10;
+    for (unsigned char d = 0; d < 10; ++d) {
+        if (first_['0' + d].kind == kPrefix) {
+            prefixLow_ = std::min(prefixLow_, d);
+            prefixHigh_ = std::max(prefixHigh_, d);
+        }
+    }
+    prefixRange_ = prefixLow_ < 10;
+    for (unsigned char d = prefixLow_; d <= prefixHigh_ && prefixRange_; ++d) {
+        prefixRange_ = first_['0' + d].kind == kPrefix;
+    }
+    for (unsigned d0 = 0; d0 < 10; ++d0) {
+        const DecodeFirst& f = first_['0' + d0];
+        for (unsigned d1 = 0; d1 < 10; ++d1) {
+            const DecodePair& pair = pairs_[d0 * 10 + d1];
+            fastPairs_[d0 << 4 | d1] =
+                f.kind == kSingle ? f.character
+                : f.kind == kPrefix && HasCharacter(static_cast<RowRole>(pair.role))
+                    ? pair.character
+                    : '\0';
+        }
+    }
+}
+
+void DigitDecoder::Fail(ConversionOutcome::Kind kind, unsigned char c, std::uint64_t position) {
+    failure_ = {kind, c, position};
+    pendingCount_ = 0;
+}
+
+ConversionOutcome DigitDecoder::Feed(std::string_view block, std::string& text) {
+    auto p = reinterpret_cast<const unsigned char*>(block.data());
+    const auto end = p + block.size();
+    const std::size_t group =
+        codeGroupOpen_.size() + static_cast<std::size_t>(codeGroupDigits_) + codeGroupClose_.size();
+    // A code group is the longest text for its digits; its last digit may come in this chunk.
+    const std::size_t perByte =
+        std::max<std::size_t>(1, (group + static_cast<std::size_t>(codeGroupDigits_)) /
+                                     (static_cast<std::size_t>(codeGroupDigits_) + 1));
+    while (p < end && failure_.kind == ConversionOutcome::Kind::Done) {
+        const auto n = std::min(static_cast<std::size_t>(end - p), kChunk);
+        const std::size_t old = text.size();
+        text.resize_and_overwrite(old + perByte * n + group + 16, [&](char* buffer, std::size_t) {
+            return static_cast<std::size_t>(Run(p, p + n, buffer + old) - buffer);
+        });
+        p += n;
+    }
+    return failure_;
+}
+
+char* DigitDecoder::Run(const unsigned char* p, const unsigned char* end, char* out) {
+    const unsigned char* const start = p;
+    while (p < end) {
+        if (pendingCount_ == 0) {
+            p = FastRun(p, end, out);
+            if (p == end) {
+                break;
+            }
+        }
+        const unsigned char c = *p;
+        const std::uint64_t position = consumed_ + static_cast<std::uint64_t>(p - start) + 1;
+        ++p;
+        const std::uint8_t kind = first_[c].kind;
+        if (kind == kSkip) {
+            continue;
+        }
+        if (kind == kNotADigit) {
+            Fail(ConversionOutcome::Kind::NotADigit, c, position);
+            return out;
+        }
+        out = Digit(c, position, out);
+        if (failure_.kind != ConversionOutcome::Kind::Done) {
+            return out;
+        }
+    }
+    consumed_ += static_cast<std::uint64_t>(end - start);
+    return out;
+}
+
+const unsigned char* DigitDecoder::FastRun(const unsigned char* p, const unsigned char* end,
+                                           char*& outRef) {
+    // Locals, as every store through a char pointer could otherwise change the members.
+    char* out = outRef;
+    bool figures = inFigures_;
+    bool open = bracketOpen_;
+    const char* const fast = fastPairs_.data();
+    const bool eightAtOnce = prefixRange_;
+    const std::uint64_t prefixFrom = kOnes * (0x80u - prefixLow_);
+    const std::uint64_t prefixPast = kOnes * (0x80u - prefixHigh_ - 1u);
+    while (end - p >= 16) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        const std::uint64_t low = w & (kOnes * 0x0F);
+        if (!figures && eightAtOnce && (w & (kOnes * 0xF0)) == kOnes * 0x30 &&
+            ((low + kOnes * 0x76) & kHighBits) == 0) {
+            // Eight digits: where their codes start follows from which digits begin a pair.
+            const std::uint64_t prefix = (low + prefixFrom) & ~(low + prefixPast) & kHighBits;
+            const Split& split = kSplits[((prefix >> 7) * 0x0102040810204080) >> 56];
+            std::uint64_t chars = 0;
+            for (unsigned k = 0; k < 8; ++k) {
+                const unsigned at = split.offsets >> (4 * k) & 15;
+                const auto c =
+                    static_cast<unsigned char>(fast[(p[at] & 15u) << 4 | (p[at + 1] & 15u)]);
+                chars |= std::uint64_t{c} << (8 * k);
+            }
+            const std::uint64_t inside =
+                split.count == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * split.count)) - 1;
+            const std::uint64_t zero = (chars - kOnes) & ~chars & kHighBits & inside;
+            std::memcpy(out, &chars, 8);
+            if (zero == 0) {
+                out += split.count;
+                p += split.consumed;
+                continue;
+            }
+            // A code the steps below take: everything before it is done.
+            const unsigned k = static_cast<unsigned>(std::countr_zero(zero)) / 8;
+            out += k;
+            p += split.offsets >> (4 * k) & 15;
+        }
+        // One code whose digits stand together, or a blank.
+        const unsigned char c0 = p[0];
+        const unsigned char c1 = p[1];
+        const DecodeFirst& f = first_[c0];
+        if (f.kind == kSkip) {
+            ++p;
+            continue;
+        }
+        if (!figures && f.kind == kSingle) {
+            *out++ = f.character;
+            ++p;
+            continue;
+        }
+        if (!IsDigit(c0) || !IsDigit(c1) || (!figures && f.kind != kPrefix)) {
+            break;
+        }
+        if (figures && c0 == c1) {
+            if (p[2] != c0) {
+                break;  // a blank in figures, or no code at all
+            }
+            *out++ = static_cast<char>(c0);
+            p += 3;
+            continue;
+        }
+        const DecodePair& pair = pairs_[(c0 - '0') * 10 + (c1 - '0')];
+        const auto role = static_cast<RowRole>(pair.role);
+        if (pair.role == kNoRole || (figures && role == RowRole::Letter)) {
+            break;
+        }
+        if (role == RowRole::Figures) {
+            figures = !figures;
+        } else if (role == RowRole::Brackets) {
+            *out++ = brackets_[open ? 1 : 0];
+            open = !open;
+        } else {
+            *out++ = pair.character;
+        }
+        p += 2;
+    }
+    inFigures_ = figures;
+    bracketOpen_ = open;
+    outRef = out;
+    return p;
+}
+
+char* DigitDecoder::Digit(unsigned char c, std::uint64_t position, char* out) {
+    pending_[static_cast<std::size_t>(pendingCount_)] = c;
+    pendingPosition_[static_cast<std::size_t>(pendingCount_)] = position;
+    ++pendingCount_;
+    return Resolve(out);
+}
+
+char* DigitDecoder::Resolve(char* out) {
+    if (!inFigures_) {
+        const DecodeFirst& f = first_[pending_[0]];
+        switch (f.kind) {
+            case kSingle:
+                *out++ = f.character;
+                pendingCount_ = 0;
+                return out;
+            case kPrefix:
+                return pendingCount_ < 2 ? out : Pair(out);
+            case kCodeGroup:
+                if (pendingCount_ <= codeGroupDigits_) {
+                    return out;
+                }
+                out = std::copy(codeGroupOpen_.begin(), codeGroupOpen_.end(), out);
+                out = std::copy_n(pending_.begin() + 1, codeGroupDigits_, out);
+                out = std::copy(codeGroupClose_.begin(), codeGroupClose_.end(), out);
+                pendingCount_ = 0;
+                return out;
+            default:
+                Fail(ConversionOutcome::Kind::InvalidCode, 0, pendingPosition_[0]);
+                return out;
+        }
+    }
+    // In figures three equal digits are that digit; any other two digits are a code.
+    if (pendingCount_ < 2) {
+        return out;
+    }
+    if (pending_[0] != pending_[1]) {
+        return Pair(out);
+    }
+    if (pendingCount_ < 3) {
+        return out;
+    }
+    if (pending_[2] == pending_[0]) {
+        *out++ = static_cast<char>(pending_[0]);
+        pendingCount_ = 0;
+        return out;
+    }
+    const unsigned char third = pending_[2];
+    const std::uint64_t thirdPosition = pendingPosition_[2];
+    out = Pair(out);
+    if (failure_.kind != ConversionOutcome::Kind::Done) {
+        return out;
+    }
+    pending_[0] = third;
+    pendingPosition_[0] = thirdPosition;
+    pendingCount_ = 1;
+    return Resolve(out);
+}
+
+char* DigitDecoder::Pair(char* out) {
+    const DecodePair& pair = pairs_[(pending_[0] - '0') * 10 + (pending_[1] - '0')];
+    const auto role = static_cast<RowRole>(pair.role);
+    if (pair.role == kNoRole || (inFigures_ && role == RowRole::Letter)) {
+        Fail(ConversionOutcome::Kind::InvalidCode, 0, pendingPosition_[0]);
+        return out;
+    }
+    pendingCount_ = 0;
+    switch (role) {
+        case RowRole::Figures:
+            inFigures_ = !inFigures_;
+            return out;
+        case RowRole::Brackets:
+            *out++ = brackets_[bracketOpen_ ? 1 : 0];
+            bracketOpen_ = !bracketOpen_;
+            return out;
+        default:
+            *out++ = pair.character;
+            return out;
+    }
+}
+
+ConversionOutcome DigitDecoder::Finish(std::string&) {
+    if (failure_.kind == ConversionOutcome::Kind::Done && pendingCount_ > 0) {
+        Fail(ConversionOutcome::Kind::IncompleteCode, 0, pendingPosition_[0]);
+    }
+    return failure_;
+}
+
+ConversionOutcome DecodeDigits(std::string_view digits, std::string& text,
+                               const ConversionTable& table) {
+    DigitDecoder decoder(table);
+    text.reserve(text.size() + digits.size() + 4 * std::min(digits.size(), kChunk) + 64);
+    decoder.Feed(digits, text);
+    return decoder.Finish(text);
+}
