@@ -12,71 +12,6 @@ namespace cli {
 
 namespace {
 
-// How a block of positions ended; `position` counts from 0 within the block.
-struct BlockEnd {
-    enum class Kind { Done, ConversionError, NotBinary, KeyTooShort };
-    Kind kind = Kind::Done;
-    std::string failingText;
-    std::size_t position = 0;
-};
-
-bool IsDigit(NumberFormat format, char c) {
-    return DigitValue(format, static_cast<unsigned char>(c)) != kNoDigit;
-}
-
-// A binary block that the engine refused as a whole: the first position that fails, converting
-// the base character, then the key character, then checking both for digits above 1.
-BlockEnd FirstBinaryFailure(std::string_view base, std::string_view key) {
-    for (std::size_t p = 0; p < base.size(); ++p) {
-        for (const char c : {base[p], key[p]}) {
-            if (!IsDigit(NumberFormat::Binary, c)) {
-                return {BlockEnd::Kind::ConversionError,
-                        DigitConversionText(NumberFormat::Binary, c), p};
-            }
-        }
-        if (DigitValue(NumberFormat::Binary, static_cast<unsigned char>(base[p])) > 1 ||
-            DigitValue(NumberFormat::Binary, static_cast<unsigned char>(key[p])) > 1) {
-            return {BlockEnd::Kind::NotBinary, {}, p};
-        }
-    }
-    return {};
-}
-
-// Appends the digits of one block to `result`, up to its first failure. The key holds the
-// same number of characters as the base unless it ended within the block.
-BlockEnd CombineBlock(std::string_view base, std::string_view key, NumberFormat format,
-                      OperationDirection direction, std::string& result) {
-    const std::size_t paired = std::min(base.size(), key.size());
-    const CombineOutcome outcome =
-        CombineStreams(base.substr(0, paired), key.substr(0, paired), format, direction, result);
-    switch (outcome.kind) {
-        case CombineOutcome::Kind::Done:
-            break;
-        case CombineOutcome::Kind::ConversionError:
-            if (format != NumberFormat::Binary) {
-                return {BlockEnd::Kind::ConversionError, outcome.failingText, outcome.position};
-            }
-            [[fallthrough]];
-        case CombineOutcome::Kind::NotBinary:
-        case CombineOutcome::Kind::KeyTooShort: {
-            // The engine's binary check refuses the whole text and appends nothing, but a
-            // stream keeps what it has written: the digits before the first failure count.
-            BlockEnd end = FirstBinaryFailure(base.substr(0, paired), key.substr(0, paired));
-            CombineStreams(base.substr(0, end.position), key.substr(0, end.position), format,
-                           direction, result);
-            return end;
-        }
-    }
-    if (paired == base.size()) {
-        return {};
-    }
-    // The key has ended; the base character at that position is still converted first.
-    if (!IsDigit(format, base[paired])) {
-        return {BlockEnd::Kind::ConversionError, DigitConversionText(format, base[paired]), paired};
-    }
-    return {BlockEnd::Kind::KeyTooShort, {}, paired};
-}
-
 struct BlockPair {
     std::string_view base;
     std::string_view key;
@@ -118,8 +53,10 @@ CommandResult CombineCommand(InputStream& base, InputStream& key, NumberFormat f
             break;
         }
         result.clear();
-        const BlockEnd end = CombineBlock(baseBlock, keyBlock, format, direction, result);
-        if (end.kind == BlockEnd::Kind::Done) {
+        // The key's block is as long as the base's unless the key ended within it.
+        const CombineOutcome end =
+            CombineByPosition(baseBlock, keyBlock, format, direction, result);
+        if (end.kind == CombineOutcome::Kind::Done) {
             out.Write(result);
             written += baseBlock.size();
             continue;
@@ -128,9 +65,9 @@ CommandResult CombineCommand(InputStream& base, InputStream& key, NumberFormat f
         out.Write(result);
         const std::uint64_t position = written + end.position + 1;
         switch (end.kind) {
-            case BlockEnd::Kind::ConversionError:
+            case CombineOutcome::Kind::ConversionError:
                 return {1, ConversionErrorMessage(end.failingText, position)};
-            case BlockEnd::Kind::NotBinary:
+            case CombineOutcome::Kind::NotBinary:
                 return {1, NotBinaryMessage(position)};
             default: {
                 // The rest of the base is only counted, for the message.

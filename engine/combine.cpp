@@ -1,19 +1,18 @@
 #include "engine/combine.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <optional>
 
+#include "engine/digits.h"
 #include "engine/formats.h"
 #include "engine/kernels.h"
 #include "engine/stream_memory.h"
 #include "engine/vector.h"
 
-// The level's vector loop does whole rounds while every position of a round is a digit of the
-// format; positions one by one take over the round that holds a failure and the tail, so a
-// failure is always found at its exact position, with every position before it written.
+// The level's vector loop does whole rounds while no position of a round fails; positions one by
+// one take over the round that holds a failure and the tail, so a failure is always found at its
+// exact position, with every position before it written.
 
 namespace {
 
@@ -22,13 +21,14 @@ struct Progress {
     std::size_t written = 0;
 };
 
-// The failure at `position`, converting the base character before the key character; nothing
-// when both are digits. A key that has ended counts as failing there.
+// The failure at `position`, in the order of CombineByPosition; nothing when the position
+// computes.
 template <class F>
 std::optional<CombineOutcome> FailureAt(std::string_view base, std::string_view key,
                                         std::size_t position) {
     const char a = base[position];
-    if (F::Value(static_cast<unsigned char>(a)) == kNoDigit) {
+    const int valueA = F::Value(static_cast<unsigned char>(a));
+    if (valueA == kNoDigit) {
         return CombineOutcome{CombineOutcome::Kind::ConversionError,
                               DigitConversionText(F::kFormat, a), position};
     }
@@ -36,21 +36,24 @@ std::optional<CombineOutcome> FailureAt(std::string_view base, std::string_view 
         return CombineOutcome{CombineOutcome::Kind::KeyTooShort, {}, position};
     }
     const char b = key[position];
-    if (F::Value(static_cast<unsigned char>(b)) == kNoDigit) {
+    const int valueB = F::Value(static_cast<unsigned char>(b));
+    if (valueB == kNoDigit) {
         return CombineOutcome{CombineOutcome::Kind::ConversionError,
                               DigitConversionText(F::kFormat, b), position};
+    }
+    if (valueA >= F::kBase || valueB >= F::kBase) {
+        return CombineOutcome{CombineOutcome::Kind::NotBinary, {}, position};
     }
     return std::nullopt;
 }
 
 // Writes the result of every position into `out`, in order, until the base ends or a position
-// fails; `written` counts the positions before the failure. `above1` tells whether a binary
-// digit above 1 was met.
+// fails; `written` counts the positions before the failure.
 template <class F, OperationDirection direction>
 Progress Compute(std::string_view base, std::string_view key, const kernels::Level& level,
-                 bool& above1, char* out) {
+                 char* out) {
     const std::size_t paired = std::min(base.size(), key.size());
-    const bool streaming = base.size() >= vec::kStreamingSize;
+    const bool streaming = vec::StreamingStores(base.size());
     const kernels::CombineKernel kernel =
         level.combine[static_cast<int>(F::kFormat)][static_cast<int>(direction)][streaming];
     std::size_t position = 0;
@@ -59,16 +62,15 @@ Progress Compute(std::string_view base, std::string_view key, const kernels::Lev
             if (auto failure = FailureAt<F>(base, key, position)) {
                 return failure;
             }
-            const int a = F::Value(static_cast<unsigned char>(base[position]));
-            const int b = F::Value(static_cast<unsigned char>(key[position]));
-            above1 |= a > 1 || b > 1;
-            out[position] = F::template Combine<direction>(a, b);
+            out[position] =
+                F::template Combine<direction>(F::Value(static_cast<unsigned char>(base[position])),
+                                               F::Value(static_cast<unsigned char>(key[position])));
         }
         return std::nullopt;
     };
     auto finish = [&](CombineOutcome outcome) {
         if (streaming) {
-            _mm_sfence();
+            vec::StoreFence();
         }
         return Progress{std::move(outcome), position};
     };
@@ -82,7 +84,7 @@ Progress Compute(std::string_view base, std::string_view key, const kernels::Lev
     }
     while (position < paired) {
         position += kernel(base.data() + position, key.data() + position, paired - position,
-                           out + position, above1);
+                           out + position);
         // The tail, or the positions of the round that holds a failure.
         if (auto failure = oneByOne(std::min(paired, position + level.combineRound))) {
             return finish(*failure);
@@ -95,33 +97,17 @@ Progress Compute(std::string_view base, std::string_view key, const kernels::Lev
 }
 
 template <class F>
-CombineOutcome CombineAs(std::string_view base, std::string_view key, OperationDirection direction,
-                         std::string& result) {
-    if (F::kWholeKeyFirst && base.size() > key.size()) {
-        return {CombineOutcome::Kind::KeyTooShort, {}, key.size()};
-    }
+CombineOutcome AppendPositions(std::string_view base, std::string_view key,
+                               OperationDirection direction, std::string& result) {
     const kernels::Level& level = kernels::Active();
     CombineOutcome outcome;
     const std::size_t kept = result.size();
     ReserveStream(result, kept + base.size());
     result.resize_and_overwrite(kept + base.size(), [&](char* data, std::size_t) {
-        bool above1 = false;
         Progress progress =
             direction == OperationDirection::Addition
-                ? Compute<F, OperationDirection::Addition>(base, key, level, above1, data + kept)
-                : Compute<F, OperationDirection::Subtraction>(base, key, level, above1,
-                                                              data + kept);
-        if constexpr (F::kBinaryCheck) {
-            // The check converts every position before anything is computed: a failure or a
-            // digit above 1 leaves nothing appended. It runs in the same pass as the
-            // computation, whose result is dropped here.
-            if (progress.outcome.kind == CombineOutcome::Kind::Done && above1) {
-                progress.outcome.kind = CombineOutcome::Kind::NotBinary;
-            }
-            if (progress.outcome.kind != CombineOutcome::Kind::Done) {
-                progress.written = 0;
-            }
-        }
+                ? Compute<F, OperationDirection::Addition>(base, key, level, data + kept)
+                : Compute<F, OperationDirection::Subtraction>(base, key, level, data + kept);
         outcome = std::move(progress.outcome);
         return kept + progress.written;
     });
@@ -130,15 +116,45 @@ CombineOutcome CombineAs(std::string_view base, std::string_view key, OperationD
 
 }  // namespace
 
-CombineOutcome CombineStreams(std::string_view base, std::string_view key, NumberFormat format,
-                              OperationDirection direction, std::string& result) {
+CombineOutcome CombineByPosition(std::string_view base, std::string_view key, NumberFormat format,
+                                 OperationDirection direction, std::string& result) {
     switch (format) {
         case NumberFormat::Decimal:
-            return CombineAs<formats::Decimal>(base, key, direction, result);
+            return AppendPositions<formats::Decimal>(base, key, direction, result);
         case NumberFormat::Binary:
-            return CombineAs<formats::Binary>(base, key, direction, result);
+            return AppendPositions<formats::Binary>(base, key, direction, result);
         case NumberFormat::Hexadecimal:
-            return CombineAs<formats::Hexadecimal>(base, key, direction, result);
+            return AppendPositions<formats::Hexadecimal>(base, key, direction, result);
     }
     return {};
+}
+
+CombineOutcome CombineStreams(std::string_view base, std::string_view key, NumberFormat format,
+                              OperationDirection direction, std::string& result) {
+    if (format == NumberFormat::Hexadecimal && base.size() > key.size()) {
+        return {CombineOutcome::Kind::KeyTooShort, {}, key.size()};
+    }
+    if (format != NumberFormat::Binary) {
+        return CombineByPosition(base, key, format, direction, result);
+    }
+    const std::size_t kept = result.size();
+    CombineOutcome outcome = CombineByPosition(base, key, format, direction, result);
+    if (outcome.kind == CombineOutcome::Kind::NotBinary) {
+        // Every position is converted before a digit above 1 counts. Binary converts exactly
+        // what decimal converts, so the rest is run as decimal (into the space the result
+        // gives back below) for a later conversion failure or the key's end.
+        const std::size_t from = outcome.position;
+        CombineOutcome rest = CombineByPosition(base.substr(from), key.substr(from),
+                                                NumberFormat::Decimal, direction, result);
+        if (rest.kind == CombineOutcome::Kind::Done) {
+            outcome = {CombineOutcome::Kind::NotBinary, {}, 0};
+        } else {
+            rest.position += from;
+            outcome = std::move(rest);
+        }
+    }
+    if (outcome.kind != CombineOutcome::Kind::Done) {
+        result.resize(kept);  // a refused text appends nothing
+    }
+    return outcome;
 }

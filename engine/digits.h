@@ -7,9 +7,7 @@
 #include <cstdint>
 #include <string>
 
-enum class NumberFormat { Decimal = 0, Binary = 1, Hexadecimal = 2 };
-
-inline constexpr std::int8_t kNoDigit = -1;
+#include "engine/vocabulary.h"
 
 // The value of byte c as a digit of the format, or kNoDigit. Binary accepts every decimal
 // digit here; refusing values above 1 is the binary check's job.

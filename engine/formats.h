@@ -1,14 +1,13 @@
 #pragma once
 
 // One rule per number format, as the kernels' template argument: which bytes are digits and
-// their values, the base the digits are combined modulo, and the checks the format makes. The
-// vector loops read the same constants, so a format differs from another only here.
+// their values and the base the digits are combined modulo. The vector loops read the same
+// constants, so a format differs from another only here.
 
 #include <array>
 #include <cstdint>
 
-#include "engine/combine.h"
-#include "engine/digits.h"
+#include "engine/vocabulary.h"
 
 namespace formats {
 
@@ -44,14 +43,11 @@ struct Format {
     static constexpr int kBase = kBaseValue;
     // "A" to "F" and "a" to "f" are digits too.
     static constexpr bool kLetters = kLettersValue;
-    // Binary: every position is converted first, and a digit above 1 refuses the streams.
-    static constexpr bool kBinaryCheck = kFormatValue == NumberFormat::Binary;
-    // Hexadecimal: a base longer than the key is not computed at all.
-    static constexpr bool kWholeKeyFirst = kFormatValue == NumberFormat::Hexadecimal;
 
+    // Binary converts every decimal digit, as the others convert their own; a converted digit
+    // that is not below the base (a binary 2 to 9) fails its position as not binary.
     static int Value(unsigned char c) { return (kLetters ? kHexDigits : kDecimalDigits)[c]; }
 
-    // The digit of one position. Binary digits above 1 give some digit: the check discards it.
     template <OperationDirection direction>
     static char Combine(int a, int b) {
         const int r = direction == OperationDirection::Addition ? a + b : a - b;

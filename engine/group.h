@@ -6,10 +6,7 @@
 #include <string>
 #include <string_view>
 
-// The length of the grouped text of n characters: n + (n - 1) div 5, and 0 for 0.
-constexpr std::size_t GroupedLength(std::size_t n) {
-    return n == 0 ? 0 : n + (n - 1) / 5;
-}
+#include "engine/vocabulary.h"
 
 std::string GroupInFives(std::string_view text);
 

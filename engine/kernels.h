@@ -1,22 +1,23 @@
 #pragma once
 
-// The loops behind the operations, one set per instruction-set level, and the level in use.
-// Each level's loops give exactly what the others give; they differ only in speed.
+// The loops behind the operations, one set per instruction-set level and its variants, and the
+// set in use. Each set's loops give exactly what the others give; they differ only in speed.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string_view>
 
-#include "engine/prepare.h"
 #include "engine/simd.h"
+#include "engine/vocabulary.h"
 
 namespace kernels {
 
-// Vector rounds from position 0 for as long as every position of a round is a digit of the
-// format and a whole round is left; returns the positions done, a multiple of the level's round.
-// Sets `above1` when a binary digit above 1 was among them. The caller does the rest one by one.
-using CombineKernel = std::size_t (*)(const char* base, const char* key, std::size_t n, char* out,
-                                      bool& above1);
+// Vector rounds from position 0 for as long as no position of a round fails and a whole round is
+// left; returns the positions done, a multiple of the level's round. The caller does the rest one
+// by one.
+using CombineKernel = std::size_t (*)(const char* base, const char* key, std::size_t n, char* out);
 // By format, direction and whether the result is written with non-temporal stores (which take
 // an `out` aligned to vec::kStreamingAlignment).
 using CombineTable = std::array<std::array<std::array<CombineKernel, 2>, 2>, 3>;
@@ -36,12 +37,33 @@ struct Level {
     GroupKernel group;
 };
 
-// A level's loops; only to be run on a processor that has the level.
+// The sets of loops, each only to be run on a processor that has what it takes. Each level's
+// file builds its own: SSE2 with SSSE3's byte shuffle for the cleaning; AVX-512 with the AVX2
+// cleaning and grouping, or with VBMI2's byte compress and VBMI's byte permute for them.
 const Level& Sse2();
+const Level& Ssse3();
 const Level& Avx2();
 const Level& Avx512();
+const Level& Avx512Vbmi();
 
-// The loops of the level in use.
+// One row per set: what the dispatch chooses from, and what the tests, fuzz targets and
+// benchmarks run one by one. Rows go from the slowest to the fastest; a level is served by its
+// last row that the processor supports.
+struct Row {
+    std::string_view name;
+    SimdLevel level;
+    bool supported;
+    const Level* loops;
+};
+
+// Every row, whether supported or not, in the order above.
+std::span<const Row> Table();
+
+// The operations use the row's loops from now on. False, and nothing changes, when the
+// processor does not support it.
+bool Use(const Row& row);
+
+// The loops in use.
 const Level& Active();
 
 // One character at a time, for the ends that the vector loops leave.

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "engine/formats.h"
-#include "engine/group.h"
 #include "engine/kernels.h"
 #include "engine/vector.h"
 

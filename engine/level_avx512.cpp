@@ -1,5 +1,5 @@
-// The loops of the AVX-512 level (BW and VL). The cleaning takes VBMI2's byte compress and the
-// grouping VBMI's byte permute where the processor has them, and the AVX2 loops otherwise.
+// The loops of the AVX-512 level (BW and VL): with the AVX2 level's cleaning and grouping, or with
+// VBMI2's byte compress for the cleaning and VBMI's byte permute for the grouping.
 
 #include <immintrin.h>
 
@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "engine/formats.h"
-#include "engine/group.h"
 #include "engine/kernels.h"
 #include "engine/vector.h"
 
@@ -110,12 +109,12 @@ __attribute__((target(QUORVEL_VBMI_TARGETS))) void GroupVbmiAs(const char* in, s
     }
     kernels::GroupOneByOne(in, out, o, size);
     if constexpr (kStreaming) {
-        _mm_sfence();
+        vec::StoreFence();
     }
 }
 
 void GroupVbmi(const char* in, std::size_t n, char* out) {
-    if (GroupedLength(n) >= vec::kStreamingSize) {
+    if (vec::StreamingStores(GroupedLength(n))) {
         GroupVbmiAs<true>(in, n, out);
     } else {
         GroupVbmiAs<false>(in, n, out);
@@ -128,16 +127,21 @@ void GroupVbmi(const char* in, std::size_t n, char* out) {
 }  // namespace level_avx512
 
 const kernels::Level& kernels::Avx512() {
-    static const Level level = [] {
-        __builtin_cpu_init();
-        const bool vbmi = __builtin_cpu_supports("avx512vbmi");
-        const bool vbmi2 = __builtin_cpu_supports("avx512vbmi2");
-        return Level{
-            2 * vec::Avx512::kWidth,
-            level_avx512::kCombine,
-            vbmi2 ? level_avx512::CleanVbmi2 : Avx2().clean,
-            vbmi ? level_avx512::GroupVbmi : Avx2().group,
-        };
-    }();
+    static const Level level = {
+        2 * vec::Avx512::kWidth,
+        level_avx512::kCombine,
+        Avx2().clean,
+        Avx2().group,
+    };
+    return level;
+}
+
+const kernels::Level& kernels::Avx512Vbmi() {
+    static const Level level = {
+        2 * vec::Avx512::kWidth,
+        level_avx512::kCombine,
+        level_avx512::CleanVbmi2,
+        level_avx512::GroupVbmi,
+    };
     return level;
 }

@@ -1,14 +1,12 @@
-// The loops of the SSE2 level, which every x86-64 processor has; the cleaning takes SSSE3's byte
-// shuffle where the processor has it.
+// The loops of the SSE2 level, which every x86-64 processor has, and its variant whose cleaning
+// takes SSSE3's byte shuffle.
 
 #include <emmintrin.h>
 #include <tmmintrin.h>
 
 #include <cstring>
 
-#include "engine/clean_kernels.h"
 #include "engine/formats.h"
-#include "engine/group.h"
 #include "engine/kernels.h"
 #include "engine/vector.h"
 
@@ -50,14 +48,10 @@ void Group(const char* in, std::size_t n, char* out) {
     kernels::GroupOneByOne(in, out, o, size);
 }
 
-}  // namespace level_sse2
-
-namespace clean_kernels {
-
-char* CleanSse2(const char* in, std::size_t n, char* out) {
+char* Clean(const char* in, std::size_t n, char* out) {
     std::size_t i = 0;
     for (; i + 16 <= n; i += 16) {
-        const unsigned keep = level_sse2::KeptLanes(in + i);
+        const unsigned keep = KeptLanes(in + i);
         if (keep == 0xFFFF) {
             std::memcpy(out, in + i, 16);
             out += 16;
@@ -75,7 +69,7 @@ char* CleanSse2(const char* in, std::size_t n, char* out) {
 __attribute__((target("ssse3"))) char* CleanSsse3(const char* in, std::size_t n, char* out) {
     std::size_t i = 0;
     for (; i + 16 <= n; i += 16) {
-        const unsigned keep = level_sse2::KeptLanes(in + i);
+        const unsigned keep = KeptLanes(in + i);
         for (unsigned half = 0; half < 2; ++half) {
             const unsigned mask = (keep >> (8 * half)) & 0xFF;
             const __m128i chars =
@@ -89,18 +83,23 @@ __attribute__((target("ssse3"))) char* CleanSsse3(const char* in, std::size_t n,
     return kernels::CleanOneByOne(in + i, n - i, out);
 }
 
-bool HasSsse3() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("ssse3");
-}
-
-}  // namespace clean_kernels
+}  // namespace level_sse2
 
 const kernels::Level& kernels::Sse2() {
     static const Level level = {
         2 * vec::Sse2::kWidth,
         level_sse2::kCombine,
-        clean_kernels::HasSsse3() ? clean_kernels::CleanSsse3 : clean_kernels::CleanSse2,
+        level_sse2::Clean,
+        level_sse2::Group,
+    };
+    return level;
+}
+
+const kernels::Level& kernels::Ssse3() {
+    static const Level level = {
+        2 * vec::Sse2::kWidth,
+        level_sse2::kCombine,
+        level_sse2::CleanSsse3,
         level_sse2::Group,
     };
     return level;

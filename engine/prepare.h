@@ -6,13 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/vocabulary.h"
+
 // The key followed by a second copy of itself.
 std::string ExtendKey(std::string_view key);
-
-// Stream digits are "0" to "9" and upper-case "A" to "F", whatever the number format.
-constexpr bool IsStreamDigit(unsigned char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
-}
 
 struct CleanedStream {
     std::string text;

@@ -1,5 +1,6 @@
 #include "engine/simd.h"
 
+#include <array>
 #include <atomic>
 #include <cstdlib>
 
@@ -7,38 +8,55 @@
 
 namespace {
 
-SimdLevel Detect() {
+struct Features {
+    bool ssse3;
+    bool avx2;
+    bool avx512;
+    bool vbmi;  // VBMI and VBMI2
+};
+
+// The processor's checks include whether the operating system saves the wider registers. The
+// loops of a level also take the scalar instructions that every processor of it has in practice;
+// a virtual machine may still leave one out.
+Features Detect() {
     __builtin_cpu_init();
-    // The processor's checks include whether the operating system saves the wider registers.
-    // The loops of a level also take the scalar instructions that every processor of it has
-    // in practice; a virtual machine may still leave one out.
-    const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-    if (avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-        __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("bmi") &&
-        __builtin_cpu_supports("bmi2")) {
-        return SimdLevel::Avx512;
-    }
-    if (avx2) {
-        return SimdLevel::Avx2;
-    }
-    return SimdLevel::Sse2;
+    Features has{};
+    has.ssse3 = __builtin_cpu_supports("ssse3");
+    has.avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    has.avx512 = has.avx2 && __builtin_cpu_supports("avx512f") &&
+                 __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+                 __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+    has.vbmi =
+        has.avx512 && __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2");
+    return has;
 }
 
-const kernels::Level& LevelKernels(SimdLevel level) {
-    switch (level) {
-        case SimdLevel::Avx512:
-            return kernels::Avx512();
-        case SimdLevel::Avx2:
-            return kernels::Avx2();
-        case SimdLevel::Sse2:
-            break;
+const std::array<kernels::Row, 5>& Rows() {
+    static const Features has = Detect();
+    static const std::array<kernels::Row, 5> rows = {{
+        {"sse2", SimdLevel::Sse2, true, &kernels::Sse2()},
+        {"ssse3", SimdLevel::Sse2, has.ssse3, &kernels::Ssse3()},
+        {"avx2", SimdLevel::Avx2, has.avx2, &kernels::Avx2()},
+        {"avx512", SimdLevel::Avx512, has.avx512, &kernels::Avx512()},
+        {"avx512vbmi", SimdLevel::Avx512, has.vbmi, &kernels::Avx512Vbmi()},
+    }};
+    return rows;
+}
+
+// The last supported row of the level; nothing when the processor lacks the level.
+const kernels::Row* RowOf(SimdLevel level) {
+    const kernels::Row* found = nullptr;
+    for (const kernels::Row& row : Rows()) {
+        if (row.level == level && row.supported) {
+            found = &row;
+        }
     }
-    return kernels::Sse2();
+    return found;
 }
 
 struct Active {
     std::atomic<SimdLevel> level;
-    std::atomic<const kernels::Level*> kernels;
+    std::atomic<const kernels::Level*> loops;
 };
 
 // The best level, or the one QUORVEL_SIMD names when the processor has it.
@@ -50,7 +68,7 @@ Active& TheActive() {
                 level = *wanted;
             }
         }
-        return Active{level, &LevelKernels(level)};
+        return Active{level, RowOf(level)->loops};
     }();
     return active;
 }
@@ -58,7 +76,15 @@ Active& TheActive() {
 }  // namespace
 
 SimdLevel BestSimdLevel() {
-    static const SimdLevel best = Detect();
+    static const SimdLevel best = [] {
+        SimdLevel level = SimdLevel::Sse2;
+        for (const kernels::Row& row : Rows()) {
+            if (row.supported) {
+                level = row.level;
+            }
+        }
+        return level;
+    }();
     return best;
 }
 
@@ -77,13 +103,8 @@ SimdLevel ActiveSimdLevel() {
 }
 
 bool ForceSimdLevel(SimdLevel level) {
-    if (level > BestSimdLevel()) {
-        return false;
-    }
-    Active& active = TheActive();
-    active.kernels.store(&LevelKernels(level));
-    active.level.store(level);
-    return true;
+    const kernels::Row* row = level <= BestSimdLevel() ? RowOf(level) : nullptr;
+    return row != nullptr && kernels::Use(*row);
 }
 
 std::string_view SimdLevelName(SimdLevel level) {
@@ -107,6 +128,20 @@ std::optional<SimdLevel> SimdLevelFromName(std::string_view name) {
     return std::nullopt;
 }
 
+std::span<const kernels::Row> kernels::Table() {
+    return Rows();
+}
+
+bool kernels::Use(const Row& row) {
+    if (!row.supported) {
+        return false;
+    }
+    ::Active& active = TheActive();
+    active.loops.store(row.loops);
+    active.level.store(row.level);
+    return true;
+}
+
 const kernels::Level& kernels::Active() {
-    return *TheActive().kernels.load(std::memory_order_relaxed);
+    return *TheActive().loops.load(std::memory_order_relaxed);
 }

@@ -27,10 +27,18 @@
 
 namespace vec {
 
-// Past this size a result no longer fits the caches that matter, so it is written with
-// non-temporal stores that skip reading the target lines first. They need aligned targets.
-inline constexpr std::size_t kStreamingSize = std::size_t{4} << 20;
+// Whether a loop writes a result of `size` bytes with non-temporal stores, which skip reading the
+// target lines first: past 4 MiB, where the result no longer fits the caches that matter. They
+// need targets aligned to kStreamingAlignment, and a StoreFence once the loop is done.
+inline bool StreamingStores(std::size_t size) {
+    return size >= (std::size_t{4} << 20);
+}
 inline constexpr std::size_t kStreamingAlignment = 64;
+
+// Orders the non-temporal stores before whatever the caller writes or reads next.
+inline void StoreFence() {
+    _mm_sfence();
+}
 
 // How far ahead of their reads the loops over whole streams fetch the input themselves, in bytes;
 // 0 where that does not pay. At 64 MiB it took CombineStreams at the AVX2 level from up to 1.9

@@ -1,5 +1,4 @@
-// CleanStream and CleanStreamInto at each instruction-set level, and both loops of the SSE2
-// level, against the per-character reference.
+// CleanStream and CleanStreamInto with each set of loops against the per-character reference.
 //
 // Input: one header byte, then the text. Bit 0 maps the text mostly onto stream digits, so that
 // whole blocks are kept and the compaction sees every mix of kept and removed characters.
@@ -7,8 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/clean_kernels.h"
-#include "engine/kernels.h"
 #include "engine/prepare.h"
 #include "input.h"
 #include "tests/oracle/oracle.h"
@@ -24,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t removed = 0;
     const std::string expected = PlainClean(text, removed);
 
-    AtEveryLevel([&](SimdLevel level) {
+    AtEveryLevel([&](const kernels::Row& level) {
         const CleanedStream cleaned = CleanStream(text);
         if (cleaned.text != expected || cleaned.removed != removed) {
             Fail(level, "CleanStream differs from the per-character reference");
@@ -35,17 +32,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Fail(level, "CleanStreamInto differs from the per-character reference");
         }
     });
-    // Both loops of the SSE2 level, also the one this processor is not given.
-    for (const auto kernel : {clean_kernels::CleanSse2, clean_kernels::CleanSsse3}) {
-        if (kernel == clean_kernels::CleanSsse3 && !clean_kernels::HasSsse3()) {
-            continue;
-        }
-        std::string out(text.size() + kernels::kCleanSlack, '#');
-        out.resize(
-            static_cast<std::size_t>(kernel(text.data(), text.size(), out.data()) - out.data()));
-        if (out != expected) {
-            Fail("a compaction loop differs from the per-character reference");
-        }
-    }
     return 0;
 }

@@ -1,5 +1,6 @@
-// CombineStreams at each instruction-set level against the per-character reference: the same
-// outcome, the same characters appended, and the text that the result held before kept as it was.
+// CombineStreams and CombineByPosition with each set of loops against the per-character
+// references: the same outcome, the same characters appended, and the text that the result held
+// before kept as it was.
 //
 // Input: six header bytes, then the data, cut into base and key.
 //   byte 0    bits 0-1 format (3 reads as decimal), bit 2 subtraction, bit 3 data mapped onto
@@ -65,7 +66,7 @@ class PositionReference {
         std::string result;
         const std::string key = b == kKeyEnded ? std::string() : std::string(1, char(b));
         const CombineOutcome outcome =
-            PlainCombine(std::string(1, char(a)), key, format_, direction_, result);
+            PlainCombineByPosition(std::string(1, char(a)), key, format_, direction_, result);
         digit = result.empty() ? '\0' : result.front();
         return outcome;
     }
@@ -92,7 +93,8 @@ struct Scan {
 // pointers only: it is the oracle's hot loop, kept out of the coverage counting and the
 // sanitizers, which on long streams would take most of the time.
 QUORVEL_ORACLE Scan ScanPositions(const char* base, std::size_t baseSize, const char* key,
-                                  std::size_t keySize, PositionReference& reference, char* out) {
+                                  std::size_t keySize, bool notBinaryEnds,
+                                  PositionReference& reference, char* out) {
     const std::uint8_t* kinds = reference.Kinds();
     const char* digits = reference.Digits();
     Scan scan;
@@ -109,6 +111,10 @@ QUORVEL_ORACLE Scan ScanPositions(const char* base, std::size_t baseSize, const 
                 out[scan.written++] = digits[index];
                 break;
             case CombineOutcome::Kind::NotBinary:
+                if (notBinaryEnds) {
+                    scan.failedAt = k;
+                    return scan;
+                }
                 scan.notBinary = true;
                 break;
             default:
@@ -121,25 +127,27 @@ QUORVEL_ORACLE Scan ScanPositions(const char* base, std::size_t baseSize, const 
 }
 
 // The reference's verdicts on single positions put together: the first failing position ends
-// the run, the base character before the key character; the binary check goes over every
-// position before anything is appended; the hexadecimal format computes nothing for a base
-// longer than the key.
+// the run, the base character before the key character. With the rules of whole texts, the
+// binary check goes over every position before anything is appended, and the hexadecimal format
+// computes nothing for a base longer than the key; without them, a binary digit above 1 ends the
+// run at its position like any other failure.
 CombineOutcome PositionByPosition(std::string_view base, std::string_view key, NumberFormat format,
-                                  OperationDirection direction, std::string& result) {
+                                  OperationDirection direction, bool wholeTexts,
+                                  std::string& result) {
     static std::array<std::unique_ptr<PositionReference>, 6> references;
     auto& reference = references[static_cast<int>(format) * 2 + static_cast<int>(direction)];
     if (!reference) {
         reference = std::make_unique<PositionReference>(format, direction);
     }
-    if (format == NumberFormat::Hexadecimal && base.size() > key.size()) {
+    if (wholeTexts && format == NumberFormat::Hexadecimal && base.size() > key.size()) {
         return {CombineOutcome::Kind::KeyTooShort, {}, key.size()};
     }
     std::string digits(base.size(), '\0');
-    const Scan scan =
-        ScanPositions(base.data(), base.size(), key.data(), key.size(), *reference, digits.data());
-    const bool binary = format == NumberFormat::Binary;
+    const Scan scan = ScanPositions(base.data(), base.size(), key.data(), key.size(), !wholeTexts,
+                                    *reference, digits.data());
+    const bool appendsNothing = wholeTexts && format == NumberFormat::Binary;
     if (scan.failedAt < base.size()) {
-        if (!binary) {
+        if (!appendsNothing) {
             result.append(digits, 0, scan.written);
         }
         const std::size_t k = scan.failedAt;
@@ -211,39 +219,46 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < prefixLength; ++i) {
         prefix += static_cast<char>('a' + i % 26);
     }
-    std::string expected = prefix;
     const bool isLong = flags & 16;
-    const CombineOutcome want = isLong ? PositionByPosition(base, key, format, direction, expected)
-                                       : PlainCombine(base, key, format, direction, expected);
-    if (!isLong) {
-        std::string pieced = prefix;
-        if (PositionByPosition(base, key, format, direction, pieced) != want ||
-            pieced != expected) {
-            Fail("the reference put together by positions differs from the reference");
+    for (const bool wholeTexts : {true, false}) {
+        const auto engine = wholeTexts ? CombineStreams : CombineByPosition;
+        const auto plain = wholeTexts ? PlainCombine : PlainCombineByPosition;
+        std::string expected = prefix;
+        const CombineOutcome want =
+            isLong ? PositionByPosition(base, key, format, direction, wholeTexts, expected)
+                   : plain(base, key, format, direction, expected);
+        if (!isLong) {
+            std::string pieced = prefix;
+            if (PositionByPosition(base, key, format, direction, wholeTexts, pieced) != want ||
+                pieced != expected) {
+                Fail("the reference put together by positions differs from the reference");
+            }
         }
+        AtEveryLevel([&](const kernels::Row& level) {
+            std::string actual = prefix;
+            if (flags & 64) {
+                // Room for the whole result and more, with stale bytes in it that must not show.
+                actual.resize(prefix.size() + base.size() + 64, '#');
+                actual.resize(prefix.size());
+            }
+            const CombineOutcome got = engine(base, key, format, direction, actual);
+            if (got == want && actual == expected) {
+                return;
+            }
+            std::fprintf(stderr,
+                         "format %d, direction %d, base %zu bytes, key %zu bytes, prefix %zu\n",
+                         static_cast<int>(format), static_cast<int>(direction), base.size(),
+                         key.size(), prefix.size());
+            PrintOutcome("reference", want, expected);
+            PrintOutcome("engine   ", got, actual);
+            std::size_t at = 0;
+            while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) {
+                ++at;
+            }
+            std::fprintf(stderr, "results differ from byte %zu\n", at);
+            Fail(level, wholeTexts ? "CombineStreams differs from the per-character reference"
+                                   : "CombineByPosition differs from the per-character reference");
+        });
     }
-    AtEveryLevel([&](SimdLevel level) {
-        std::string actual = prefix;
-        if (flags & 64) {
-            // Room for the whole result and more, with stale bytes in it that must not show.
-            actual.resize(prefix.size() + base.size() + 64, '#');
-            actual.resize(prefix.size());
-        }
-        const CombineOutcome got = CombineStreams(base, key, format, direction, actual);
-        if (got == want && actual == expected) {
-            return;
-        }
-        std::fprintf(stderr, "format %d, direction %d, base %zu bytes, key %zu bytes, prefix %zu\n",
-                     static_cast<int>(format), static_cast<int>(direction), base.size(), key.size(),
-                     prefix.size());
-        PrintOutcome("reference", want, expected);
-        PrintOutcome("engine   ", got, actual);
-        std::size_t at = 0;
-        while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) {
-            ++at;
-        }
-        std::fprintf(stderr, "results differ from byte %zu\n", at);
-        Fail(level, "CombineStreams differs from the per-character reference");
-    });
     return 0;
 }

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (expected.size() != GroupedLength(text.size())) {
         Fail("GroupedLength differs from the length of the reference's grouping");
     }
-    AtEveryLevel([&](SimdLevel level) {
+    AtEveryLevel([&](const kernels::Row& level) {
         if (GroupInFives(text) != expected) {
             Fail(level, "GroupInFives differs from the per-character reference");
         }

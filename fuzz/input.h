@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/kernels.h"
 #include "engine/simd.h"
 
 class FuzzInput {
@@ -70,19 +71,20 @@ inline std::string MapOnto(std::string_view data, std::string_view digits) {
     std::abort();
 }
 
-// Runs `check` once at each instruction-set level this processor has, and gives the best level
-// back afterwards.
+// Runs `check` once with each set of loops this processor supports (each row of the engine's
+// table), and gives the best level back afterwards.
 template <class Check>
 void AtEveryLevel(Check check) {
-    for (SimdLevel level : AvailableSimdLevels()) {
-        ForceSimdLevel(level);
-        check(level);
+    for (const kernels::Row& row : kernels::Table()) {
+        if (kernels::Use(row)) {
+            check(row);
+        }
     }
     ForceSimdLevel(BestSimdLevel());
 }
 
-// A failure at one level: the level is named before the run ends.
-[[noreturn]] inline void Fail(SimdLevel level, const char* what) {
-    std::fprintf(stderr, "at level %s:\n", std::string(SimdLevelName(level)).c_str());
+// A failure with one set of loops: the set is named before the run ends.
+[[noreturn]] inline void Fail(const kernels::Row& row, const char* what) {
+    std::fprintf(stderr, "with the loops %s:\n", std::string(row.name).c_str());
     Fail(what);
 }

@@ -36,6 +36,9 @@ CombineOutcome Error(std::string text, std::size_t position) {
 CombineOutcome KeyEnds(std::size_t position) {
     return {Kind::KeyTooShort, {}, position};
 }
+CombineOutcome NotBinaryAt(std::size_t position) {
+    return {Kind::NotBinary, {}, position};
+}
 const CombineOutcome kDone{};
 const CombineOutcome kNotBinary{Kind::NotBinary, {}, 0};
 
@@ -86,12 +89,12 @@ class CombineCases : public testing::TestWithParam<Case> {};
 
 TEST_P(CombineCases, GiveTheOutcomeAndAppendTheResult) {
     const Case& c = GetParam();
-    for (SimdLevel level : AvailableSimdLevels()) {
-        ForcedLevel forced(level);
+    for (const kernels::Row* row : SupportedRows()) {
+        ForcedLevel forced(*row);
         std::string result = "kept:";
         EXPECT_EQ(CombineStreams(c.base, c.key, c.format, c.direction, result), c.outcome)
-            << SimdLevelName(level);
-        EXPECT_EQ(result, "kept:" + c.result) << SimdLevelName(level);
+            << row->name;
+        EXPECT_EQ(result, "kept:" + c.result) << row->name;
     }
 
     std::string reference = "kept:";
@@ -99,16 +102,57 @@ TEST_P(CombineCases, GiveTheOutcomeAndAppendTheResult) {
     EXPECT_EQ(reference, "kept:" + c.result);
 }
 
-INSTANTIATE_TEST_SUITE_P(Edges, CombineCases, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<Case>& row) {
-                             std::string name = row.param.name;
-                             for (char& ch : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) {
-                                     ch = '_';
-                                 }
-                             }
-                             return name;
-                         });
+std::string CaseName(const testing::TestParamInfo<Case>& row) {
+    std::string name = row.param.name;
+    for (char& ch : name) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) {
+            ch = '_';
+        }
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, CombineCases, testing::ValuesIn(Cases()), CaseName);
+
+// Position by position, for streams that arrive in pieces: no rule of whole texts, so a binary
+// digit above 1 and a key that ends fail at their own positions and keep the digits before.
+std::vector<Case> ByPositionCases() {
+    return {
+        {"binary: a digit 2 fails at its position", kBin, kAdd, "01201", "11111", NotBinaryAt(2),
+         "10"},
+        {"binary: a digit above 1 fails before a later bad character", kBin, kAdd, "02x", "000",
+         NotBinaryAt(1), "0"},
+        {"binary: both characters convert before the digit check", kBin, kSub, "12", "1x",
+         Error("x", 1), "0"},
+        {"binary: the key ends after the digits it has", kBin, kAdd, "0110", "01", KeyEnds(2),
+         "00"},
+        {"hex: a short key computes the positions it has", kHex, kAdd, "1fF", "12", KeyEnds(2),
+         "21"},
+        {"hex: the base's bad character before the key's end", kHex, kAdd, "1G", "1",
+         Error("$G", 1), "2"},
+        {"decimal: as the window computes", kDec, kAdd, "12A4", "1111", Error("A", 2), "23"},
+    };
+}
+
+class CombineByPositionCases : public testing::TestWithParam<Case> {};
+
+TEST_P(CombineByPositionCases, GiveTheOutcomeAndAppendTheDigitsBeforeIt) {
+    const Case& c = GetParam();
+    for (const kernels::Row* row : SupportedRows()) {
+        ForcedLevel forced(*row);
+        std::string result = "kept:";
+        EXPECT_EQ(CombineByPosition(c.base, c.key, c.format, c.direction, result), c.outcome)
+            << row->name;
+        EXPECT_EQ(result, "kept:" + c.result) << row->name;
+    }
+
+    std::string reference = "kept:";
+    EXPECT_EQ(PlainCombineByPosition(c.base, c.key, c.format, c.direction, reference), c.outcome);
+    EXPECT_EQ(reference, "kept:" + c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, CombineByPositionCases, testing::ValuesIn(ByPositionCases()),
+                         CaseName);
 
 std::string RandomDigits(std::mt19937& rng, std::size_t n, std::string_view alphabet) {
     std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
@@ -125,6 +169,34 @@ constexpr std::string_view kHexDigits = "0123456789ABCDEFabcdef";
 
 std::string_view Alphabet(NumberFormat format) {
     return format == kDec ? kDecimalDigits : format == kBin ? kBinaryDigits : kHexDigits;
+}
+
+// Both computations against their plain versions: the same outcome, and the same characters
+// appended to a result that held some already.
+testing::AssertionResult MatchesPlain(std::string_view base, std::string_view key,
+                                      NumberFormat format, OperationDirection direction) {
+    struct Pair {
+        const char* name;
+        CombineOutcome (*engine)(std::string_view, std::string_view, NumberFormat,
+                                 OperationDirection, std::string&);
+        CombineOutcome (*plain)(std::string_view, std::string_view, NumberFormat,
+                                OperationDirection, std::string&);
+    };
+    for (const Pair& pair :
+         {Pair{"CombineStreams", CombineStreams, PlainCombine},
+          Pair{"CombineByPosition", CombineByPosition, PlainCombineByPosition}}) {
+        std::string fast = "kept", plain = "kept";
+        const CombineOutcome got = pair.engine(base, key, format, direction, fast);
+        const CombineOutcome want = pair.plain(base, key, format, direction, plain);
+        if (!(got == want) || fast != plain) {
+            return testing::AssertionFailure()
+                   << pair.name << ": kind " << static_cast<int>(got.kind) << " at " << got.position
+                   << " with " << fast.size() << " characters instead of kind "
+                   << static_cast<int>(want.kind) << " at " << want.position << " with "
+                   << plain.size();
+        }
+    }
+    return testing::AssertionSuccess();
 }
 
 class CombineAtEachLevel : public AtEachLevel {};
@@ -173,12 +245,8 @@ TEST_P(CombineAtEachLevel, MatchesThePlainVersionWithAFailureAtEveryOffset) {
                             base[at] = '7';
                             base[(at + 1) % length] = static_cast<char>(anyByte(rng));
                     }
-                    std::string fast, plain;
-                    const CombineOutcome expected =
-                        PlainCombine(base, key, format, direction, plain);
-                    ASSERT_EQ(CombineStreams(base, key, format, direction, fast), expected)
+                    ASSERT_TRUE(MatchesPlain(base, key, format, direction))
                         << "length " << length << " at " << at;
-                    ASSERT_EQ(fast, plain) << "length " << length << " at " << at;
                 }
             }
         }
@@ -201,10 +269,7 @@ TEST_P(CombineAtEachLevel, MatchesThePlainVersionOnArbitraryBytes) {
                 }
             }
         }
-        std::string fast, plain;
-        ASSERT_EQ(CombineStreams(base, key, format, direction, fast),
-                  PlainCombine(base, key, format, direction, plain));
-        ASSERT_EQ(fast, plain);
+        ASSERT_TRUE(MatchesPlain(base, key, format, direction));
     }
 }
 
@@ -221,11 +286,8 @@ TEST_P(CombineAtEachLevel, EveryByteAtEveryPlaceOfARoundMatchesThePlainVersion) 
                     for (bool inKey : {false, true}) {
                         std::string b = base, k = key;
                         (inKey ? k : b)[at] = static_cast<char>(byte);
-                        std::string fast, plain;
-                        ASSERT_EQ(CombineStreams(b, k, format, direction, fast),
-                                  PlainCombine(b, k, format, direction, plain))
+                        ASSERT_TRUE(MatchesPlain(b, k, format, direction))
                             << "byte " << byte << " at " << at << (inKey ? " in the key" : "");
-                        ASSERT_EQ(fast, plain) << "byte " << byte << " at " << at;
                     }
                 }
             }
@@ -261,6 +323,10 @@ TEST_P(CombineAtEachLevel, LongStreamsGiveThePieceByPieceResult) {
             ASSERT_EQ(outcome.position, at);
             const std::size_t kept = format == kBin ? 0 : at;
             ASSERT_EQ(partial, "abc" + expected.substr(0, kept));
+            // Position by position, binary keeps the digits before the failure too.
+            std::string pieces = "abc";
+            ASSERT_EQ(CombineByPosition(bad, key, format, kSub, pieces), outcome);
+            ASSERT_EQ(pieces, "abc" + expected.substr(0, at));
         }
     }
 }

@@ -21,10 +21,10 @@ void PrintTo(const GroupCase& c, std::ostream* os) {
 class GroupCases : public testing::TestWithParam<GroupCase> {};
 
 TEST_P(GroupCases, CutIntoFivesJoinedByBlanks) {
-    for (SimdLevel level : AvailableSimdLevels()) {
-        ForcedLevel forced(level);
+    for (const kernels::Row* row : SupportedRows()) {
+        ForcedLevel forced(*row);
         const std::string grouped = GroupInFives(GetParam().text);
-        EXPECT_EQ(grouped, GetParam().grouped) << SimdLevelName(level);
+        EXPECT_EQ(grouped, GetParam().grouped) << row->name;
         EXPECT_EQ(grouped.size(), GroupedLength(GetParam().text.size()));
     }
 }

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/clean_kernels.h"
 #include "levels.h"
 #include "tests/oracle/oracle.h"
 
@@ -90,24 +89,6 @@ TEST_P(CleanAtEachLevel, EveryByteAtEveryPlaceMatchesThePlainVersion) {
 }
 
 QUORVEL_AT_EACH_LEVEL(CleanAtEachLevel);
-
-// The SSE2 level picks one loop; the other must be right on the processors that get it.
-TEST(CleanStream, EachInstructionSetsLoopMatchesThePlainVersion) {
-    std::vector<char* (*)(const char*, std::size_t, char*)> kernels = {clean_kernels::CleanSse2};
-    if (clean_kernels::HasSsse3()) {
-        kernels.push_back(clean_kernels::CleanSsse3);
-    }
-    for (const auto kernel : kernels) {
-        for (const std::string& text : MixedTexts()) {
-            std::size_t removed = 0;
-            const std::string expected = PlainClean(text, removed);
-            std::string out(text.size() + 16, '#');
-            out.resize(static_cast<std::size_t>(kernel(text.data(), text.size(), out.data()) -
-                                                out.data()));
-            ASSERT_EQ(out, expected);
-        }
-    }
-}
 
 TEST(CleanStreamInto, ReplacesWhatTheBufferHeld) {
     std::string buffer = "a much longer old content";

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/kernels.h"
+
 namespace {
 
 TEST(SimdLevel, NamesReadBackAndUnknownNamesAreRefused) {
@@ -23,6 +25,29 @@ TEST(SimdLevel, OnlyLevelsTheProcessorHasCanBeForced) {
         EXPECT_EQ(ForceSimdLevel(level), has) << SimdLevelName(level);
         // A level the processor lacks leaves the one in use.
         EXPECT_EQ(ActiveSimdLevel(), has ? level : SimdLevel::Sse2) << SimdLevelName(level);
+    }
+    ForceSimdLevel(BestSimdLevel());
+}
+
+// The dispatch takes a level's last supported row; an unsupported row cannot be put in use.
+TEST(SimdLevel, ALevelRunsTheLastRowOfItThatTheProcessorSupports) {
+    for (SimdLevel level : AvailableSimdLevels()) {
+        const kernels::Level* last = nullptr;
+        for (const kernels::Row& row : kernels::Table()) {
+            if (row.level == level && row.supported) {
+                last = row.loops;
+            }
+        }
+        ASSERT_TRUE(ForceSimdLevel(level));
+        EXPECT_EQ(&kernels::Active(), last) << SimdLevelName(level);
+    }
+    for (const kernels::Row& row : kernels::Table()) {
+        if (!row.supported) {
+            ASSERT_TRUE(ForceSimdLevel(SimdLevel::Sse2));
+            const kernels::Level* before = &kernels::Active();
+            EXPECT_FALSE(kernels::Use(row)) << row.name;
+            EXPECT_EQ(&kernels::Active(), before) << row.name;
+        }
     }
     ForceSimdLevel(BestSimdLevel());
 }

@@ -198,6 +198,24 @@ CombineOutcome PlainCombine(std::string_view base, std::string_view key, NumberF
     return {};
 }
 
+CombineOutcome PlainCombineByPosition(std::string_view base, std::string_view key,
+                                      NumberFormat format, OperationDirection direction,
+                                      std::string& result) {
+    try {
+        for (std::size_t k = 0; k < base.size(); ++k) {
+            const int a = Convert(format, base, k);
+            const int b = Convert(format, key, k);
+            if (format == NumberFormat::Binary && (a > 1 || b > 1)) {
+                return {CombineOutcome::Kind::NotBinary, {}, k};
+            }
+            result += Digit(format, direction, a, b);
+        }
+    } catch (const Failure& failure) {
+        return failure.outcome;
+    }
+    return {};
+}
+
 std::string PlainClean(std::string_view text, std::size_t& removed) {
     std::string cleaned;
     removed = 0;

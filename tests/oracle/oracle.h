@@ -29,6 +29,12 @@ std::string PlainConvertErrorMessage(std::string_view text);
 CombineOutcome PlainCombine(std::string_view base, std::string_view key, NumberFormat format,
                             OperationDirection direction, std::string& result);
 
+// Each position converted on its own text, base character before key character, and in binary a
+// digit above 1 failing at its position; the digits before the failing position are appended.
+CombineOutcome PlainCombineByPosition(std::string_view base, std::string_view key,
+                                      NumberFormat format, OperationDirection direction,
+                                      std::string& result);
+
 // The key twice over.
 std::string PlainExtendKey(std::string_view key);
 
