@@ -20,7 +20,7 @@ struct CommandResult {
     std::string message;
 };
 
-// Position by position, as CombineStreams does; the digits before the first failure are
+// Position by position, as CombineByPosition does; the digits before the first failure are
 // written, then the output's line feed, and the failure is returned.
 CommandResult CombineCommand(InputStream& base, InputStream& key, NumberFormat format,
                              OperationDirection direction, ByteSink& out,
