@@ -6,6 +6,7 @@
 
 #include "levels.h"
 #include "tests/oracle/oracle.h"
+#include "tests/support/row_name.h"
 
 namespace {
 
@@ -99,16 +100,7 @@ TEST_P(CombineCases, GiveTheOutcomeAndAppendTheResult) {
     EXPECT_EQ(reference, "kept:" + c.result);
 }
 
-INSTANTIATE_TEST_SUITE_P(Edges, CombineCases, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<Case>& row) {
-                             std::string name = row.param.name;
-                             for (char& ch : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) {
-                                     ch = '_';
-                                 }
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Edges, CombineCases, testing::ValuesIn(Cases()), RowName());
 
 std::string RandomDigits(std::mt19937& rng, std::size_t n, std::string_view alphabet) {
     std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
