@@ -452,7 +452,8 @@ std::array<double, 3> Quartiles(std::vector<double> times) {
 // The order swaps at every iteration, so that neither program always follows the other. The
 // counters are medians, with the quartiles as the spread (a neighbour's build shows as single
 // slow starts): map_ms and bare_map_ms until the window is mapped, drawn_ms and bare_drawn_ms
-// until it is drawn in full, and the ratios of the medians. An iteration's time is Quorvel's.
+// until it is drawn in full, cpu_ms and bare_cpu_ms the processor time used until then (less at
+// the mercy of a busy machine), and the ratios of the medians. An iteration's time is Quorvel's.
 void BesideBare(benchmark::State& state, bool withSessionBus) {
     try {
         Desktop desktop(withSessionBus);
@@ -462,6 +463,8 @@ void BesideBare(benchmark::State& state, bool withSessionBus) {
         std::vector<double> drawn;
         std::vector<double> bareMapped;
         std::vector<double> bareDrawn;
+        std::vector<double> processor;
+        std::vector<double> bareProcessor;
         bool bareFirst = false;
         for (auto _ : state) {
             Start own;
@@ -479,6 +482,8 @@ void BesideBare(benchmark::State& state, bool withSessionBus) {
             drawn.push_back(Milliseconds(own.timings.drawn));
             bareMapped.push_back(Milliseconds(floor.timings.mapped));
             bareDrawn.push_back(Milliseconds(floor.timings.drawn));
+            processor.push_back(own.processorMs);
+            bareProcessor.push_back(floor.processorMs);
         }
         const auto report = [&](const std::string& name, const std::vector<double>& times) {
             const std::array<double, 3> q = Quartiles(times);
@@ -491,8 +496,11 @@ void BesideBare(benchmark::State& state, bool withSessionBus) {
         const double bareMap = report("bare_map_ms", bareMapped);
         const double draw = report("drawn_ms", drawn);
         const double bareDraw = report("bare_drawn_ms", bareDrawn);
+        const double cpu = report("cpu_ms", processor);
+        const double bareCpu = report("bare_cpu_ms", bareProcessor);
         state.counters["map_ratio"] = map / bareMap;
         state.counters["drawn_ratio"] = draw / bareDraw;
+        state.counters["cpu_ratio"] = cpu / bareCpu;
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
     }
