@@ -8,9 +8,10 @@
 // timing.
 //
 // Two set-ups: a desktop session with a D-Bus session bus (the benchmark starts a private one)
-// and a bare X session without one, where D-Bus would start a bus of its own. Every wait is
-// bounded and ends the benchmark with a message rather than hanging. A memcpy of 64 MiB in the
-// same run gives the machine's speed.
+// and a bare X session without one, where D-Bus would start a bus of its own. In both, the
+// BesideBare rows start a plain Qt Widgets program of the same size in turn with Quorvel: the
+// floor that no Qt program gets under. Every wait is bounded and ends the benchmark with a
+// message rather than hanging. A memcpy of 64 MiB in the same run gives the machine's speed.
 //
 //   build/bench/startup_bench
 //   QUORVEL_PROGRAM=/usr/bin/Quorvel build/bench/startup_bench   # an installed program
@@ -25,6 +26,8 @@
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -350,39 +353,68 @@ double Milliseconds(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-void StartUp(benchmark::State& state, bool withSessionBus) {
-    const char* chosen = std::getenv("QUORVEL_PROGRAM");
-    const std::string program = chosen != nullptr ? chosen : QUORVEL_PROGRAM;
+// One start of `program` on the watched display, until its window is drawn in full; the program
+// is ended again and its window gone before this returns.
+struct Start {
+    Timings timings;
+    double processorMs = 0;
+};
+Start StartOnce(Watcher& watcher, const std::string& program, const std::vector<std::string>& env) {
+    const auto start = Clock::now();
+    const pid_t pid = Spawn({program}, env);
+    Start result;
     try {
-        Xvfb xvfb;
-        Watcher watcher(xvfb.Display());
-        std::optional<SessionBus> bus;
+        result.timings = watcher.WaitForWindow(start, pid);
+    } catch (...) {
+        Stop(pid);
+        throw;
+    }
+    result.processorMs = ProcessorMs(pid);
+    Stop(pid);
+    watcher.Settle(watcher.Shown());
+    return result;
+}
+
+// The display (and, if wanted, the session bus) that a start-up row runs its programs on.
+class Desktop {
+  public:
+    explicit Desktop(bool withSessionBus) : watcher_(xvfb_.Display()) {
         if (withSessionBus) {
-            bus.emplace();
+            bus_.emplace();
         }
-        const std::vector<std::string> env =
-            EnvironmentFor(xvfb.Display(), bus ? bus->Address() : std::string());
+        env_ = EnvironmentFor(xvfb_.Display(), bus_ ? bus_->Address() : std::string());
+    }
+
+    Watcher& Watching() { return watcher_; }
+    const std::vector<std::string>& Environment() const { return env_; }
+
+  private:
+    Xvfb xvfb_;
+    Watcher watcher_;
+    std::optional<SessionBus> bus_;
+    std::vector<std::string> env_;
+};
+
+std::string Program() {
+    const char* chosen = std::getenv("QUORVEL_PROGRAM");
+    return chosen != nullptr ? chosen : QUORVEL_PROGRAM;
+}
+
+void StartUp(benchmark::State& state, bool withSessionBus) {
+    try {
+        Desktop desktop(withSessionBus);
+        const std::string program = Program();
         double mappedMs = 0;
         double firstMs = -1;
         double processorMs = 0;
         for (auto _ : state) {
-            const auto start = Clock::now();
-            const pid_t pid = Spawn({program}, env);
-            Timings timings;
-            try {
-                timings = watcher.WaitForWindow(start, pid);
-            } catch (...) {
-                Stop(pid);
-                throw;
-            }
-            processorMs += ProcessorMs(pid);
-            state.SetIterationTime(std::chrono::duration<double>(timings.drawn).count());
-            mappedMs += Milliseconds(timings.mapped);
+            const Start start = StartOnce(desktop.Watching(), program, desktop.Environment());
+            processorMs += start.processorMs;
+            state.SetIterationTime(std::chrono::duration<double>(start.timings.drawn).count());
+            mappedMs += Milliseconds(start.timings.mapped);
             if (firstMs < 0) {
-                firstMs = Milliseconds(timings.drawn);
+                firstMs = Milliseconds(start.timings.drawn);
             }
-            Stop(pid);
-            watcher.Settle(watcher.Shown());
         }
         state.counters["map_ms"] = benchmark::Counter(mappedMs, benchmark::Counter::kAvgIterations);
         state.counters["cpu_ms"] =
@@ -401,6 +433,86 @@ BENCHMARK_CAPTURE(StartUp, no_session_bus, false)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
+
+// The quartiles of a set of times: {first, median, third}.
+std::array<double, 3> Quartiles(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    const auto at = [&](double q) {
+        const double place = q * static_cast<double>(times.size() - 1);
+        const auto below = static_cast<std::size_t>(place);
+        const std::size_t above = std::min(below + 1, times.size() - 1);
+        const double part = place - static_cast<double>(below);
+        return times[below] * (1 - part) + times[above] * part;
+    };
+    return {at(0.25), at(0.5), at(0.75)};
+}
+
+// Quorvel beside the floor of any Qt program: a plain Qt Widgets window of the same size with
+// three text boxes and a status bar (bench/bare_window.cpp), started in turn on the same display.
+// The order swaps at every iteration, so that neither program always follows the other. The
+// counters are medians, with the quartiles as the spread (a neighbour's build shows as single
+// slow starts): map_ms and bare_map_ms until the window is mapped, drawn_ms and bare_drawn_ms
+// until it is drawn in full, cpu_ms and bare_cpu_ms the processor time used until then (less at
+// the mercy of a busy machine), and the ratios of the medians. An iteration's time is Quorvel's.
+void BesideBare(benchmark::State& state, bool withSessionBus) {
+    try {
+        Desktop desktop(withSessionBus);
+        const std::string program = Program();
+        const std::string bare = QUORVEL_BARE_PROGRAM;
+        std::vector<double> mapped;
+        std::vector<double> drawn;
+        std::vector<double> bareMapped;
+        std::vector<double> bareDrawn;
+        std::vector<double> processor;
+        std::vector<double> bareProcessor;
+        bool bareFirst = false;
+        for (auto _ : state) {
+            Start own;
+            Start floor;
+            if (bareFirst) {
+                floor = StartOnce(desktop.Watching(), bare, desktop.Environment());
+                own = StartOnce(desktop.Watching(), program, desktop.Environment());
+            } else {
+                own = StartOnce(desktop.Watching(), program, desktop.Environment());
+                floor = StartOnce(desktop.Watching(), bare, desktop.Environment());
+            }
+            bareFirst = !bareFirst;
+            state.SetIterationTime(std::chrono::duration<double>(own.timings.drawn).count());
+            mapped.push_back(Milliseconds(own.timings.mapped));
+            drawn.push_back(Milliseconds(own.timings.drawn));
+            bareMapped.push_back(Milliseconds(floor.timings.mapped));
+            bareDrawn.push_back(Milliseconds(floor.timings.drawn));
+            processor.push_back(own.processorMs);
+            bareProcessor.push_back(floor.processorMs);
+        }
+        const auto report = [&](const std::string& name, const std::vector<double>& times) {
+            const std::array<double, 3> q = Quartiles(times);
+            state.counters[name + "_q1"] = q[0];
+            state.counters[name] = q[1];
+            state.counters[name + "_q3"] = q[2];
+            return q[1];
+        };
+        const double map = report("map_ms", mapped);
+        const double bareMap = report("bare_map_ms", bareMapped);
+        const double draw = report("drawn_ms", drawn);
+        const double bareDraw = report("bare_drawn_ms", bareDrawn);
+        const double cpu = report("cpu_ms", processor);
+        const double bareCpu = report("bare_cpu_ms", bareProcessor);
+        state.counters["map_ratio"] = map / bareMap;
+        state.counters["drawn_ratio"] = draw / bareDraw;
+        state.counters["cpu_ratio"] = cpu / bareCpu;
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+}
+BENCHMARK_CAPTURE(BesideBare, session_bus, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(21);
+BENCHMARK_CAPTURE(BesideBare, no_session_bus, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(21);
 
 BENCHMARK(Memcpy)->Arg(std::int64_t{64} << 20)->Unit(benchmark::kMillisecond);
 

@@ -2,7 +2,8 @@
 
 // The window's two choices of a calculation, number format (RadioGroup1) and operation direction
 // (RadioGroup2): the words their items, Button1 and the status panels show, and the mapping of
-// an item index to the engine's enums. Each word is written here once; code page 1252.
+// an item index to the engine's enums. Each word is written here once; code page 1252. Beside
+// them the preparation's choice for a short key (RadioGroup3), by item index.
 
 #include <optional>
 #include <string>
@@ -33,3 +34,7 @@ std::string_view DirectionText(int index);
 // The items of the two radio groups, in index order.
 std::vector<std::string> FormatItems();
 std::vector<std::string> DirectionItems();
+
+// The items of RadioGroup3: what the preparation does with a key shorter than the base. With no
+// item chosen (index -1) it only warns, as with WaitForDigits.
+enum ShortKeyPolicy { AppendAgain = 0, WaitForDigits = 1 };

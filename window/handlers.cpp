@@ -32,8 +32,6 @@ const std::string kBaseChangedWarning =
 const std::string kKeyChangedWarning =
     ToCp1252(u"... beachten Sie, dass Ihr Additionsstrom verändert wurde!");
 
-enum ShortKeyPolicy { AppendAgain = 0, WaitForDigits = 1 };
-
 // Status panels written by the commands.
 constexpr int kFormatPanel = 1;
 constexpr int kDirectionPanel = 3;

@@ -1,5 +1,7 @@
 #include "window/unit1.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 
 #include "engine/convert.h"
@@ -40,6 +42,15 @@ Control* Place(Control* control, const char* name, int left, int top, int width,
     return control;
 }
 
+// The window icon at the sizes desktops show it, scaled from the large picture at build time.
+QIcon WindowIcon() {
+    QIcon icon;
+    for (const QFileInfo& size : QDir(QStringLiteral(":/icons/window")).entryInfoList()) {
+        icon.addFile(size.filePath());
+    }
+    return icon;
+}
+
 }  // namespace
 
 void AddConvertErrorReader() {
@@ -57,7 +68,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     SetClientSize(980, 527);
     move(232, 156);
     setFont(MakeFont("MS Sans Serif", 11, FontStyle::Regular));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/window.png")));
+    setWindowIcon(WindowIcon());
 
     // The controls in the order the window creates them; a later one lies above an earlier one.
     QWidget* const form = Client();

@@ -6,6 +6,7 @@
 
 #include "levels.h"
 #include "tests/oracle/oracle.h"
+#include "tests/support/row_name.h"
 
 namespace {
 
@@ -102,17 +103,7 @@ TEST_P(CombineCases, GiveTheOutcomeAndAppendTheResult) {
     EXPECT_EQ(reference, "kept:" + c.result);
 }
 
-std::string CaseName(const testing::TestParamInfo<Case>& row) {
-    std::string name = row.param.name;
-    for (char& ch : name) {
-        if (!std::isalnum(static_cast<unsigned char>(ch))) {
-            ch = '_';
-        }
-    }
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Edges, CombineCases, testing::ValuesIn(Cases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Edges, CombineCases, testing::ValuesIn(Cases()), RowName());
 
 // Position by position, for streams that arrive in pieces: no rule of whole texts, so a binary
 // digit above 1 and a key that ends fail at their own positions and keep the digits before.
@@ -152,7 +143,7 @@ TEST_P(CombineByPositionCases, GiveTheOutcomeAndAppendTheDigitsBeforeIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, CombineByPositionCases, testing::ValuesIn(ByPositionCases()),
-                         CaseName);
+                         RowName());
 
 std::string RandomDigits(std::mt19937& rng, std::size_t n, std::string_view alphabet) {
     std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);

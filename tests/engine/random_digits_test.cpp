@@ -5,6 +5,8 @@
 #include <array>
 #include <string>
 
+#include "tests/support/row_name.h"
+
 namespace {
 
 struct FormatCase {
@@ -54,12 +56,12 @@ TEST(RandomDigits, ZeroDigitsLeaveTheTextAlone) {
     EXPECT_EQ(key, "12");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, RandomDigits,
-    testing::Values(FormatCase{"Decimal", NumberFormat::Decimal, "0123456789", 44.82},
-                    FormatCase{"Binary", NumberFormat::Binary, "01", 23.93},
-                    FormatCase{"Hexadecimal", NumberFormat::Hexadecimal, "0123456789ABCDEF",
-                               56.50}),
-    [](const testing::TestParamInfo<FormatCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Formats, RandomDigits,
+                         testing::Values(FormatCase{"Decimal", NumberFormat::Decimal, "0123456789",
+                                                    44.82},
+                                         FormatCase{"Binary", NumberFormat::Binary, "01", 23.93},
+                                         FormatCase{"Hexadecimal", NumberFormat::Hexadecimal,
+                                                    "0123456789ABCDEF", 56.50}),
+                         RowName());
 
 }  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian package with dpkg, starts the installed /usr/bin/Quorvel under Xvfb and
-# closes it, runs /usr/bin/quorvel-stream once, then removes the package again. Needs root (or
+# closes it, runs /usr/bin/quorvel-stream once, validates the AppStream metadata (appstreamcli
+# of the Debian package appstream), then removes the package again. Needs root (or
 # sudo). Unlike the CTest run, a missing Xvfb or xdotool is a failure here: this is where the
 # package must prove it starts.
 #
@@ -26,9 +27,15 @@ $sudo dpkg --install "$deb"
     echo "FAIL: no manual page /usr/share/man/man1/quorvel-stream.1.gz"
     exit 1
 }
+metainfo=/usr/share/metainfo/io.github.quorvel.Quorvel.metainfo.xml
+appstreamcli validate --no-net "$metainfo" || {
+    echo "FAIL: appstreamcli rejects $metainfo"
+    exit 1
+}
 $sudo dpkg --remove quorvel
 trap - EXIT
-for file in /usr/bin/Quorvel /usr/bin/quorvel-stream /usr/share/man/man1/quorvel-stream.1.gz; do
+for file in /usr/bin/Quorvel /usr/bin/quorvel-stream /usr/share/man/man1/quorvel-stream.1.gz \
+    "$metainfo"; do
     if [ -e "$file" ]; then
         echo "FAIL: $file is still there after dpkg --remove"
         exit 1

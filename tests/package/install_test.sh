@@ -30,6 +30,19 @@ fi
 grep -q '^Name=.' "$entry" || fail "the entry has no Name"
 grep -q '^Comment=.' "$entry" || fail "the entry has no Comment"
 
+# What software centres list: valid AppStream metadata whose desktop entry is installed with it
+# (validate-tree checks both, without going to the network).
+metainfo="$root/share/metainfo/io.github.quorvel.Quorvel.metainfo.xml"
+[ -f "$metainfo" ] || fail "no AppStream metadata"
+if command -v appstreamcli >/dev/null; then
+    appstreamcli validate-tree --no-net "$root" || fail "appstreamcli rejects the metadata"
+fi
+grep -q "<launchable type=\"desktop-id\">quorvel.desktop</launchable>" "$metainfo" ||
+    fail "the metadata does not name quorvel.desktop"
+for binary in $(sed -n 's:.*<binary>\(.*\)</binary>.*:\1:p' "$metainfo"); do
+    [ -x "$root/bin/$binary" ] || fail "the metadata provides $binary, but bin/$binary is not there"
+done
+
 program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
 [ -x "$root/bin/$program" ] || fail "Exec=$program, but bin/$program is not there"
 

@@ -79,7 +79,10 @@ shown=$(xdotool getwindowname "$window")
 echo "window $window: '$shown'"
 xdotool getwindowgeometry "$window"
 
-xprop -id "$window" _NET_WM_ICON | grep -q CARDINAL || fail "the window carries no icon"
+# Read whole before looking: grep -q would stop reading at the first line, and under pipefail
+# xprop's broken pipe on a long listing of icons failed the check.
+icon=$(xprop -id "$window" _NET_WM_ICON)
+[[ $icon == *CARDINAL* ]] || fail "the window carries no icon"
 if [ -n "$entry" ]; then
     wm_class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*, "\(.*\)"$/\1/p')
     startup_class=$(sed -n 's/^StartupWMClass=//p' "$entry")

@@ -5,6 +5,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <optional>
+
 #include "tests/support/window_cases.h"
 #include "tests/window/window_state.h"
 #include "toolkit/cp1252.h"
@@ -14,6 +16,7 @@
 #include "toolkit/tbutton.h"
 #include "toolkit/tradiogroup.h"
 #include "toolkit/tstatusbar.h"
+#include "window/choices.h"
 #include "window/unit1.h"
 
 namespace {
@@ -90,7 +93,7 @@ struct Preparation {
     const char* name;
     std::string base;
     std::string key;
-    int policy = -1;  // RadioGroup3: -1 none, 0 append again, 1 wait for digits
+    std::optional<ShortKeyPolicy> policy = {};  // RadioGroup3's item; none chosen when left out
     std::vector<std::string> warnings = {};
     std::string baseAfter;
     std::string keyAfter;
@@ -126,7 +129,7 @@ std::vector<Preparation> Preparations() {
         {.name = "empty key box is refused",
          .base = "123",
          .key = "",
-         .policy = 0,
+         .policy = AppendAgain,
          .warnings = {kEmptyBox},
          .baseAfter = "123",
          .keyAfter = "",
@@ -141,7 +144,7 @@ std::vector<Preparation> Preparations() {
         {.name = "short key appended once, then cleaned",
          .base = "12345",
          .key = "12",
-         .policy = 0,
+         .policy = AppendAgain,
          .baseAfter = "12345",
          .keyAfter = "1212",
          .cleaned = true,
@@ -157,7 +160,7 @@ std::vector<Preparation> Preparations() {
         {.name = "short key while waiting for digits only warns",
          .base = "12345",
          .key = "12",
-         .policy = 1,
+         .policy = WaitForDigits,
          .warnings = {kShortKey},
          .baseAfter = "12345",
          .keyAfter = "12",
@@ -166,7 +169,7 @@ std::vector<Preparation> Preparations() {
         {.name = "extension past the base skips the cleaning",
          .base = "12345",
          .key = "1234",
-         .policy = 0,
+         .policy = AppendAgain,
          .baseAfter = "12345",
          .keyAfter = "12341234",
          .panel5 = "JA"},
@@ -218,8 +221,8 @@ TEST_P(Prepare, ExtendsWarnsAndCleansByTheRawLengths) {
     BaseStream = "earlier base";
     KeyStream = "earlier key";
     Boxes(p.base, p.key);
-    if (p.policy >= 0) {
-        Choose(form_.RadioGroup3, p.policy);
+    if (p.policy) {
+        Choose(form_.RadioGroup3, *p.policy);
     }
     Click(form_.BitBtn5);
 

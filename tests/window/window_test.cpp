@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -300,9 +301,19 @@ TEST_F(Window, EveryStatusPanelTextFitsItsPanel) {
     }
 }
 
-TEST_F(Window, TitleBarIconIsOneLargePictureWithAPaletteAndAMask) {
-    EXPECT_EQ(form_.windowIcon().availableSizes(), QList<QSize>{QSize(1109, 1109)});
+TEST_F(Window, TitleBarIconIsOneLargePictureWithAPaletteAndAMaskHandedOnAtDesktopSizes) {
+    QList<QSize> sizes = form_.windowIcon().availableSizes();
+    std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+    EXPECT_EQ(
+        sizes,
+        (QList<QSize>{
+            {16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+    const QPixmap small = form_.windowIcon().pixmap(QSize(16, 16));
+    EXPECT_EQ(small.size(), QSize(16, 16));
+    EXPECT_EQ(qAlpha(small.toImage().pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(small.toImage().pixel(8, 8)), 255);
     const QImage icon(QStringLiteral(":/icons/window.png"));
+    EXPECT_EQ(icon.size(), QSize(1109, 1109));
     EXPECT_EQ(icon.format(), QImage::Format_Indexed8);
     EXPECT_LE(icon.colorCount(), 256);
     EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);  // outside the dial
