@@ -7,6 +7,7 @@
 #include <QPageLayout>
 #include <QPageRanges>
 #include <QPainter>
+#include <QPen>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
@@ -49,6 +50,8 @@ class PageWriter {
     PageWriter(QPrinter& printer, QPainter& painter, const MemoPrintHeader& header)
         : printer_(printer), painter_(painter), header_(header), ranges_(printer.pageRanges()) {
         painter_.setFont(PrintFont());
+        // A line of about half a point, whatever the printer's resolution.
+        painter_.setPen(QPen(Qt::black, printer.resolution() / 144.0));
         const QFontMetricsF metrics(painter_.font(), painter_.device());
         cell_ = std::max<qreal>(metrics.horizontalAdvance(QLatin1Char('0')), 1);
         line_ = std::max<qreal>(metrics.lineSpacing(), 1);
