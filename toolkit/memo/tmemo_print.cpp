@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPageLayout>
 #include <QPageRanges>
 #include <QPainter>
@@ -11,6 +12,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QRawFont>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -63,6 +65,7 @@ class PageWriter {
         top_ = 2 * line_;
         rowsPerPage_ = std::max(1, static_cast<int>(std::floor((height - top_) / line_)));
         dateText_ = header_.date.toString(QStringLiteral("dd.MM.yyyy"));
+        PrepareGlyphs();
     }
 
     int Columns() const { return columns_; }
@@ -115,28 +118,56 @@ class PageWriter {
         painter_.drawLine(QPointF(0, rule), QPointF(width_, rule));
     }
 
+    // The glyph of each of the 256 characters, so that a row is placed glyph by glyph at its
+    // columns, with no text layout: that is what makes a long printout quick.
+    void PrepareGlyphs() {
+        QFont pixelFont = painter_.font();
+        pixelFont.setPixelSize(std::max(1, qRound(kPointSize * printer_.resolution() / 72.0)));
+        raw_ = QRawFont::fromFont(pixelFont);
+        QString all(256, QChar(' '));
+        for (int byte = 0; byte < 256; ++byte) {
+            all[byte] = QChar(Shown(static_cast<unsigned char>(byte)));
+        }
+        glyphs_ = raw_.isValid() ? raw_.glyphIndexesForString(all) : QList<quint32>();
+        if (glyphs_.size() != 256) {
+            raw_ = QRawFont();  // then the rows go through drawText
+        }
+    }
+
+    static char16_t Shown(unsigned char byte) {
+        const char16_t c = Cp1252ToUnicode(byte);
+        return c == 0xAD ? u'-' : IsControl(c) ? u' ' : c;
+    }
+
     void DrawRow(std::string_view characters, int index) {
         const qreal y = top_ + index * line_;
-        rowText_.resize(static_cast<qsizetype>(characters.size()));
-        bool controls = false;
-        for (std::size_t i = 0; i < characters.size(); ++i) {
-            char16_t c = Cp1252ToUnicode(static_cast<unsigned char>(characters[i]));
-            if (c == 0xAD) {
-                c = '-';
-            } else if (IsControl(c)) {
-                c = ' ';
-                controls = true;
+        const auto count = static_cast<qsizetype>(characters.size());
+        if (raw_.isValid()) {
+            rowGlyphs_.resize(count);
+            rowPositions_.resize(count);
+            for (qsizetype i = 0; i < count; ++i) {
+                rowGlyphs_[i] =
+                    glyphs_[static_cast<unsigned char>(characters[static_cast<std::size_t>(i)])];
+                rowPositions_[i] = QPointF(static_cast<qreal>(i) * cell_, 0);
             }
-            rowText_[static_cast<qsizetype>(i)] = QChar(c);
+            QGlyphRun run;
+            run.setRawFont(raw_);
+            run.setGlyphIndexes(rowGlyphs_);
+            run.setPositions(rowPositions_);
+            painter_.drawGlyphRun(QPointF(0, y + ascent_), run);
+        } else {
+            rowText_.resize(count);
+            for (qsizetype i = 0; i < count; ++i) {
+                rowText_[i] = QChar(
+                    Shown(static_cast<unsigned char>(characters[static_cast<std::size_t>(i)])));
+            }
+            painter_.drawText(QPointF(0, y + ascent_), rowText_);
         }
-        painter_.drawText(QPointF(0, y + ascent_), rowText_);
-        if (controls) {
-            const qreal inset = cell_ / 5;
-            for (std::size_t i = 0; i < characters.size(); ++i) {
-                if (IsControl(Cp1252ToUnicode(static_cast<unsigned char>(characters[i])))) {
-                    painter_.drawRect(QRectF(static_cast<qreal>(i) * cell_ + inset,
-                                             y + ascent_ * 0.3, cell_ - 2 * inset, ascent_ * 0.7));
-                }
+        const qreal inset = cell_ / 5;
+        for (std::size_t i = 0; i < characters.size(); ++i) {
+            if (IsControl(Cp1252ToUnicode(static_cast<unsigned char>(characters[i])))) {
+                painter_.drawRect(QRectF(static_cast<qreal>(i) * cell_ + inset, y + ascent_ * 0.3,
+                                         cell_ - 2 * inset, ascent_ * 0.7));
             }
         }
     }
@@ -146,6 +177,10 @@ class PageWriter {
     const MemoPrintHeader& header_;
     const QPageRanges ranges_;
     QString dateText_;
+    QRawFont raw_;
+    QList<quint32> glyphs_;
+    QList<quint32> rowGlyphs_;
+    QList<QPointF> rowPositions_;
     QString rowText_;
     qreal cell_ = 1;
     qreal line_ = 1;
