@@ -26,6 +26,7 @@
 #include "tests/window/window_state.h"
 #include "toolkit/cp1252.h"
 #include "toolkit/memo/tmemo.h"
+#include "toolkit/memo/tmemo_print.h"
 #include "toolkit/memo/tmemo_transfer.h"
 #include "toolkit/messagebox.h"
 #include "toolkit/tapplication.h"
@@ -155,6 +156,7 @@ class RandomUse {
         // dialog that would wait for a user.
         files_.openName = folder_.filePath(QStringLiteral("stream"));
         files_.saveName = files_.openName;
+        printer_.pdfPath = folder_.filePath(QStringLiteral("printout.pdf"));
         form_.show();
         form_.Memo1->setFocus();
     }
@@ -422,6 +424,7 @@ class RandomUse {
                     {Qt::Key_R, Qt::ControlModifier, "Ctrl+R"},
                     {Qt::Key_O, Qt::ControlModifier, "Ctrl+O"},
                     {Qt::Key_S, Qt::ControlModifier, "Ctrl+S"},
+                    {Qt::Key_P, Qt::ControlModifier, "Ctrl+P"},
                     {Qt::Key_F4, Qt::AltModifier, "Alt+F4"},
                 };
                 const Named& key = keys[Below(int(std::size(keys)))];
@@ -492,6 +495,7 @@ class RandomUse {
     MessageRecorder recorder_;
     QTemporaryDir folder_;
     MemoDialogStub files_;
+    MemoPrintStub printer_;
     TForm1 form_;
     std::vector<Ran> ran_;
     std::set<TMemo*> mayChange_;

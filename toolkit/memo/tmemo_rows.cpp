@@ -166,6 +166,21 @@ std::int64_t MemoRows::CountFor(std::string_view text, int columns) {
     return CountRows(FlatText(text), columns);
 }
 
+void MemoRows::ForEach(std::string_view text, int columns,
+                       const std::function<bool(std::int64_t start, std::int64_t end)>& row) {
+    const FlatText flat(text);
+    RowScanner scanner(flat, std::max(1, columns), 0);
+    std::int64_t start = 0;
+    for (std::int64_t next = 0; scanner.Next(next); start = next) {
+        const bool lineBreak =
+            next - 2 >= start && text.substr(static_cast<std::size_t>(next - 2), 2) == "\r\n";
+        if (!row(start, lineBreak ? next - 2 : next)) {
+            return;
+        }
+    }
+    row(start, flat.Size());
+}
+
 void MemoRows::Reserve(std::int64_t count) {
     if (static_cast<std::size_t>(count) <= starts_.capacity()) {
         return;

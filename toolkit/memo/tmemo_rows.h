@@ -9,6 +9,7 @@
 // starts fall back into step with the old ones.
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,11 @@ class MemoRows {
 
     // How many rows `text` takes at `columns`, without allocating.
     static std::int64_t CountFor(std::string_view text, int columns);
+    // Calls `row` with the start and the end (before its line break) of each row of `text` at
+    // `columns`, in order, as a box lays them out, until it returns false; for those that lay a
+    // text out elsewhere.
+    static void ForEach(std::string_view text, int columns,
+                        const std::function<bool(std::int64_t start, std::int64_t end)>& row);
     // Room for `count` rows, the rows kept as they are.
     void Reserve(std::int64_t count);
     // Lays the whole text out again at `columns` (at least 1). Needs new memory only when the
