@@ -10,7 +10,6 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
-#include <QElapsedTimer>
 #include <QKeySequence>
 #include <QString>
 #include <algorithm>
@@ -21,7 +20,10 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/memo/tmemo_drop.h"
 #include "toolkit/memo/tmemo_glyphs.h"
+#include "toolkit/memo/tmemo_mouse.h"
+#include "toolkit/memo/tmemo_primary.h"
 #include "toolkit/memo/tmemo_rows.h"
 #include "toolkit/memo/tmemo_text.h"
 #include "toolkit/memo/tmemo_undo.h"
@@ -78,6 +80,8 @@ class TMemo : public QAbstractScrollArea {
     void Select(std::int64_t anchor, std::int64_t caret);
     void SelectAll();
     std::int64_t SelStart() const { return std::min(anchor_, caret_); }
+    std::int64_t SelEnd() const { return std::max(anchor_, caret_); }
+    bool HasSelection() const { return anchor_ != caret_; }
     std::int64_t SelLength() const { return SelEnd() - SelStart(); }
     std::string SelText() const { return text_.Copy(SelStart(), SelLength()); }
     // Replaces the selection with `text`, byte for byte: one undo step.
@@ -162,8 +166,17 @@ class TMemo : public QAbstractScrollArea {
     void dropEvent(QDropEvent* event) override;
 
   private:
-    std::int64_t SelEnd() const { return std::max(anchor_, caret_); }
-    bool HasSelection() const { return anchor_ != caret_; }
+    // What the mouse and drop controllers beside the box ask of it, besides its public face.
+    friend class MemoMouse;
+    friend class MemoDrop;
+    // The caret to the position at a point of the viewport; with `extend` the selection grows.
+    void MoveCaretTo(QPointF point, bool extend);
+    // The same while a drag selects: the edit under way goes on as it was.
+    void DragCaretTo(QPointF point);
+    std::int64_t RowAt(qreal y) const;
+    // Text from outside at pos, as a paste: one undo step.
+    void PasteAt(std::int64_t pos, const QString& text);
+    void MoveText(std::int64_t from, std::int64_t to, std::int64_t pos);
 
     // Keys: moves of the caret, commands, typed text.
     bool HandleMoveKey(const QKeyEvent& event);
@@ -213,16 +226,8 @@ class TMemo : public QAbstractScrollArea {
     void DrawPreedit(QPainter& painter);
 
     void RestartCaretBlink();
-    void DragTo(QPointF point);
 
-    // Drag and drop, the primary selection, the owner's commands.
-    void StartDrag();
-    void MoveText(std::int64_t from, std::int64_t to, std::int64_t pos);
-    void PasteAt(std::int64_t pos, const QString& text);
-    void ClaimPrimarySelection();
-    friend class PrimarySelectionData;
-    QString PrimaryText() const;
-    void SelectRowAt(QPointF point);
+    // The owner's commands.
     const TMemoCommand* CommandFor(const QKeyEvent& event) const;
     void RunCommand(const std::function<void()>& command);
 
@@ -247,23 +252,14 @@ class TMemo : public QAbstractScrollArea {
 
     QBasicTimer caretTimer_;
     bool caretShown_ = true;
-    QBasicTimer autoScrollTimer_;
-    bool dragging_ = false;
-    QPointF dragPoint_;
     int wheelRemainder_ = 0;
     bool syncingScrollBar_ = false;
     bool selectionKeptForPopup_ = false;
     QString preedit_;
-
-    bool dragCandidate_ = false;  // pressed in the selection: a drag, or a click on release
-    QPointF pressPoint_;
-    QElapsedTimer lastDoubleClick_;  // a press soon after a double click is a triple click
-    QPointF doubleClickPoint_;
-    std::int64_t dropCaret_ = -1;  // where a drag over the box would drop, shown as a caret
     std::vector<TMemoCommand> commands_;
-    // The range last selected, which the primary selection gives out while no edit came since.
-    std::int64_t edits_ = 0;
-    std::int64_t primaryFrom_ = 0;
-    std::int64_t primaryTo_ = 0;
-    std::int64_t primaryEdits_ = -1;
+
+    // The input controllers beside the box; it forwards their events to them.
+    MemoDrop drop_{*this};
+    MemoMouse mouse_{*this, drop_};
+    MemoPrimarySelection primary_{*this};
 };
