@@ -11,8 +11,6 @@
 #include <QFontMetricsF>
 #include <QInputMethod>
 #include <QKeyEvent>
-#include <QMenu>
-#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
@@ -219,59 +217,11 @@ void TMemo::ClearSelection() {
 }
 
 QMenu* TMemo::CreateContextMenu(QWidget* parent) {
-    auto* menu = new QMenu(parent);
-    const auto add = [this, menu](const QString& text, bool enabled, void (TMemo::*command)()) {
-        QAction* action = menu->addAction(text, this, command);
-        action->setEnabled(enabled);
-    };
-    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
-    add(QStringLiteral("Rückgängig"), CanUndo(), &TMemo::Undo);
-    menu->addSeparator();
-    add(QStringLiteral("Ausschneiden"), HasSelection(), &TMemo::CutToClipboard);
-    add(QStringLiteral("Kopieren"), HasSelection(), &TMemo::CopyToClipboard);
-    add(QStringLiteral("Einfügen"), clipboard != nullptr && clipboard->hasText(),
-        &TMemo::PasteFromClipboard);
-    add(QStringLiteral("Löschen"), HasSelection(), &TMemo::ClearSelection);
-    menu->addSeparator();
-    add(QStringLiteral("Alles markieren"), SelLength() != text_.Size(), &TMemo::SelectAll);
-    menu->addSeparator();
-    const auto addWithKey = [menu](const QString& text, const QKeySequence& key, bool enabled,
-                                   auto run) {
-        QAction* action = menu->addAction(text, run);
-        action->setEnabled(enabled);
-        action->setShortcut(key);
-        action->setShortcutVisibleInContextMenu(true);
-    };
-    addWithKey(QStringLiteral("Aus Datei laden…"), QKeySequence(Qt::CTRL | Qt::Key_O), isEnabled(),
-               [this] { LoadFileCommand(); });
-    addWithKey(QStringLiteral("In Datei speichern…"), QKeySequence(Qt::CTRL | Qt::Key_S), true,
-               [this] { SaveFileCommand(); });
-    for (std::size_t i = 0; i < commands_.size(); ++i) {
-        menu->addSeparator();
-        const TMemoCommand& command = commands_[i];
-        addWithKey(command.text, command.key, !command.enabled || command.enabled(),
-                   [this, i] { RunCommand(commands_[i].run); });
-    }
-    return menu;
+    return menu_.Create(parent);
 }
 
 void TMemo::AddCommand(TMemoCommand command) {
-    commands_.push_back(std::move(command));
-}
-
-const TMemoCommand* TMemo::CommandFor(const QKeyEvent& event) const {
-    const QKeySequence pressed(event.keyCombination());
-    for (const TMemoCommand& command : commands_) {
-        if (!command.key.isEmpty() && command.key == pressed) {
-            return &command;
-        }
-    }
-    return nullptr;
-}
-
-// An owner's command runs like a handler: what it throws ends it and shows in the error box.
-void TMemo::RunCommand(const std::function<void()>& command) {
-    RunShowingErrors(command);
+    menu_.AddCommand(std::move(command));
 }
 
 // ---- Files ----------------------------------------------------------------------------------
@@ -432,7 +382,7 @@ bool TMemo::event(QEvent* event) {
     // Keys the box acts on are not shortcuts of the window (Escape, Enter, typed letters).
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (IsOwnKey(*key) || CommandFor(*key) != nullptr) {
+        if (IsOwnKey(*key) || menu_.HasCommandFor(*key)) {
             key->accept();
             return true;
         }
@@ -442,12 +392,8 @@ bool TMemo::event(QEvent* event) {
 
 void TMemo::keyPressEvent(QKeyEvent* event) {
     // Tab and Shift+Tab never get here: QWidget moves the focus on with them.
-    if (const TMemoCommand* command = CommandFor(*event)) {
-        if (!command->enabled || command->enabled()) {
-            RunCommand(command->run);
-        }
-        event->accept();
-    } else if (HandleMoveKey(*event) || HandleActionKey(*event) || HandleTextInput(*event)) {
+    if (menu_.RunCommandFor(*event) || HandleMoveKey(*event) || HandleActionKey(*event) ||
+        HandleTextInput(*event)) {
         event->accept();
     } else {
         event->ignore();
@@ -550,6 +496,9 @@ bool TMemo::HandleActionKey(const QKeyEvent& event) {
             break;
         case MemoAction::Save:
             SaveFileCommand();
+            break;
+        case MemoAction::ContextMenu:
+            menu_.PopupAtCaret();
             break;
         case MemoAction::Nothing:
             break;
@@ -700,12 +649,7 @@ void TMemo::wheelEvent(QWheelEvent* event) {
 }
 
 void TMemo::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu* menu = CreateContextMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    const QPoint at = event->reason() == QContextMenuEvent::Keyboard
-                          ? viewport()->mapToGlobal(CaretRect().bottomLeft())
-                          : event->globalPos();
-    menu->popup(at);
+    menu_.Popup(*event);
     event->accept();
 }
 

@@ -10,7 +10,6 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
-#include <QKeySequence>
 #include <QString>
 #include <algorithm>
 #include <cstdint>
@@ -22,13 +21,12 @@
 
 #include "toolkit/memo/tmemo_drop.h"
 #include "toolkit/memo/tmemo_glyphs.h"
+#include "toolkit/memo/tmemo_menu.h"
 #include "toolkit/memo/tmemo_mouse.h"
 #include "toolkit/memo/tmemo_primary.h"
 #include "toolkit/memo/tmemo_rows.h"
 #include "toolkit/memo/tmemo_text.h"
 #include "toolkit/memo/tmemo_undo.h"
-
-class QMenu;
 
 // The settings of a stream box that are neither colours nor the font.
 struct TMemoOptions {
@@ -39,15 +37,6 @@ struct TMemoOptions {
     std::int64_t queryWindow = 4096;  // characters at most handed to input methods and screen
                                       // readers, around the place they ask about
     int autoScrollInterval = 50;      // ms between rows while a drag is held past an edge
-};
-
-// A command that the owner of a box adds to it: an entry at the end of its context menu, after
-// a separator, and a key that runs it while the box has the focus.
-struct TMemoCommand {
-    QString text;
-    QKeySequence key;
-    std::function<bool()> enabled;
-    std::function<void()> run;  // an exception it throws is shown in the error box
 };
 
 class TMemo : public QAbstractScrollArea {
@@ -104,7 +93,7 @@ class TMemo : public QAbstractScrollArea {
 
     void AddCommand(TMemoCommand command);
 
-    // The commands of the context menu.
+    // The commands of the context menu (tmemo_menu.h).
     bool CanUndo() const { return undo_.CanUndo(); }
     bool CanRedo() const { return undo_.CanRedo(); }
     void Undo();
@@ -127,6 +116,7 @@ class TMemo : public QAbstractScrollArea {
     std::int64_t TopRow() const { return top_; }
     // Where a character is drawn, and which position a point of the viewport stands for.
     QRect CharacterRect(std::int64_t pos) const;
+    QRect CaretRect() const;
     std::int64_t PositionAt(QPointF point) const;
     void ScrollToPosition(std::int64_t pos);
 
@@ -216,7 +206,6 @@ class TMemo : public QAbstractScrollArea {
     std::int64_t PositionAt(QPointF point, bool& atRowEnd) const;
     qreal ColumnX(std::int64_t column) const;
     int RowY(std::int64_t row) const;
-    QRect CaretRect() const;
     std::pair<std::int64_t, std::int64_t> QueryWindow() const;
 
     // Painting.
@@ -226,10 +215,6 @@ class TMemo : public QAbstractScrollArea {
     void DrawPreedit(QPainter& painter);
 
     void RestartCaretBlink();
-
-    // The owner's commands.
-    const TMemoCommand* CommandFor(const QKeyEvent& event) const;
-    void RunCommand(const std::function<void()>& command);
 
     TMemoOptions options_;
     MemoText text_;
@@ -256,9 +241,9 @@ class TMemo : public QAbstractScrollArea {
     bool syncingScrollBar_ = false;
     bool selectionKeptForPopup_ = false;
     QString preedit_;
-    std::vector<TMemoCommand> commands_;
 
-    // The input controllers beside the box; it forwards their events to them.
+    // The controllers beside the box; it forwards their events to them.
+    MemoMenu menu_{*this};
     MemoDrop drop_{*this};
     MemoMouse mouse_{*this, drop_};
     MemoPrimarySelection primary_{*this};
