@@ -7,6 +7,10 @@
 // when none fits), and only the rows on screen are painted, each character from a pre-rendered
 // glyph at its column. Colours and font come from the widget: font(), and the palette roles
 // Base (background), Text (characters and caret), Highlight and HighlightedText (selection).
+//
+// What the user does with the box is read by controllers beside it, which it forwards its events
+// to: the key map (tmemo_keys.h), the mouse (tmemo_mouse.h), drag and drop (tmemo_drop.h), the
+// primary selection (tmemo_primary.h) and the context menu (tmemo_menu.h).
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -17,7 +21,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "toolkit/memo/tmemo_drop.h"
 #include "toolkit/memo/tmemo_glyphs.h"
@@ -156,7 +159,8 @@ class TMemo : public QAbstractScrollArea {
     void dropEvent(QDropEvent* event) override;
 
   private:
-    // What the mouse and drop controllers beside the box ask of it, besides its public face.
+    // What the mouse and drop controllers beside the box ask of it, besides its public face
+    // (and ScrollToRow).
     friend class MemoMouse;
     friend class MemoDrop;
     // The caret to the position at a point of the viewport; with `extend` the selection grows.
