@@ -7,7 +7,6 @@
 
 int RunProgram(int& argc, char** argv) {
     TApplication application(argc, argv);
-    AddConvertErrorReader();
     application.LoadGermanTranslations();
     application.setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
     // Lets a Wayland desktop match the window with the installed desktop entry and its icon.

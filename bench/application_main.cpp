@@ -4,12 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include "toolkit/tapplication.h"
-#include "window/unit1.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication application(argc, argv);
-    AddConvertErrorReader();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

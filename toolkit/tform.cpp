@@ -8,8 +8,8 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "toolkit/accessibility.h"
 #include "toolkit/cp1252.h"
-#include "toolkit/memo/tmemo_accessible.h"
 #include "toolkit/tbutton.h"
 #include "toolkit/tcontrol.h"
 #include "toolkit/tradiogroup.h"
@@ -35,7 +35,7 @@ bool IsTextBox(QWidget* control) {
 TForm::TForm(QWidget* parent)
     : QWidget(parent, Qt::Window), scrollArea_(new QScrollArea(this)), client_(new QWidget) {
     // Before any box of the form exists: Qt keeps the interface it first made for a widget.
-    MemoAccessible::Install();
+    InstallAccessibleInterfaces();
     scrollArea_->setFrameShape(QFrame::NoFrame);
     scrollArea_->setFocusPolicy(Qt::NoFocus);
     scrollArea_->horizontalScrollBar()->setFocusPolicy(Qt::NoFocus);

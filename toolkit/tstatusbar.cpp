@@ -8,10 +8,9 @@
 
 #include "toolkit/cp1252.h"
 #include "toolkit/tcontrol.h"
-#include "toolkit/tstatusbar_accessible.h"
+#include "toolkit/tstatusbar_reader_events.h"
 
 TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent), grip_(new QSizeGrip(this)) {
-    StatusBarAccessible::Install();
     setFocusPolicy(Qt::NoFocus);
     // Not the window's font: the status bar font of the desktop the layouts are made for, whose
     // texts fit the panels. Where that face is missing, the narrow cut of its free stand-in: the
@@ -47,7 +46,7 @@ void TStatusBar::SetPanelText(int index, std::string_view text) {
     }
     panel.text.assign(text);
     update(PanelRect(index));
-    StatusBarAccessible::PanelTextChanged(this, index);
+    AnnouncePanelText(this, index);
 }
 
 QRect TStatusBar::PanelTextRect(int index) const {

@@ -47,15 +47,6 @@ class PanelAccessible : public QAccessibleInterface {
     int index_;
 };
 
-QAccessibleInterface* Factory(const QString& className, QObject* object) {
-    if (className == QLatin1String("TStatusBar")) {
-        if (auto* bar = qobject_cast<TStatusBar*>(object)) {
-            return new StatusBarAccessible(bar);
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 StatusBarAccessible::StatusBarAccessible(TStatusBar* bar)
@@ -65,29 +56,6 @@ StatusBarAccessible::~StatusBarAccessible() {
     for (QAccessible::Id id : panels_) {
         QAccessible::deleteAccessibleInterface(id);
     }
-}
-
-void StatusBarAccessible::Install() {
-    static const bool installed = [] {
-        QAccessible::installFactory(Factory);
-        return true;
-    }();
-    (void)installed;
-}
-
-void StatusBarAccessible::PanelTextChanged(TStatusBar* bar, int index) {
-    // No reader listens unless accessibility is active; then no interface need be made.
-    if (!QAccessible::isActive()) {
-        return;
-    }
-    QAccessibleInterface* barInterface = QAccessible::queryAccessibleInterface(bar);
-    QAccessibleInterface* panel = barInterface != nullptr ? barInterface->child(index) : nullptr;
-    if (panel == nullptr) {
-        return;
-    }
-    // A panel has no text interface: its text is its name.
-    QAccessibleEvent changed(panel, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&changed);
 }
 
 TStatusBar* StatusBarAccessible::Bar() const {

@@ -1,7 +1,9 @@
 #pragma once
 
 // What screen readers see of a status bar: a status bar whose children are its panels, each a
-// piece of static text named by the panel's text.
+// piece of static text named by the panel's text. InstallAccessibleInterfaces
+// (toolkit/accessibility.h) registers it; the bar sends its events itself
+// (tstatusbar_reader_events.h).
 
 #include <QAccessibleWidget>
 #include <vector>
@@ -12,12 +14,6 @@ class StatusBarAccessible : public QAccessibleWidget {
   public:
     explicit StatusBarAccessible(TStatusBar* bar);
     ~StatusBarAccessible() override;
-
-    // Registers the interface for every TStatusBar; called by each bar, acts once.
-    static void Install();
-
-    // Tells screen readers that a panel's text has changed, so that they read it out.
-    static void PanelTextChanged(TStatusBar* bar, int index);
 
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;

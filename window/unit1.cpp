@@ -52,18 +52,26 @@ QIcon WindowIcon() {
     return icon;
 }
 
-}  // namespace
-
-void AddConvertErrorReader() {
-    AddErrorMessageReader([](const std::exception& e) -> std::optional<std::string> {
-        if (const auto* convert = dynamic_cast<const EConvertError*>(&e)) {
-            return convert->Message();
-        }
-        return std::nullopt;
-    });
+// Lets the error box show the conversion error's whole message, a NUL in it included (what()
+// stops at the first NUL). The window whose handlers throw it sees to that, once, so that no
+// main has to remember it.
+void ReadConvertErrorsWhole() {
+    static const bool added = [] {
+        AddErrorMessageReader([](const std::exception& e) -> std::optional<std::string> {
+            if (const auto* convert = dynamic_cast<const EConvertError*>(&e)) {
+                return convert->Message();
+            }
+            return std::nullopt;
+        });
+        return true;
+    }();
+    (void)added;
 }
 
+}  // namespace
+
 TForm1::TForm1(QWidget* parent) : TForm(parent) {
+    ReadConvertErrorsWhole();
     setObjectName(QStringLiteral("Form1"));
     SetCaption(ToCp1252(u"MODULO-Rechner für Addition sowie Subtraktion - oder: Quorvel"));
     SetClientSize(980, 527);

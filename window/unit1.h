@@ -26,11 +26,6 @@ extern std::string ResultStream;
 // tests do.
 extern int GroupLength;
 
-// Lets the error box show the conversion error's whole message, a NUL in it included (what()
-// stops at the first NUL). Start-up calls it once the application object exists, and so does
-// every test or benchmark main that shows the window.
-void AddConvertErrorReader();
-
 class TForm1 : public TForm {
     Q_OBJECT
 

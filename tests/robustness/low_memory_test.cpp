@@ -20,6 +20,7 @@
 #include <sstream>
 #include <string>
 
+#include "toolkit/accessibility.h"
 #include "toolkit/memo/tmemo.h"
 #include "toolkit/messagebox.h"
 #include "toolkit/tapplication.h"
@@ -80,7 +81,7 @@ int RunChild(const std::string& step) {
     char name[] = "low_memory_child";
     char* argv[] = {name, nullptr};
     TApplication application(argc, argv);
-    AddConvertErrorReader();
+    InstallAccessibleInterfaces();
     MessageRecorder recorder;
     TForm1 form;
     form.show();

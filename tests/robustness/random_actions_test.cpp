@@ -24,6 +24,7 @@
 
 #include "tests/support/window_cases.h"
 #include "tests/window/window_state.h"
+#include "toolkit/accessibility.h"
 #include "toolkit/cp1252.h"
 #include "toolkit/memo/tmemo.h"
 #include "toolkit/memo/tmemo_print.h"
@@ -552,7 +553,7 @@ TEST(RandomActions, EveryStepLeavesTheStateTheHandlersLeadTo) {
 
 int main(int argc, char** argv) {
     TApplication application(argc, argv);
-    AddConvertErrorReader();
+    InstallAccessibleInterfaces();
     // Closing the window is one of the random steps; the test opens it again.
     QApplication::setQuitOnLastWindowClosed(false);
     testing::InitGoogleTest(&argc, argv);

@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "toolkit/memo/tmemo_accessible.h"
+#include "toolkit/accessibility.h"
 #include "toolkit/tapplication.h"
 
 int main(int argc, char** argv) {
     TApplication application(argc, argv);
-    // The boxes here stand without a form, which would install it.
-    MemoAccessible::Install();
+    // The controls here stand without a form, which would install them.
+    InstallAccessibleInterfaces();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -11,13 +11,8 @@
 #include <QFontMetricsF>
 #include <QInputMethod>
 #include <QKeyEvent>
-#include <QMenu>
-#include <QMimeData>
-#include <QPainter>
-#include <QPointer>
 #include <QScrollBar>
 #include <QStyleHints>
-#include <QUrl>
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -35,36 +30,6 @@ namespace {
 std::function<void(char*)> CopyingOf(std::string_view text) {
     return [text](char* room) { std::copy(text.begin(), text.end(), room); };
 }
-
-const QString kTextPlain = QStringLiteral("text/plain");
-
-}  // namespace
-
-// The primary selection gives out the box's selection only when another program asks for it,
-// so that selecting a hundred million characters copies nothing.
-class PrimarySelectionData : public QMimeData {
-  public:
-    explicit PrimarySelectionData(TMemo* memo) : memo_(memo) {}
-    QStringList formats() const override { return {kTextPlain}; }
-
-  protected:
-    QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
-        if (mimeType != kTextPlain || memo_ == nullptr) {
-            return QMimeData::retrieveData(mimeType, type);
-        }
-        const QString text = memo_->PrimaryText();
-        return type.id() == QMetaType::QByteArray ? QVariant(text.toUtf8()) : QVariant(text);
-    }
-
-  private:
-    QPointer<TMemo> memo_;
-};
-
-namespace {
-
-QPointer<TMemo> primaryOwner;
-// The box a drag of ours started from, while the drag runs (a drag runs to its drop).
-const TMemo* dragSource = nullptr;
 
 }  // namespace
 
@@ -124,7 +89,7 @@ void TMemo::Load(std::string_view text, bool mayShrink) {
     caretAtRowEnd_ = false;
     goalColumn_ = -1;
     top_ = topAnchor_ = 0;
-    ++edits_;
+    primary_.TextChanged();
     UpdateScrollBar();
     RestartCaretBlink();
     if (QAccessible::isActive()) {
@@ -186,7 +151,7 @@ void TMemo::SetSelection(std::int64_t anchor, std::int64_t caret, bool atRowEnd)
 
 void TMemo::SelectionMoved() {
     if (HasSelection()) {
-        ClaimPrimarySelection();
+        primary_.SelectionChanged();
     }
     RestartCaretBlink();
     if (hasFocus()) {
@@ -251,59 +216,11 @@ void TMemo::ClearSelection() {
 }
 
 QMenu* TMemo::CreateContextMenu(QWidget* parent) {
-    auto* menu = new QMenu(parent);
-    const auto add = [this, menu](const QString& text, bool enabled, void (TMemo::*command)()) {
-        QAction* action = menu->addAction(text, this, command);
-        action->setEnabled(enabled);
-    };
-    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
-    add(QStringLiteral("Rückgängig"), CanUndo(), &TMemo::Undo);
-    menu->addSeparator();
-    add(QStringLiteral("Ausschneiden"), HasSelection(), &TMemo::CutToClipboard);
-    add(QStringLiteral("Kopieren"), HasSelection(), &TMemo::CopyToClipboard);
-    add(QStringLiteral("Einfügen"), clipboard != nullptr && clipboard->hasText(),
-        &TMemo::PasteFromClipboard);
-    add(QStringLiteral("Löschen"), HasSelection(), &TMemo::ClearSelection);
-    menu->addSeparator();
-    add(QStringLiteral("Alles markieren"), SelLength() != text_.Size(), &TMemo::SelectAll);
-    menu->addSeparator();
-    const auto addWithKey = [menu](const QString& text, const QKeySequence& key, bool enabled,
-                                   auto run) {
-        QAction* action = menu->addAction(text, run);
-        action->setEnabled(enabled);
-        action->setShortcut(key);
-        action->setShortcutVisibleInContextMenu(true);
-    };
-    addWithKey(QStringLiteral("Aus Datei laden…"), QKeySequence(Qt::CTRL | Qt::Key_O), isEnabled(),
-               [this] { LoadFileCommand(); });
-    addWithKey(QStringLiteral("In Datei speichern…"), QKeySequence(Qt::CTRL | Qt::Key_S), true,
-               [this] { SaveFileCommand(); });
-    for (std::size_t i = 0; i < commands_.size(); ++i) {
-        menu->addSeparator();
-        const TMemoCommand& command = commands_[i];
-        addWithKey(command.text, command.key, !command.enabled || command.enabled(),
-                   [this, i] { RunCommand(commands_[i].run); });
-    }
-    return menu;
+    return menu_.Create(parent);
 }
 
 void TMemo::AddCommand(TMemoCommand command) {
-    commands_.push_back(std::move(command));
-}
-
-const TMemoCommand* TMemo::CommandFor(const QKeyEvent& event) const {
-    const QKeySequence pressed(event.keyCombination());
-    for (const TMemoCommand& command : commands_) {
-        if (!command.key.isEmpty() && command.key == pressed) {
-            return &command;
-        }
-    }
-    return nullptr;
-}
-
-// An owner's command runs like a handler: what it throws ends it and shows in the error box.
-void TMemo::RunCommand(const std::function<void()>& command) {
-    RunShowingErrors(command);
+    menu_.AddCommand(std::move(command));
 }
 
 // ---- Files ----------------------------------------------------------------------------------
@@ -399,7 +316,7 @@ std::string TMemo::Edit(std::int64_t pos, std::int64_t count, std::int64_t lengt
 // Tells everyone who follows the box of an edit made (`removed` at `pos` became `inserted`):
 // screen readers, the primary selection, input methods, the scroll bar and the owner.
 void TMemo::NotifyEdit(std::int64_t pos, std::string_view removed, std::string_view inserted) {
-    ++edits_;
+    primary_.TextChanged();
     AnnounceTextEdited(this, pos, removed, inserted, options_.queryWindow);
     SelectionMoved();
     UpdateScrollBar();
@@ -413,6 +330,33 @@ MemoStep TMemo::Apply(const MemoStep& step, MemoSelection after) {
     std::string removed = Edit(step.pos, step.length, static_cast<std::int64_t>(step.text.size()),
                                CopyingOf(step.text), after);
     return {step.pos, static_cast<std::int64_t>(step.text.size()), std::move(removed), now};
+}
+
+// Moves the characters [from, to) to pos as one edit of the stretch between, so that one Undo
+// takes the move back; the moved text stays selected.
+void TMemo::MoveText(std::int64_t from, std::int64_t to, std::int64_t pos) {
+    if (pos >= from && pos <= to) {
+        return;  // dropped on itself
+    }
+    const std::string moved = text_.Copy(from, to - from);
+    const std::int64_t length = to - from;
+    undo_.Seal();
+    if (pos < from) {
+        ReplaceRange(pos, to, moved + text_.Copy(pos, from - pos), MemoEditKind::Other,
+                     MemoSelection{pos, pos + length});
+    } else {
+        ReplaceRange(from, pos, text_.Copy(to, pos - to) + moved, MemoEditKind::Other,
+                     MemoSelection{pos - length, pos});
+    }
+    undo_.Seal();
+}
+
+// Text from outside goes in as a paste does: one undo step, line breaks made CR LF.
+void TMemo::PasteAt(std::int64_t pos, const QString& text) {
+    pos = SnapToCharacter(text_, pos);
+    undo_.Seal();
+    ReplaceWithPasted(pos, pos, text);
+    undo_.Seal();
 }
 
 void TMemo::DeleteBackward(std::int64_t from) {
@@ -437,7 +381,7 @@ bool TMemo::event(QEvent* event) {
     // Keys the box acts on are not shortcuts of the window (Escape, Enter, typed letters).
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (IsOwnKey(*key) || CommandFor(*key) != nullptr) {
+        if (IsOwnKey(*key) || menu_.HasCommandFor(*key)) {
             key->accept();
             return true;
         }
@@ -447,12 +391,8 @@ bool TMemo::event(QEvent* event) {
 
 void TMemo::keyPressEvent(QKeyEvent* event) {
     // Tab and Shift+Tab never get here: QWidget moves the focus on with them.
-    if (const TMemoCommand* command = CommandFor(*event)) {
-        if (!command->enabled || command->enabled()) {
-            RunCommand(command->run);
-        }
-        event->accept();
-    } else if (HandleMoveKey(*event) || HandleActionKey(*event) || HandleTextInput(*event)) {
+    if (menu_.RunCommandFor(*event) || HandleMoveKey(*event) || HandleActionKey(*event) ||
+        HandleTextInput(*event)) {
         event->accept();
     } else {
         event->ignore();
@@ -556,6 +496,9 @@ bool TMemo::HandleActionKey(const QKeyEvent& event) {
         case MemoAction::Save:
             SaveFileCommand();
             break;
+        case MemoAction::ContextMenu:
+            menu_.PopupAtCaret();
+            break;
         case MemoAction::Nothing:
             break;
     }
@@ -588,6 +531,19 @@ void TMemo::MoveRows(std::int64_t rows, bool extend) {
     const std::int64_t column = std::min(goal, length);
     MoveCaret(layout.Start(target) + column, extend, column == length && layout.EndsInWrap(target));
     goalColumn_ = goal;
+}
+
+void TMemo::MoveCaretTo(QPointF point, bool extend) {
+    bool atRowEnd = false;
+    const std::int64_t pos = PositionAt(point, atRowEnd);
+    MoveCaret(pos, extend, atRowEnd);
+}
+
+void TMemo::DragCaretTo(QPointF point) {
+    bool atRowEnd = false;
+    const std::int64_t pos = PositionAt(point, atRowEnd);
+    SetSelection(anchor_, pos, atRowEnd);
+    EnsureCaretVisible();
 }
 
 // ---- Input methods --------------------------------------------------------------------------
@@ -647,242 +603,38 @@ QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const {
     }
 }
 
-// ---- Mouse, wheel, context menu -------------------------------------------------------------
+// ---- Mouse, drag and drop, wheel, context menu ---------------------------------------------
 
 void TMemo::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::MiddleButton) {
-        // The primary selection is pasted at the click, as on every X11 desktop.
-        QClipboard* clipboard = QGuiApplication::clipboard();
-        if (clipboard->supportsSelection()) {
-            const QString text = clipboard->text(QClipboard::Selection);
-            if (!text.isEmpty()) {
-                PasteAt(PositionAt(event->position()), text);
-            }
-        }
-        event->accept();
-        return;
-    }
-    if (event->button() != Qt::LeftButton) {
-        return;
-    }
-    const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
-    if (!shift && lastDoubleClick_.isValid() &&
-        lastDoubleClick_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
-        (event->position() - doubleClickPoint_).manhattanLength() <
-            QGuiApplication::styleHints()->startDragDistance()) {
-        lastDoubleClick_.invalidate();
-        SelectRowAt(event->position());
-        return;
-    }
-    bool atRowEnd = false;
-    const std::int64_t pos = PositionAt(event->position(), atRowEnd);
-    if (!shift && HasSelection() && pos >= SelStart() && pos < SelEnd()) {
-        // In the selection: a drag of it may follow; a plain click puts the caret on release.
-        dragCandidate_ = true;
-        pressPoint_ = event->position();
-        return;
-    }
-    MoveCaret(pos, shift, atRowEnd);
-    dragging_ = true;
+    mouse_.Press(*event);
 }
 
 void TMemo::mouseMoveEvent(QMouseEvent* event) {
-    if (dragCandidate_ && event->buttons().testFlag(Qt::LeftButton)) {
-        if ((event->position() - pressPoint_).manhattanLength() >=
-            QGuiApplication::styleHints()->startDragDistance()) {
-            dragCandidate_ = false;
-            StartDrag();
-        }
-        return;
-    }
-    if (!dragging_ || !event->buttons().testFlag(Qt::LeftButton)) {
-        return;
-    }
-    DragTo(event->position());
-    const qreal y = event->position().y();
-    if (y < 0 || y >= viewport()->height()) {
-        if (!autoScrollTimer_.isActive()) {
-            autoScrollTimer_.start(options_.autoScrollInterval, this);
-        }
-    } else {
-        autoScrollTimer_.stop();
-    }
+    mouse_.Move(*event);
 }
 
 void TMemo::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        if (dragCandidate_) {
-            dragCandidate_ = false;
-            bool atRowEnd = false;
-            const std::int64_t pos = PositionAt(pressPoint_, atRowEnd);
-            MoveCaret(pos, false, atRowEnd);
-        }
-        dragging_ = false;
-        autoScrollTimer_.stop();
-    }
+    mouse_.Release(*event);
 }
 
 void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
-        return;
-    }
-    const auto [first, last] = WordAt(text_, PositionAt(event->position()));
-    Select(first, last);
-    dragging_ = false;
-    dragCandidate_ = false;
-    lastDoubleClick_.start();
-    doubleClickPoint_ = event->position();
-}
-
-// A triple click selects the row under it, with the line break that ends it.
-void TMemo::SelectRowAt(QPointF point) {
-    const MemoRows& rows = Rows();
-    const auto offset =
-        static_cast<std::int64_t>(std::floor((point.y() - options_.topMargin) / rowHeight_));
-    const std::int64_t row = std::clamp<std::int64_t>(top_ + offset, 0, rows.Count() - 1);
-    const std::int64_t end = row + 1 < rows.Count() ? rows.Start(row + 1) : text_.Size();
-    Select(rows.Start(row), end);
-    dragging_ = false;
-    dragCandidate_ = false;
-}
-
-// ---- Drag and drop, primary selection -------------------------------------------------------
-
-void TMemo::StartDrag() {
-    auto* mime = new QMimeData;
-    mime->setText(TextRange(SelStart(), SelEnd()));
-    dragSource = this;
-    try {
-        CurrentMemoDialogPresenter().Drag(this, mime, Qt::CopyAction | Qt::MoveAction);
-    } catch (...) {
-        dragSource = nullptr;
-        throw;
-    }
-    dragSource = nullptr;
-    // A move within this box was made by the drop; other boxes and programs get a copy.
-    dragging_ = false;
-    dropCaret_ = -1;
-    viewport()->update();
+    mouse_.DoubleClick(*event);
 }
 
 void TMemo::dragEnterEvent(QDragEnterEvent* event) {
-    const QMimeData* mime = event->mimeData();
-    if (!isEnabled() || mime == nullptr || !(mime->hasText() || mime->hasUrls())) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
+    drop_.Enter(*event);
 }
 
 void TMemo::dragMoveEvent(QDragMoveEvent* event) {
-    const QMimeData* mime = event->mimeData();
-    if (!isEnabled() || mime == nullptr || !(mime->hasText() || mime->hasUrls())) {
-        event->ignore();
-        return;
-    }
-    const bool ownMove = dragSource == this && event->possibleActions().testFlag(Qt::MoveAction) &&
-                         !event->modifiers().testFlag(Qt::ControlModifier);
-    event->setDropAction(ownMove ? Qt::MoveAction : Qt::CopyAction);
-    event->accept();
-    dropCaret_ = mime->hasUrls() ? -1 : PositionAt(event->position());
-    viewport()->update();
+    drop_.Move(*event);
 }
 
 void TMemo::dragLeaveEvent(QDragLeaveEvent* event) {
-    dropCaret_ = -1;
-    viewport()->update();
-    event->accept();
+    drop_.Leave(*event);
 }
 
 void TMemo::dropEvent(QDropEvent* event) {
-    dropCaret_ = -1;
-    viewport()->update();
-    const QMimeData* mime = event->mimeData();
-    if (!isEnabled() || mime == nullptr) {
-        event->ignore();
-        return;
-    }
-    // A file replaces the text, as loading it does; text goes in where it is dropped.
-    if (mime->hasUrls()) {
-        for (const QUrl& url : mime->urls()) {
-            if (url.isLocalFile()) {
-                event->setDropAction(Qt::CopyAction);
-                event->accept();
-                LoadFileShowingErrors(url.toLocalFile());
-                return;
-            }
-        }
-    }
-    if (!mime->hasText()) {
-        event->ignore();
-        return;
-    }
-    const std::int64_t pos = PositionAt(event->position());
-    const bool ownMove = dragSource == this && HasSelection() &&
-                         event->possibleActions().testFlag(Qt::MoveAction) &&
-                         !event->modifiers().testFlag(Qt::ControlModifier);
-    if (ownMove) {
-        MoveText(SelStart(), SelEnd(), pos);
-        event->setDropAction(Qt::MoveAction);
-    } else {
-        PasteAt(pos, mime->text());
-        event->setDropAction(Qt::CopyAction);
-    }
-    event->accept();
-}
-
-// Moves the characters [from, to) to pos as one edit of the stretch between, so that one Undo
-// takes the move back; the moved text stays selected.
-void TMemo::MoveText(std::int64_t from, std::int64_t to, std::int64_t pos) {
-    if (pos >= from && pos <= to) {
-        return;  // dropped on itself
-    }
-    const std::string moved = text_.Copy(from, to - from);
-    const std::int64_t length = to - from;
-    undo_.Seal();
-    if (pos < from) {
-        ReplaceRange(pos, to, moved + text_.Copy(pos, from - pos), MemoEditKind::Other,
-                     MemoSelection{pos, pos + length});
-    } else {
-        ReplaceRange(from, pos, text_.Copy(to, pos - to) + moved, MemoEditKind::Other,
-                     MemoSelection{pos - length, pos});
-    }
-    undo_.Seal();
-}
-
-// Text from outside goes in as a paste does: one undo step, line breaks made CR LF.
-void TMemo::PasteAt(std::int64_t pos, const QString& text) {
-    pos = SnapToCharacter(text_, pos);
-    undo_.Seal();
-    ReplaceWithPasted(pos, pos, text);
-    undo_.Seal();
-}
-
-void TMemo::ClaimPrimarySelection() {
-    primaryFrom_ = SelStart();
-    primaryTo_ = SelEnd();
-    primaryEdits_ = edits_;
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!clipboard->supportsSelection() || (primaryOwner == this && clipboard->ownsSelection())) {
-        return;
-    }
-    primaryOwner = this;
-    clipboard->setMimeData(new PrimarySelectionData(this), QClipboard::Selection);
-}
-
-QString TMemo::PrimaryText() const {
-    if (primaryEdits_ != edits_) {
-        return {};  // the text changed under it
-    }
-    return TextRange(primaryFrom_, primaryTo_);
-}
-
-void TMemo::DragTo(QPointF point) {
-    dragPoint_ = point;
-    bool atRowEnd = false;
-    const std::int64_t pos = PositionAt(point, atRowEnd);
-    SetSelection(anchor_, pos, atRowEnd);
-    EnsureCaretVisible();
+    drop_.Drop(*event);
 }
 
 void TMemo::wheelEvent(QWheelEvent* event) {
@@ -896,12 +648,7 @@ void TMemo::wheelEvent(QWheelEvent* event) {
 }
 
 void TMemo::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu* menu = CreateContextMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    const QPoint at = event->reason() == QContextMenuEvent::Keyboard
-                          ? viewport()->mapToGlobal(CaretRect().bottomLeft())
-                          : event->globalPos();
-    menu->popup(at);
+    menu_.Popup(*event);
     event->accept();
 }
 
@@ -925,10 +672,7 @@ void TMemo::timerEvent(QTimerEvent* event) {
     if (event->timerId() == caretTimer_.timerId()) {
         caretShown_ = !caretShown_;
         viewport()->update(CaretRect());
-    } else if (event->timerId() == autoScrollTimer_.timerId()) {
-        ScrollToRow(top_ + (dragPoint_.y() < 0 ? -1 : 1));
-        DragTo(dragPoint_);
-    } else {
+    } else if (!mouse_.Timer(*event)) {
         QAbstractScrollArea::timerEvent(event);
     }
 }
@@ -1104,99 +848,20 @@ std::int64_t TMemo::PositionAt(QPointF point) const {
     return PositionAt(point, atRowEnd);
 }
 
+// The row at a height of the viewport; above and below the rows, the first and the last.
+std::int64_t TMemo::RowAt(qreal y) const {
+    const auto offset =
+        static_cast<std::int64_t>(std::floor((y - options_.topMargin) / rowHeight_));
+    return std::clamp<std::int64_t>(top_ + offset, 0, Rows().Count() - 1);
+}
+
 std::int64_t TMemo::PositionAt(QPointF point, bool& atRowEnd) const {
     const MemoRows& rows = Rows();
-    const auto offset =
-        static_cast<std::int64_t>(std::floor((point.y() - options_.topMargin) / rowHeight_));
-    const std::int64_t row = std::clamp<std::int64_t>(top_ + offset, 0, rows.Count() - 1);
+    const std::int64_t row = RowAt(point.y());
     const std::int64_t start = rows.Start(row);
     const std::int64_t length = rows.End(row) - start;
     const auto column = std::clamp<std::int64_t>(
         std::llround((point.x() - options_.sideMargin) / cellWidth_), 0, length);
     atRowEnd = column == length && rows.EndsInWrap(row);
     return start + column;
-}
-
-// ---- Painting -------------------------------------------------------------------------------
-
-void TMemo::paintEvent(QPaintEvent* event) {
-    QPainter painter(viewport());
-    painter.fillRect(event->rect(), palette().color(QPalette::Base));
-    const qreal ratio = viewport()->devicePixelRatioF();
-    glyphs_.Prepare(font(), palette().color(QPalette::Text), cellWidth_, rowHeight_, ascent_,
-                    ratio);
-    if (SelectionShown()) {
-        selectedGlyphs_.Prepare(font(), palette().color(QPalette::HighlightedText), cellWidth_,
-                                rowHeight_, ascent_, ratio);
-    }
-    const std::int64_t last = top_ + viewport()->height() / rowHeight_ + 1;
-    for (std::int64_t row = top_; row <= last && row < Rows().Count(); ++row) {
-        DrawRow(painter, row);
-    }
-    DrawCaret(painter);
-    DrawPreedit(painter);
-}
-
-bool TMemo::SelectionShown() const {
-    return HasSelection() &&
-           (hasFocus() || selectionKeptForPopup_ || !options_.hideSelectionWithoutFocus);
-}
-
-void TMemo::DrawRow(QPainter& painter, std::int64_t row) {
-    const MemoRows& rows = Rows();
-    const std::int64_t start = rows.Start(row);
-    const std::int64_t end = rows.End(row);
-    const int y = RowY(row);
-    std::int64_t selFrom = end;
-    std::int64_t selTo = end;
-    if (SelectionShown()) {
-        selFrom = std::clamp(SelStart(), start, end);
-        selTo = std::clamp(SelEnd(), start, end);
-        // A selected line break shows as half a cell after the row's characters.
-        const bool breakSelected = SelStart() <= end && SelEnd() > end && text_.IsLineBreakAt(end);
-        const qreal right = ColumnX(selTo - start) + (breakSelected ? cellWidth_ / 2 : 0);
-        const qreal left = ColumnX(selFrom - start);
-        if (right > left) {
-            painter.fillRect(QRectF(left, y, right - left, rowHeight_),
-                             palette().color(QPalette::Highlight));
-        }
-    }
-    std::int64_t pos = start;
-    const auto [before, after] = text_.Spans(start, end);
-    for (const std::string_view part : {before, after}) {
-        for (const char c : part) {
-            if (c != ' ') {
-                const bool selected = pos >= selFrom && pos < selTo;
-                (selected ? selectedGlyphs_ : glyphs_)
-                    .Draw(painter, QPointF(ColumnX(pos - start), y), static_cast<unsigned char>(c));
-            }
-            ++pos;
-        }
-    }
-}
-
-void TMemo::DrawCaret(QPainter& painter) {
-    if (hasFocus() && caretShown_ && isEnabled() && preedit_.isEmpty()) {
-        painter.fillRect(CaretRect(), palette().color(QPalette::Text));
-    }
-    if (dropCaret_ >= 0 && dropCaret_ <= text_.Size()) {
-        const QRect at = CharacterRect(dropCaret_);
-        painter.fillRect(QRect(at.x(), at.y(), options_.caretWidth, at.height()),
-                         palette().color(QPalette::Text));
-    }
-}
-
-// Text an input method is still composing, shown over the text at the caret.
-void TMemo::DrawPreedit(QPainter& painter) {
-    if (preedit_.isEmpty()) {
-        return;
-    }
-    const QRect caret = CaretRect();
-    const QRectF box(caret.x(), caret.y(), preedit_.size() * cellWidth_, rowHeight_);
-    painter.fillRect(box, palette().color(QPalette::Base));
-    QFont font = this->font();
-    font.setUnderline(true);
-    painter.setFont(font);
-    painter.setPen(palette().color(QPalette::Text));
-    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, preedit_);
 }

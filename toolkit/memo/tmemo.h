@@ -7,11 +7,13 @@
 // when none fits), and only the rows on screen are painted, each character from a pre-rendered
 // glyph at its column. Colours and font come from the widget: font(), and the palette roles
 // Base (background), Text (characters and caret), Highlight and HighlightedText (selection).
+//
+// What the user does with the box is read by controllers beside it, which it forwards its events
+// to: the key map (tmemo_keys.h), the mouse (tmemo_mouse.h), drag and drop (tmemo_drop.h), the
+// primary selection (tmemo_primary.h) and the context menu (tmemo_menu.h).
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
-#include <QElapsedTimer>
-#include <QKeySequence>
 #include <QString>
 #include <algorithm>
 #include <cstdint>
@@ -19,14 +21,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "toolkit/memo/tmemo_drop.h"
 #include "toolkit/memo/tmemo_glyphs.h"
+#include "toolkit/memo/tmemo_menu.h"
+#include "toolkit/memo/tmemo_mouse.h"
+#include "toolkit/memo/tmemo_primary.h"
 #include "toolkit/memo/tmemo_rows.h"
 #include "toolkit/memo/tmemo_text.h"
 #include "toolkit/memo/tmemo_undo.h"
-
-class QMenu;
 
 // The settings of a stream box that are neither colours nor the font.
 struct TMemoOptions {
@@ -37,15 +40,6 @@ struct TMemoOptions {
     std::int64_t queryWindow = 4096;  // characters at most handed to input methods and screen
                                       // readers, around the place they ask about
     int autoScrollInterval = 50;      // ms between rows while a drag is held past an edge
-};
-
-// A command that the owner of a box adds to it: an entry at the end of its context menu, after
-// a separator, and a key that runs it while the box has the focus.
-struct TMemoCommand {
-    QString text;
-    QKeySequence key;
-    std::function<bool()> enabled;
-    std::function<void()> run;  // an exception it throws is shown in the error box
 };
 
 class TMemo : public QAbstractScrollArea {
@@ -78,6 +72,8 @@ class TMemo : public QAbstractScrollArea {
     void Select(std::int64_t anchor, std::int64_t caret);
     void SelectAll();
     std::int64_t SelStart() const { return std::min(anchor_, caret_); }
+    std::int64_t SelEnd() const { return std::max(anchor_, caret_); }
+    bool HasSelection() const { return anchor_ != caret_; }
     std::int64_t SelLength() const { return SelEnd() - SelStart(); }
     std::string SelText() const { return text_.Copy(SelStart(), SelLength()); }
     // Replaces the selection with `text`, byte for byte: one undo step.
@@ -100,7 +96,7 @@ class TMemo : public QAbstractScrollArea {
 
     void AddCommand(TMemoCommand command);
 
-    // The commands of the context menu.
+    // The commands of the context menu (tmemo_menu.h).
     bool CanUndo() const { return undo_.CanUndo(); }
     bool CanRedo() const { return undo_.CanRedo(); }
     void Undo();
@@ -123,6 +119,7 @@ class TMemo : public QAbstractScrollArea {
     std::int64_t TopRow() const { return top_; }
     // Where a character is drawn, and which position a point of the viewport stands for.
     QRect CharacterRect(std::int64_t pos) const;
+    QRect CaretRect() const;
     std::int64_t PositionAt(QPointF point) const;
     void ScrollToPosition(std::int64_t pos);
 
@@ -162,8 +159,18 @@ class TMemo : public QAbstractScrollArea {
     void dropEvent(QDropEvent* event) override;
 
   private:
-    std::int64_t SelEnd() const { return std::max(anchor_, caret_); }
-    bool HasSelection() const { return anchor_ != caret_; }
+    // What the mouse and drop controllers beside the box ask of it, besides its public face
+    // (and ScrollToRow).
+    friend class MemoMouse;
+    friend class MemoDrop;
+    // The caret to the position at a point of the viewport; with `extend` the selection grows.
+    void MoveCaretTo(QPointF point, bool extend);
+    // The same while a drag selects: the edit under way goes on as it was.
+    void DragCaretTo(QPointF point);
+    std::int64_t RowAt(qreal y) const;
+    // Text from outside at pos, as a paste: one undo step.
+    void PasteAt(std::int64_t pos, const QString& text);
+    void MoveText(std::int64_t from, std::int64_t to, std::int64_t pos);
 
     // Keys: moves of the caret, commands, typed text.
     bool HandleMoveKey(const QKeyEvent& event);
@@ -203,7 +210,6 @@ class TMemo : public QAbstractScrollArea {
     std::int64_t PositionAt(QPointF point, bool& atRowEnd) const;
     qreal ColumnX(std::int64_t column) const;
     int RowY(std::int64_t row) const;
-    QRect CaretRect() const;
     std::pair<std::int64_t, std::int64_t> QueryWindow() const;
 
     // Painting.
@@ -213,18 +219,6 @@ class TMemo : public QAbstractScrollArea {
     void DrawPreedit(QPainter& painter);
 
     void RestartCaretBlink();
-    void DragTo(QPointF point);
-
-    // Drag and drop, the primary selection, the owner's commands.
-    void StartDrag();
-    void MoveText(std::int64_t from, std::int64_t to, std::int64_t pos);
-    void PasteAt(std::int64_t pos, const QString& text);
-    void ClaimPrimarySelection();
-    friend class PrimarySelectionData;
-    QString PrimaryText() const;
-    void SelectRowAt(QPointF point);
-    const TMemoCommand* CommandFor(const QKeyEvent& event) const;
-    void RunCommand(const std::function<void()>& command);
 
     TMemoOptions options_;
     MemoText text_;
@@ -247,23 +241,14 @@ class TMemo : public QAbstractScrollArea {
 
     QBasicTimer caretTimer_;
     bool caretShown_ = true;
-    QBasicTimer autoScrollTimer_;
-    bool dragging_ = false;
-    QPointF dragPoint_;
     int wheelRemainder_ = 0;
     bool syncingScrollBar_ = false;
     bool selectionKeptForPopup_ = false;
     QString preedit_;
 
-    bool dragCandidate_ = false;  // pressed in the selection: a drag, or a click on release
-    QPointF pressPoint_;
-    QElapsedTimer lastDoubleClick_;  // a press soon after a double click is a triple click
-    QPointF doubleClickPoint_;
-    std::int64_t dropCaret_ = -1;  // where a drag over the box would drop, shown as a caret
-    std::vector<TMemoCommand> commands_;
-    // The range last selected, which the primary selection gives out while no edit came since.
-    std::int64_t edits_ = 0;
-    std::int64_t primaryFrom_ = 0;
-    std::int64_t primaryTo_ = 0;
-    std::int64_t primaryEdits_ = -1;
+    // The controllers beside the box; it forwards their events to them.
+    MemoMenu menu_{*this};
+    MemoDrop drop_{*this};
+    MemoMouse mouse_{*this, drop_};
+    MemoPrimarySelection primary_{*this};
 };

@@ -1,38 +1,12 @@
 #include "toolkit/memo/tmemo_accessible.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "toolkit/cp1252.h"
 #include "toolkit/memo/tmemo.h"
-
-namespace {
-
-// Qt's interface counts in int; a longer text is cut off for it.
-int ToInt(std::int64_t value) {
-    return static_cast<int>(std::min<std::int64_t>(value, std::numeric_limits<int>::max()));
-}
-
-QAccessibleInterface* Factory(const QString& className, QObject* object) {
-    if (className == QLatin1String("TMemo")) {
-        if (auto* memo = qobject_cast<TMemo*>(object)) {
-            return new MemoAccessible(memo);
-        }
-    }
-    return nullptr;
-}
-
-}  // namespace
+#include "toolkit/memo/tmemo_reader_events.h"
 
 MemoAccessible::MemoAccessible(TMemo* memo) : QAccessibleWidget(memo, QAccessible::EditableText) {}
-
-void MemoAccessible::Install() {
-    static const bool installed = [] {
-        QAccessible::installFactory(Factory);
-        return true;
-    }();
-    (void)installed;
-}
 
 TMemo* MemoAccessible::Memo() const {
     return static_cast<TMemo*>(widget());
@@ -71,8 +45,8 @@ QString MemoAccessible::text(QAccessible::Text type) const {
 
 void MemoAccessible::selection(int index, int* start, int* end) const {
     const bool exists = index == 0 && Memo()->SelLength() > 0;
-    *start = exists ? ToInt(Memo()->SelStart()) : 0;
-    *end = exists ? ToInt(Memo()->SelStart() + Memo()->SelLength()) : 0;
+    *start = exists ? ToAccessibleInt(Memo()->SelStart()) : 0;
+    *end = exists ? ToAccessibleInt(Memo()->SelStart() + Memo()->SelLength()) : 0;
 }
 
 int MemoAccessible::selectionCount() const {
@@ -96,7 +70,7 @@ void MemoAccessible::setSelection(int index, int start, int end) {
 }
 
 int MemoAccessible::cursorPosition() const {
-    return ToInt(Memo()->CaretPos());
+    return ToAccessibleInt(Memo()->CaretPos());
 }
 
 void MemoAccessible::setCursorPosition(int position) {
@@ -144,8 +118,8 @@ std::pair<std::int64_t, std::int64_t> MemoAccessible::Boundary(
 
 QString MemoAccessible::Piece(std::pair<std::int64_t, std::int64_t> range, int* start,
                               int* end) const {
-    *start = ToInt(range.first);
-    *end = ToInt(range.second);
+    *start = ToAccessibleInt(range.first);
+    *end = ToAccessibleInt(range.second);
     return Memo()->TextRange(range.first, range.second);
 }
 
@@ -175,7 +149,7 @@ QString MemoAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType t
 }
 
 int MemoAccessible::characterCount() const {
-    return ToInt(Memo()->TextLength());
+    return ToAccessibleInt(Memo()->TextLength());
 }
 
 QRect MemoAccessible::characterRect(int offset) const {
@@ -188,7 +162,7 @@ int MemoAccessible::offsetAtPoint(const QPoint& point) const {
     if (!Memo()->viewport()->rect().contains(local)) {
         return -1;
     }
-    return ToInt(Memo()->PositionAt(local));
+    return ToAccessibleInt(Memo()->PositionAt(local));
 }
 
 void MemoAccessible::scrollToSubstring(int start, int) {

@@ -2,7 +2,9 @@
 
 // What screen readers see of a stream box: its name, and its text through Qt's text interface.
 // Every answer is capped to the box's query window around the offset asked about, never a copy
-// of the whole text.
+// of the whole text. InstallAccessibleInterfaces (toolkit/accessibility.h) registers it; the box
+// itself sends the events that tell screen readers of its changes (tmemo_reader_events.h) and
+// knows nothing of this class.
 
 #include <QAccessibleWidget>
 #include <cstdint>
@@ -16,11 +18,6 @@ class MemoAccessible : public QAccessibleWidget,
                        public QAccessibleEditableTextInterface {
   public:
     explicit MemoAccessible(TMemo* memo);
-
-    // Registers the interface for every TMemo made from then on; acts once. TForm calls it, and
-    // so does whatever shows a box without a form. The box itself sends the events that tell
-    // screen readers of its changes (tmemo_reader_events.h) and knows nothing of this class.
-    static void Install();
 
     void* interface_cast(QAccessible::InterfaceType type) override;
     QAccessible::State state() const override;

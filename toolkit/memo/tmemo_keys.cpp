@@ -25,6 +25,8 @@ const ActionKey kActionKeys[] = {
     {Qt::Key_A, Qt::ControlModifier, MemoAction::SelectAll},
     {Qt::Key_O, Qt::ControlModifier, MemoAction::Load},
     {Qt::Key_S, Qt::ControlModifier, MemoAction::Save},
+    // The Menu key comes as a context menu event of its own; Shift+F10 is the other way to it.
+    {Qt::Key_F10, Qt::ShiftModifier, MemoAction::ContextMenu},
     {Qt::Key_Backspace, Qt::NoModifier, MemoAction::DeleteBack},
     {Qt::Key_Backspace, Qt::ShiftModifier, MemoAction::DeleteBack},
     {Qt::Key_Backspace, Qt::ControlModifier, MemoAction::DeleteWordBack},

@@ -37,6 +37,7 @@ enum class MemoAction {
     NewLine,
     Load,
     Save,
+    ContextMenu,
     Nothing
 };
 

@@ -3,16 +3,10 @@
 #include <QAccessible>
 #include <QWidget>
 #include <algorithm>
-#include <limits>
 
 #include "toolkit/cp1252.h"
 
 namespace {
-
-// Qt's interface counts in int; a longer text is cut off for it.
-int ToInt(std::int64_t value) {
-    return static_cast<int>(std::min<std::int64_t>(value, std::numeric_limits<int>::max()));
-}
 
 QString Capped(std::string_view text, std::int64_t window) {
     return FromCp1252(text.substr(0, static_cast<std::size_t>(window)));
@@ -33,14 +27,14 @@ void AnnounceTextEdited(QWidget* box, std::int64_t pos, std::string_view removed
         return;
     }
     if (!removed.empty() && !inserted.empty()) {
-        QAccessibleTextUpdateEvent event(box, ToInt(pos), Capped(removed, window),
+        QAccessibleTextUpdateEvent event(box, ToAccessibleInt(pos), Capped(removed, window),
                                          Capped(inserted, window));
         QAccessible::updateAccessibility(&event);
     } else if (!removed.empty()) {
-        QAccessibleTextRemoveEvent event(box, ToInt(pos), Capped(removed, window));
+        QAccessibleTextRemoveEvent event(box, ToAccessibleInt(pos), Capped(removed, window));
         QAccessible::updateAccessibility(&event);
     } else if (!inserted.empty()) {
-        QAccessibleTextInsertEvent event(box, ToInt(pos), Capped(inserted, window));
+        QAccessibleTextInsertEvent event(box, ToAccessibleInt(pos), Capped(inserted, window));
         QAccessible::updateAccessibility(&event);
     }
 }
@@ -50,8 +44,9 @@ void AnnounceSelection(QWidget* box, std::int64_t caret, std::int64_t selStart,
     if (!QAccessible::isActive()) {
         return;
     }
-    QAccessibleTextCursorEvent cursor(box, ToInt(caret));
+    QAccessibleTextCursorEvent cursor(box, ToAccessibleInt(caret));
     QAccessible::updateAccessibility(&cursor);
-    QAccessibleTextSelectionEvent selection(box, ToInt(selStart), ToInt(selEnd));
+    QAccessibleTextSelectionEvent selection(box, ToAccessibleInt(selStart),
+                                            ToAccessibleInt(selEnd));
     QAccessible::updateAccessibility(&selection);
 }

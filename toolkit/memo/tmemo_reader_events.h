@@ -6,10 +6,17 @@
 // box needs nothing of it.
 
 #include <QString>
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 class QWidget;
+
+// Qt's accessibility interface counts in int; a longer text is cut off for it.
+inline int ToAccessibleInt(std::int64_t value) {
+    return static_cast<int>(std::min<std::int64_t>(value, std::numeric_limits<int>::max()));
+}
 
 // The whole text was replaced; `old` and `now` are its first characters before and after.
 void AnnounceTextReplaced(QWidget* box, const QString& old, const QString& now);

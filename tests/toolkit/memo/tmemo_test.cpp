@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <new>
 #include <set>
@@ -498,15 +499,31 @@ TEST_F(MemoTest, ContextMenuEntriesAct) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("12345"));
 }
 
-TEST_F(MemoTest, RightClickOpensTheContextMenu) {
-    Load("12345", 0, 0);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10),
-                            memo_.viewport()->mapToGlobal(QPoint(10, 10)));
-    QApplication::sendEvent(memo_.viewport(), &event);
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(Entries(*menu).back().text, QString::fromUtf8("In Datei speichern…"));
-    menu->close();
+// A right click opens the menu at the pointer; Shift+F10, as in every desktop's text boxes,
+// under the caret, typing nothing.
+TEST_F(MemoTest, RightClickAndShiftF10OpenTheContextMenu) {
+    const auto rightClick = [this] {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10),
+                                memo_.viewport()->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(memo_.viewport(), &event);
+        return memo_.viewport()->mapToGlobal(QPoint(10, 10));
+    };
+    const auto shiftF10 = [this] {
+        QTest::keyClick(&memo_, Qt::Key_F10, Qt::ShiftModifier);
+        return memo_.viewport()->mapToGlobal(memo_.CaretRect().bottomLeft());
+    };
+    for (const auto& open :
+         {std::function<QPoint()>(rightClick), std::function<QPoint()>(shiftF10)}) {
+        Load("12345", 2, 2);
+        const QPoint at = open();
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->pos(), at);
+        EXPECT_EQ(Entries(*menu).back().text, QString::fromUtf8("In Datei speichern…"));
+        menu->close();
+        EXPECT_EQ(memo_.Text(), "12345");
+        EXPECT_EQ(memo_.CaretPos(), 2);
+    }
 }
 
 // ---- Mouse and scrolling ---------------------------------------------------------------------

@@ -1,0 +1,99 @@
+#include "toolkit/memo/tmemo_menu.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+
+#include "toolkit/memo/tmemo.h"
+#include "toolkit/tapplication.h"
+
+void MemoMenu::AddCommand(TMemoCommand command) {
+    commands_.push_back(std::move(command));
+}
+
+QMenu* MemoMenu::Create(QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    TMemo* box = &box_;
+    const auto add = [box, menu](const QString& text, bool enabled, void (TMemo::*command)()) {
+        QAction* action = menu->addAction(text, box, command);
+        action->setEnabled(enabled);
+    };
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    add(QStringLiteral("Rückgängig"), box_.CanUndo(), &TMemo::Undo);
+    menu->addSeparator();
+    add(QStringLiteral("Ausschneiden"), box_.HasSelection(), &TMemo::CutToClipboard);
+    add(QStringLiteral("Kopieren"), box_.HasSelection(), &TMemo::CopyToClipboard);
+    add(QStringLiteral("Einfügen"), clipboard != nullptr && clipboard->hasText(),
+        &TMemo::PasteFromClipboard);
+    add(QStringLiteral("Löschen"), box_.HasSelection(), &TMemo::ClearSelection);
+    menu->addSeparator();
+    add(QStringLiteral("Alles markieren"), box_.SelLength() != box_.TextLength(),
+        &TMemo::SelectAll);
+    menu->addSeparator();
+    const auto addWithKey = [menu](const QString& text, const QKeySequence& key, bool enabled,
+                                   auto run) {
+        QAction* action = menu->addAction(text, run);
+        action->setEnabled(enabled);
+        action->setShortcut(key);
+        action->setShortcutVisibleInContextMenu(true);
+    };
+    addWithKey(QStringLiteral("Aus Datei laden…"), QKeySequence(Qt::CTRL | Qt::Key_O),
+               box_.isEnabled(), [box] { box->LoadFileCommand(); });
+    addWithKey(QStringLiteral("In Datei speichern…"), QKeySequence(Qt::CTRL | Qt::Key_S), true,
+               [box] { box->SaveFileCommand(); });
+    for (std::size_t i = 0; i < commands_.size(); ++i) {
+        menu->addSeparator();
+        const TMemoCommand& command = commands_[i];
+        // An owner's command runs like a handler: what it throws ends it and shows in the error
+        // box.
+        addWithKey(command.text, command.key, !command.enabled || command.enabled(),
+                   [this, i] { RunShowingErrors(commands_[i].run); });
+    }
+    return menu;
+}
+
+const TMemoCommand* MemoMenu::CommandFor(const QKeyEvent& event) const {
+    const QKeySequence pressed(event.keyCombination());
+    for (const TMemoCommand& command : commands_) {
+        if (!command.key.isEmpty() && command.key == pressed) {
+            return &command;
+        }
+    }
+    return nullptr;
+}
+
+bool MemoMenu::HasCommandFor(const QKeyEvent& event) const {
+    return CommandFor(event) != nullptr;
+}
+
+bool MemoMenu::RunCommandFor(const QKeyEvent& event) {
+    const TMemoCommand* command = CommandFor(event);
+    if (command == nullptr) {
+        return false;
+    }
+    if (!command->enabled || command->enabled()) {
+        RunShowingErrors(command->run);
+    }
+    return true;
+}
+
+void MemoMenu::Popup(const QContextMenuEvent& event) {
+    if (event.reason() == QContextMenuEvent::Keyboard) {
+        PopupAtCaret();
+    } else {
+        PopupAt(event.globalPos());
+    }
+}
+
+void MemoMenu::PopupAtCaret() {
+    PopupAt(box_.viewport()->mapToGlobal(box_.CaretRect().bottomLeft()));
+}
+
+void MemoMenu::PopupAt(const QPoint& at) {
+    QMenu* menu = Create(&box_);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(at);
+}

@@ -1,0 +1,67 @@
+#include "toolkit/memo/tmemo_primary.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include "toolkit/memo/tmemo.h"
+
+namespace {
+
+const QString kTextPlain = QStringLiteral("text/plain");
+
+// The box whose selection the primary selection holds, of all the program's boxes.
+const MemoPrimarySelection* owner = nullptr;
+
+}  // namespace
+
+// Asks the box for the text only when another program wants it.
+class PrimarySelectionData : public QMimeData {
+  public:
+    explicit PrimarySelectionData(const MemoPrimarySelection* primary) : primary_(primary) {}
+    QStringList formats() const override { return {kTextPlain}; }
+    void Forget() { primary_ = nullptr; }
+
+  protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
+        if (mimeType != kTextPlain || primary_ == nullptr) {
+            return QMimeData::retrieveData(mimeType, type);
+        }
+        const QString text = primary_->Text();
+        return type.id() == QMetaType::QByteArray ? QVariant(text.toUtf8()) : QVariant(text);
+    }
+
+  private:
+    const MemoPrimarySelection* primary_;
+};
+
+// The clipboard keeps the data it was given past the box's end; it then offers nothing.
+MemoPrimarySelection::~MemoPrimarySelection() {
+    if (offered_ != nullptr) {
+        offered_->Forget();
+    }
+    if (owner == this) {
+        owner = nullptr;
+    }
+}
+
+void MemoPrimarySelection::SelectionChanged() {
+    from_ = box_.SelStart();
+    to_ = box_.SelEnd();
+    selectedAt_ = edits_;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection() || (owner == this && clipboard->ownsSelection())) {
+        return;
+    }
+    owner = this;
+    auto* data = new PrimarySelectionData(this);
+    offered_ = data;
+    clipboard->setMimeData(data, QClipboard::Selection);
+}
+
+QString MemoPrimarySelection::Text() const {
+    if (selectedAt_ != edits_) {
+        return {};  // the text changed under it
+    }
+    return box_.TextRange(from_, to_);
+}

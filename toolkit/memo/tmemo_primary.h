@@ -1,0 +1,38 @@
+#pragma once
+
+// The stream box's X11 primary selection: what is selected is offered to other programs, and
+// read out only when one of them asks, so that selecting a hundred million characters copies
+// nothing. The box tells it when its selection or its text changes; a middle click pastes what
+// others offer (the mouse controller, tmemo_mouse.h).
+
+#include <QPointer>
+#include <QString>
+#include <cstdint>
+
+class TMemo;
+class PrimarySelectionData;
+
+class MemoPrimarySelection {
+  public:
+    explicit MemoPrimarySelection(const TMemo& box) : box_(box) {}
+    ~MemoPrimarySelection();
+    MemoPrimarySelection(const MemoPrimarySelection&) = delete;
+    MemoPrimarySelection& operator=(const MemoPrimarySelection&) = delete;
+
+    // The box selected a range: it is offered from now on.
+    void SelectionChanged();
+    // The box's text changed: the range offered no longer stands for what was selected.
+    void TextChanged() { ++edits_; }
+
+    // The text offered, or nothing once the box's text changed under it.
+    QString Text() const;
+
+  private:
+    const TMemo& box_;
+    QPointer<PrimarySelectionData> offered_;
+    // The range last selected, which is given out while no edit came since.
+    std::int64_t edits_ = 0;
+    std::int64_t from_ = 0;
+    std::int64_t to_ = 0;
+    std::int64_t selectedAt_ = -1;
+};
