@@ -4,15 +4,11 @@
 #include <array>
 #include <cstring>
 
-namespace {
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
-// Bytes 0x80 to 0x9F; the others are their own code points.
-constexpr std::array<char16_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98
-};
+namespace {
 
 bool IsAscii8(const char* p) {
     std::uint64_t word;
@@ -59,19 +55,9 @@ constexpr char32_t kByteOrderMark = 0xFEFF;
 
 }  // namespace
 
-char16_t Cp1252ToUnicode(unsigned char byte) {
-    if (byte >= 0x80 && byte < 0xA0) {
-        return kHighControls[byte - 0x80];
-    }
-    return byte;
-}
-
-char UnicodeToCp1252(char32_t codePoint) {
-    if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) {
-        return static_cast<char>(codePoint);
-    }
-    for (std::size_t i = 0; i < kHighControls.size(); ++i) {
-        if (kHighControls[i] == codePoint) {
+char HighUnicodeToCp1252(char32_t codePoint) {
+    for (std::size_t i = 0; i < kCp1252HighControls.size(); ++i) {
+        if (kCp1252HighControls[i] == codePoint) {
             return static_cast<char>(0x80 + i);
         }
     }
@@ -221,65 +207,73 @@ std::string Cp1252ToUtf8(std::string_view text) {
 
 namespace {
 
-// The next `c` from p on, or end.
-const char* Find(const char* p, const char* end, char c) {
-    const void* found = std::memchr(p, c, static_cast<std::size_t>(end - p));
-    return found != nullptr ? static_cast<const char*>(found) : end;
+// Whether the 16 bytes at p hold a CR or an LF. Texts are mostly long runs without line breaks,
+// which go sixteen bytes at a time.
+bool HasLineBreak16(const char* p) {
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
+                                        _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+    return _mm_movemask_epi8(breaks) != 0;
+#else
+    for (int i = 0; i < 16; ++i) {
+        if (p[i] == '\r' || p[i] == '\n') {
+            return true;
+        }
+    }
+    return false;
+#endif
+}
+
+// Goes through a piece: a CR gives CR LF and takes the LF right after it in (also at the start
+// of the next piece), a bare LF gives CR LF. Writes unless kWrite is off; gives the count.
+template <bool kWrite>
+std::size_t BreakLines(std::string_view piece, bool& afterCr, char* out) {
+    const char* const begin = piece.data();
+    const std::size_t n = piece.size();
+    std::size_t o = 0;
+    std::size_t i = 0;
+    while (i < n) {
+        for (; i + 16 <= n && !HasLineBreak16(begin + i); i += 16, o += 16) {
+            if constexpr (kWrite) {
+                std::memcpy(out + o, begin + i, 16);
+            }
+        }
+        // The rest of those sixteen one by one.
+        for (const std::size_t end = std::min(n, i + 16); i < end; ++i) {
+            const char c = begin[i];
+            const bool pairedLf = c == '\n' && (i == 0 ? afterCr : begin[i - 1] == '\r');
+            if (pairedLf) {
+                continue;
+            }
+            if (c == '\r' || c == '\n') {
+                if constexpr (kWrite) {
+                    out[o] = '\r';
+                    out[o + 1] = '\n';
+                }
+                o += 2;
+            } else {
+                if constexpr (kWrite) {
+                    out[o] = c;
+                }
+                ++o;
+            }
+        }
+    }
+    if (n > 0) {
+        afterCr = begin[n - 1] == '\r';
+    }
+    return o;
 }
 
 }  // namespace
 
 std::size_t CrLfLineBreaks::Measure(std::string_view piece) {
-    if (piece.empty()) {
-        return 0;  // no memchr over a null pointer
-    }
-    // A CR gives two characters and takes the LF after it in; a bare LF gives two.
-    const char* const begin = piece.data();
-    const char* const end = begin + piece.size();
-    std::size_t length = piece.size();
-    for (const char* p = begin; (p = Find(p, end, '\r')) != end; ++p) {
-        ++length;
-    }
-    for (const char* p = begin; (p = Find(p, end, '\n')) != end; ++p) {
-        const bool afterCr = p == begin ? afterCr_ : p[-1] == '\r';
-        afterCr ? --length : ++length;
-    }
-    afterCr_ = end[-1] == '\r';
-    return length;
+    return BreakLines<false>(piece, afterCr_, nullptr);
 }
 
 std::size_t CrLfLineBreaks::Write(std::string_view piece, char* out) {
-    if (piece.empty()) {
-        return 0;
-    }
-    const char* const begin = piece.data();
-    const char* const end = begin + piece.size();
-    const char* nextCr = Find(begin, end, '\r');
-    const char* nextLf = Find(begin, end, '\n');
-    char* o = out;
-    for (const char* p = begin;;) {
-        const char* const stop = std::min(nextCr, nextLf);
-        std::memcpy(o, p, static_cast<std::size_t>(stop - p));
-        o += stop - p;
-        if (stop == end) {
-            break;
-        }
-        if (*stop == '\r') {
-            *o++ = '\r';
-            *o++ = '\n';
-            nextCr = Find(stop + 1, end, '\r');
-        } else {
-            const bool afterCr = stop == begin ? afterCr_ : stop[-1] == '\r';
-            if (!afterCr) {
-                *o++ = '\r';
-                *o++ = '\n';
-            }
-            nextLf = Find(stop + 1, end, '\n');
-        }
-        p = stop + 1;
-    }
-    afterCr_ = end[-1] == '\r';
-    return static_cast<std::size_t>(o - out);
+    return BreakLines<true>(piece, afterCr_, out);
 }
 
 // ---- Bytes from outside ---------------------------------------------------------------------

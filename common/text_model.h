@@ -6,6 +6,7 @@
 // otherwise code page 1252 byte by byte. A character that code page 1252 cannot hold becomes "?".
 // These are the rules for both programs; the window toolkit adds only its own string type.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,12 +14,31 @@
 
 // ---- Code page 1252 and Unicode -------------------------------------------------------------
 
-// Every byte has a character: the five bytes that code page 1252 leaves undefined map to the
-// control characters of the same code, so that any text survives a round trip.
-char16_t Cp1252ToUnicode(unsigned char byte);
+// The characters of bytes 0x80 to 0x9F; the other bytes are their own code points. Every byte
+// has a character: the five bytes that code page 1252 leaves undefined map to the control
+// characters of the same code, so that any text survives a round trip.
+inline constexpr std::array<char16_t, 32> kCp1252HighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98
+};
+
+// Inline, as painting and pasting call them once per character.
+inline char16_t Cp1252ToUnicode(unsigned char byte) {
+    return byte >= 0x80 && byte < 0xA0 ? kCp1252HighControls[byte - 0x80] : byte;
+}
+
+// The byte of a code point that is not its own byte: of kCp1252HighControls, or "?".
+char HighUnicodeToCp1252(char32_t codePoint);
 
 // The code page 1252 character of a code point, "?" where the code page has none.
-char UnicodeToCp1252(char32_t codePoint);
+inline char UnicodeToCp1252(char32_t codePoint) {
+    if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) {
+        return static_cast<char>(codePoint);
+    }
+    return HighUnicodeToCp1252(codePoint);
+}
 
 // ---- UTF-8 ----------------------------------------------------------------------------------
 

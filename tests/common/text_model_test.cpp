@@ -148,9 +148,10 @@ TEST(TextFromBytes, LongTextsComeOutWholeAcrossTheirPieces) {
         for (const auto& insert : inserts) {
             SCOPED_TRACE(testing::Message() << at << " " << insert.text);
             // One umlaut first, so that the text is decoded and each piece shrinks.
-            const std::string before = "\xC3\xBC" + std::string(at - 2, '7');
+            const std::string before = std::string("\xC3\xBC") + std::string(at - 2, '7');
             const std::string after(kPiece, '8');
-            const std::string expected = "\xFC" + std::string(at - 2, '7') + insert.text + after;
+            const std::string expected =
+                std::string("\xFC") + std::string(at - 2, '7') + insert.text + after;
             EXPECT_TRUE(TextFromBytes(before + insert.bytes + after) == expected);
         }
     }
