@@ -323,9 +323,11 @@ void WriteTextFromBytes(std::string_view bytes, const TextFromBytesPlan& plan, c
 std::string TextFromBytes(std::string_view bytes) {
     const TextFromBytesPlan plan = PlanTextFromBytes(bytes);
     std::string text;
-    text.resize_and_overwrite(plan.length, [&](char* out, std::size_t length) {
+    text.resize_and_overwrite(plan.length, [&](char* out, std::size_t) {
+        // The planned length, not the size handed in: GCC 12's resize_and_overwrite hands in
+        // the capacity it grew to.
         WriteTextFromBytes(bytes, plan, out);
-        return length;
+        return plan.length;
     });
     return text;
 }

@@ -74,6 +74,14 @@ const BytesCase kBytesCases[] = {
      .bytes = "\r\xC3\xA4\n\n\r\r\n",
      .text = "\r\n\xE4\r\n\r\n\r\n\r\n"},
     {.name = "empty", .bytes = "", .text = ""},
+    // Longer than a short string holds and shorter than twice that: the size GCC 12's
+    // resize_and_overwrite hands in is then larger than the one asked for.
+    {.name = "twenty characters",
+     .bytes = "Das ist ein Ordner\r\n",
+     .text = "Das ist ein Ordner\r\n"},
+    {.name = "twenty characters from utf8",
+     .bytes = "Die Datei ist zu gro\xC3\x9F",
+     .text = "Die Datei ist zu gro\xDF"},
 };
 
 TEST(TextFromBytes, ReadsBytesAsAPasteReadsText) {
@@ -148,11 +156,16 @@ TEST(TextFromBytes, LongTextsComeOutWholeAcrossTheirPieces) {
         for (const auto& insert : inserts) {
             SCOPED_TRACE(testing::Message() << at << " " << insert.text);
             // One umlaut first, so that the text is decoded and each piece shrinks.
-            const std::string before = std::string("\xC3\xBC") + std::string(at - 2, '7');
-            const std::string after(kPiece, '8');
-            const std::string expected =
-                std::string("\xFC") + std::string(at - 2, '7') + insert.text + after;
-            EXPECT_TRUE(TextFromBytes(before + insert.bytes + after) == expected);
+            // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on string + string.
+            std::string bytes = "\xC3\xBC";
+            bytes.append(at - 2, '7');
+            bytes += insert.bytes;
+            bytes.append(kPiece, '8');
+            std::string expected = "\xFC";
+            expected.append(at - 2, '7');
+            expected += insert.text;
+            expected.append(kPiece, '8');
+            EXPECT_TRUE(TextFromBytes(bytes) == expected);
         }
     }
 }

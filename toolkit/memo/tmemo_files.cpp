@@ -77,9 +77,11 @@ std::string_view DecodeLoadedText(std::string_view bytes, std::string& storage) 
     }
     storage.clear();
     ReserveStream(storage, plan.length);
-    storage.resize_and_overwrite(plan.length, [&](char* out, std::size_t length) {
+    storage.resize_and_overwrite(plan.length, [&](char* out, std::size_t) {
+        // The planned length, not the size handed in: GCC 12's resize_and_overwrite hands in
+        // the capacity it grew to.
         WriteTextFromBytes(bytes, plan, out);
-        return length;
+        return plan.length;
     });
     return storage;
 }
