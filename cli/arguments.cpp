@@ -1,77 +1,18 @@
 #include "cli/arguments.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
 #include "cli/messages.h"
+#include "common/text_model.h"
 
 namespace cli {
 
-const char kUsage[] =
-    "Aufruf: quorvel-stream combine [--format dez|bin|hex] [--subtract] BASIS KEY\n"
-    "        quorvel-stream clean [DATEI]\n"
-    "        quorvel-stream group [DATEI]\n"
-    "        quorvel-stream key --length N [--format dez|bin|hex]\n"
-    "        quorvel-stream --help | --version\n";
-
-const char kHelp[] =
-    "Aufruf: quorvel-stream BEFEHL [OPTIONEN] [DATEI ...]\n"
-    "\n"
-    "Verknüpft lange Ziffernströme aus Dateien und Pipes Stelle für Stelle modulo der\n"
-    "Basis, ohne Übertrag und ohne Borgen, in konstantem Speicher.\n"
-    "\n"
-    "Befehle:\n"
-    "  combine [--format F] [--subtract] BASIS KEY\n"
-    "                 verknüpft BASIS und KEY Stelle für Stelle (Addition, mit --subtract\n"
-    "                 Subtraktion) und schreibt das Ergebnis auf die Standardausgabe\n"
-    "  clean [DATEI]  behält nur die Stromziffern 0-9 und A-F und meldet, wie viele\n"
-    "                 Zeichen entfernt wurden\n"
-    "  group [DATEI]  schreibt den Strom in Fünfergruppen\n"
-    "  key --length N [--format F]\n"
-    "                 schreibt N zufällige Ziffern aus dem Zufallsgenerator des\n"
-    "                 Betriebssystems\n"
-    "  --help         zeigt diese Hilfe\n"
-    "  --version      zeigt die Version\n"
-    "\n"
-    "F ist dez, bin oder hex (auch decimal, binary, hexadecimal); ohne --format wird\n"
-    "dezimal gerechnet. Fehlt DATEI oder ist sie -, liest der Befehl die Standardeingabe;\n"
-    "bei combine darf das eine der beiden Eingaben sein. Ein einzelner Zeilenumbruch am\n"
-    "Ende einer Eingabe gehört nicht zum Strom. Die Ausgabe endet mit einem Zeilenumbruch.\n"
-    "\n"
-    "combine schreibt die Ziffern bis zur ersten ungültigen Stelle und meldet sie dann.\n"
-    "\n"
-    "Rückgabewert: 0 fertig, 1 ungültige Eingabe, 2 Aufruf- oder Ein-/Ausgabefehler.\n";
-
 namespace {
 
-std::optional<Command> CommandNamed(std::string_view name) {
-    if (name == "combine") {
-        return Command::Combine;
-    }
-    if (name == "clean") {
-        return Command::Clean;
-    }
-    if (name == "group") {
-        return Command::Group;
-    }
-    if (name == "key") {
-        return Command::Key;
-    }
-    return std::nullopt;
-}
-
-std::optional<NumberFormat> FormatNamed(std::string_view name) {
-    if (name == "dez" || name == "decimal") {
-        return NumberFormat::Decimal;
-    }
-    if (name == "bin" || name == "binary") {
-        return NumberFormat::Binary;
-    }
-    if (name == "hex" || name == "hexadecimal") {
-        return NumberFormat::Hexadecimal;
-    }
-    return std::nullopt;
-}
+constexpr std::size_t kColumns = 80;
+constexpr std::string_view kProgram = "quorvel-stream";
 
 std::string Quoted(std::string_view text) {
     std::string quoted = "'";  // appended, as GCC 12 warns falsely on "literal" + string
@@ -80,31 +21,167 @@ std::string Quoted(std::string_view text) {
     return quoted;
 }
 
+std::vector<std::string_view> Words(std::string_view text) {
+    std::vector<std::string_view> words;
+    while (!text.empty()) {
+        const std::size_t blank = text.find(' ');
+        if (blank != 0) {
+            words.push_back(text.substr(0, blank));
+        }
+        if (blank == std::string_view::npos) {
+            break;
+        }
+        text.remove_prefix(blank + 1);
+    }
+    return words;
+}
+
+// "a", "a und b", "a, b und c"
+std::string Listed(const std::vector<std::string_view>& items) {
+    std::string listed;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) {
+            listed += i + 1 == items.size() ? " und " : ", ";
+        }
+        listed += items[i];
+    }
+    return listed;
+}
+
+std::string CountWord(int count) {
+    constexpr std::string_view kWords[] = {"keine", "eine", "zwei", "drei", "vier"};
+    return count >= 0 && count < 5 ? std::string(kWords[count]) : std::to_string(count);
+}
+
+// The characters of a UTF-8 text, as a terminal shows them side by side.
+std::size_t Characters(std::string_view text) {
+    return Utf8Decoder().Check(text);
+}
+
+const OptionRow* OptionNamed(std::span<const CommandRow> commands, std::string_view name) {
+    for (const CommandRow& row : commands) {
+        for (const CommandOption& taken : row.options) {
+            if (taken.option->name == name) {
+                return taken.option;
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool Takes(const CommandRow& row, const OptionRow* option) {
+    return std::ranges::any_of(row.options,
+                               [option](const CommandOption& o) { return o.option == option; });
+}
+
+// Each option in the order of the table's rows, once.
+std::vector<const OptionRow*> AllOptions(std::span<const CommandRow> commands) {
+    std::vector<const OptionRow*> options;
+    for (const CommandRow& row : commands) {
+        for (const CommandOption& taken : row.options) {
+            if (std::ranges::find(options, taken.option) == options.end()) {
+                options.push_back(taken.option);
+            }
+        }
+    }
+    return options;
+}
+
+// The words after the command's name on a usage line: its options, then its inputs.
+std::string Synopsis(const CommandRow& row, bool forHelp) {
+    std::string synopsis(row.name);
+    for (const CommandOption& taken : row.options) {
+        const OptionRow& option = *taken.option;
+        std::string word(option.name);
+        if (!option.value.empty()) {
+            word += ' ';
+            word += forHelp && !option.helpValue.empty() ? option.helpValue : option.value;
+        }
+        synopsis += taken.required ? " " : " [";
+        synopsis += word;
+        synopsis += taken.required ? "" : "]";
+    }
+    const std::vector<std::string_view> inputs = Words(row.inputs);
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const bool optional = static_cast<int>(i) >= row.minInputs;
+        synopsis += optional ? " [" : " ";
+        synopsis += inputs[i];
+        synopsis += optional ? "]" : "";
+    }
+    return synopsis;
+}
+
+// `text` in lines of at most kColumns characters, each begun with `indent` blanks except the
+// first, which goes on from column `column`.
+std::string Wrapped(std::string_view text, std::size_t indent, std::size_t column) {
+    std::string out;
+    for (const std::string_view word : Words(text)) {
+        const std::size_t width = Characters(word);
+        const bool lineStart = out.empty() || out.back() == '\n';
+        if (!lineStart && column + 1 + width > kColumns) {
+            out += '\n';
+            out.append(indent, ' ');
+            column = indent;
+        } else if (!lineStart) {
+            out += ' ';
+            ++column;
+        } else if (column < indent) {
+            out.append(indent - column, ' ');
+            column = indent;
+        }
+        out += word;
+        column += width;
+    }
+    return out + "\n";
+}
+
 }  // namespace
 
-ParsedArguments ParseArguments(std::span<const std::string_view> arguments) {
+std::string TakeNumber(std::string_view value, std::string_view what, std::uint64_t& to) {
+    const char* end = value.data() + value.size();
+    const auto [stop, error] = std::from_chars(value.data(), end, to);
+    if (value.empty() || error != std::errc() || stop != end) {
+        return "ungültige " + std::string(what) + " " + Quoted(value) +
+               " (eine ganze Zahl ab 0 wird erwartet)";
+    }
+    return {};
+}
+
+ParsedArguments ParseArguments(std::span<const std::string_view> arguments,
+                               std::span<const CommandRow> commands) {
     ParsedArguments parsed;
     Invocation& call = parsed.invocation;
     auto fail = [&](std::string error) {
         parsed.error = std::move(error);
         return parsed;
     };
-    std::optional<Command> command;
+    const CommandRow* row = nullptr;
+    std::optional<std::string_view> firstWord;  // of a command that needs a second
     std::vector<std::string_view> operands;
-    bool formatGiven = false;
-    bool subtract = false;
-    std::optional<std::string_view> length;
+    std::vector<std::pair<const OptionRow*, std::string_view>> given;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string_view argument = arguments[i];
+        const std::string_view argument = arguments[i];
         if (optionsEnded || argument == "-" || !argument.starts_with("-")) {
-            if (!command) {
-                command = CommandNamed(argument);
-                if (!command) {
-                    return fail("unbekannter Befehl " + Quoted(argument));
-                }
-            } else {
+            if (row != nullptr) {
                 operands.push_back(argument);
+                continue;
+            }
+            // The command: its word, or its two words.
+            const std::string name = firstWord
+                                         ? std::string(*firstWord) + " " + std::string(argument)
+                                         : std::string(argument);
+            bool anyStartsSo = false;
+            for (const CommandRow& candidate : commands) {
+                if (candidate.name == name) {
+                    row = &candidate;
+                }
+                anyStartsSo = anyStartsSo || candidate.name.starts_with(name + " ");
+            }
+            if (row == nullptr && !firstWord && anyStartsSo) {
+                firstWord = argument;
+            } else if (row == nullptr) {
+                return fail("unbekannter Befehl " + Quoted(name));
             }
             continue;
         }
@@ -120,90 +197,158 @@ ParsedArguments ParseArguments(std::span<const std::string_view> arguments) {
             call.command = Command::Version;
             return parsed;
         }
-        if (argument == "--subtract") {
-            subtract = true;
-            continue;
-        }
-        // Options with a value: "--name value" or "--name=value".
+        // "--name", "--name value" or "--name=value".
         std::string_view name = argument;
         std::optional<std::string_view> value;
         if (const auto equals = argument.find('='); equals != std::string_view::npos) {
             name = argument.substr(0, equals);
             value = argument.substr(equals + 1);
         }
-        if (name != "--format" && name != "--length") {
+        const OptionRow* option = OptionNamed(commands, name);
+        if (option == nullptr || (option->value.empty() && value)) {
             return fail("unbekannte Option " + Quoted(argument));
         }
-        if (!value) {
+        if (!option->value.empty() && !value) {
             if (i + 1 == arguments.size()) {
                 return fail("die Option " + std::string(name) + " braucht einen Wert");
             }
             value = arguments[++i];
         }
-        if (name == "--format") {
-            const auto format = FormatNamed(*value);
-            if (!format) {
-                return fail("unbekanntes Format " + Quoted(*value) +
-                            " (möglich: dez, bin, hex, decimal, binary, hexadecimal)");
-            }
-            call.format = *format;
-            formatGiven = true;
-        } else {
-            length = *value;
-        }
+        given.emplace_back(option, value.value_or(std::string_view()));
     }
-    if (!command) {
+    if (row == nullptr && firstWord) {
+        std::vector<std::string_view> seconds;
+        for (const CommandRow& candidate : commands) {
+            if (candidate.name.starts_with(std::string(*firstWord) + " ")) {
+                seconds.push_back(candidate.name.substr(firstWord->size() + 1));
+            }
+        }
+        return fail(std::string(*firstWord) +
+                    " braucht ein zweites Wort (möglich: " + Listed(seconds) + ")");
+    }
+    if (row == nullptr) {
         return fail("kein Befehl angegeben");
     }
-    call.command = *command;
-    if (subtract && call.command != Command::Combine) {
-        return fail("--subtract gilt nur für combine");
-    }
-    if (formatGiven && call.command != Command::Combine && call.command != Command::Key) {
-        return fail("--format gilt nur für combine und key");
-    }
-    if (length && call.command != Command::Key) {
-        return fail("--length gilt nur für key");
-    }
-    call.direction = subtract ? OperationDirection::Subtraction : OperationDirection::Addition;
-    switch (call.command) {
-        case Command::Combine:
-            if (operands.size() != 2) {
-                return fail("combine braucht genau zwei Eingaben, BASIS und KEY");
+    call.command = row->command;
+    call.row = row;
+    // The checks, in the order of the table: options the command does not take, its inputs,
+    // the options it needs; then the values.
+    for (const OptionRow* option : AllOptions(commands)) {
+        const bool isGiven =
+            std::ranges::any_of(given, [option](const auto& g) { return g.first == option; });
+        if (isGiven && !Takes(*row, option)) {
+            std::vector<std::string_view> takers;
+            for (const CommandRow& taker : commands) {
+                if (Takes(taker, option)) {
+                    takers.push_back(taker.name);
+                }
             }
-            if (operands[0] == "-" && operands[1] == "-") {
-                return fail("nur eine der beiden Eingaben kann die Standardeingabe (-) sein");
-            }
-            break;
-        case Command::Clean:
-        case Command::Group:
-            if (operands.size() > 1) {
-                return fail("zu viele Eingaben: höchstens eine DATEI");
-            }
-            if (operands.empty()) {
-                operands.push_back("-");
-            }
-            break;
-        case Command::Key: {
-            if (!operands.empty()) {
-                return fail("key liest keine Eingabe");
-            }
-            if (!length) {
-                return fail("key braucht --length N");
-            }
-            const char* end = length->data() + length->size();
-            const auto [stop, error] = std::from_chars(length->data(), end, call.length);
-            if (length->empty() || error != std::errc() || stop != end) {
-                return fail("ungültige Länge " + Quoted(*length) +
-                            " (eine ganze Zahl ab 0 wird erwartet)");
-            }
-            break;
+            return fail(std::string(option->name) + " gilt nur für " + Listed(takers));
         }
-        default:
-            break;
+    }
+    const auto count = static_cast<int>(operands.size());
+    const std::vector<std::string_view> inputNames = Words(row->inputs);
+    if (count > 0 && row->maxInputs == 0) {
+        return fail(std::string(row->name) + " liest keine Eingabe");
+    }
+    if (row->minInputs == row->maxInputs && count != row->minInputs) {
+        return fail(std::string(row->name) + " braucht genau " + CountWord(row->minInputs) +
+                    (row->minInputs == 1 ? " Eingabe, " : " Eingaben, ") + Listed(inputNames));
+    }
+    if (count > row->maxInputs) {
+        return fail("zu viele Eingaben: höchstens " + CountWord(row->maxInputs) + " " +
+                    Listed(inputNames));
+    }
+    if (count < row->minInputs) {
+        return fail(std::string(row->name) + " braucht mindestens " + CountWord(row->minInputs) +
+                    (row->minInputs == 1 ? " Eingabe, " : " Eingaben, ") + Listed(inputNames));
+    }
+    if (std::ranges::count(operands, std::string_view("-")) > 1) {
+        return fail(count == 2 ? "nur eine der beiden Eingaben kann die Standardeingabe (-) sein"
+                               : "nur eine der Eingaben kann die Standardeingabe (-) sein");
+    }
+    if (operands.empty() && row->maxInputs > 0) {
+        operands.push_back("-");
+    }
+    for (const CommandOption& taken : row->options) {
+        const bool isGiven =
+            std::ranges::any_of(given, [&taken](const auto& g) { return g.first == taken.option; });
+        if (taken.required && !isGiven) {
+            return fail(std::string(row->name) + " braucht " + std::string(taken.option->name) +
+                        " " + std::string(taken.option->value));
+        }
     }
     call.inputs.assign(operands.begin(), operands.end());
+    for (const auto& [option, value] : given) {
+        if (std::string error = option->take(call, value); !error.empty()) {
+            return fail(std::move(error));
+        }
+    }
     return parsed;
+}
+
+std::string UsageText(std::span<const CommandRow> commands) {
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + string.
+    std::string usage;
+    const auto line = [&usage](std::string_view words) {
+        usage += usage.empty() ? "Aufruf: " : "        ";
+        usage += kProgram;
+        usage += ' ';
+        usage += words;
+        usage += '\n';
+    };
+    for (const CommandRow& row : commands) {
+        line(Synopsis(row, false));
+    }
+    line("--help | --version");
+    return usage;
+}
+
+std::string HelpText(std::span<const CommandRow> commands) {
+    // The commands' lines: the synopsis, and what it does from column kDescription on, beside it
+    // where it fits.
+    constexpr std::size_t kIndent = 2;
+    constexpr std::size_t kDescription = 17;
+    std::string list;
+    const auto entry = [&list](const std::string& synopsis, std::string_view help) {
+        list.append(kIndent, ' ');
+        list += synopsis;
+        std::size_t column = kIndent + Characters(synopsis);
+        if (column + 2 > kDescription) {
+            list += '\n';
+            column = 0;
+        }
+        list += Wrapped(help, kDescription, column);
+    };
+    for (const CommandRow& row : commands) {
+        entry(Synopsis(row, true), row.help);
+    }
+    entry("--help", "zeigt diese Hilfe");
+    entry("--version", "zeigt die Version");
+
+    return "Aufruf: " + std::string(kProgram) + " BEFEHL [OPTIONEN] [DATEI ...]\n\n" +
+           Wrapped(
+               "Verknüpft lange Ziffernströme aus Dateien und Pipes Stelle für Stelle modulo "
+               "der Basis, ohne Übertrag und ohne Borgen, in konstantem Speicher.",
+               0, 0) +
+           "\nBefehle:\n" + list + "\n" +
+           Wrapped(
+               "F ist dez, bin oder hex (auch decimal, binary, hexadecimal); ohne --format "
+               "wird dezimal gerechnet. Fehlt DATEI oder ist sie -, liest der Befehl die "
+               "Standardeingabe; bei combine darf das eine der beiden Eingaben sein. Ein "
+               "einzelner Zeilenumbruch am Ende einer Eingabe gehört nicht zum Strom. Die "
+               "Ausgabe endet mit einem Zeilenumbruch.",
+               0, 0) +
+           "\n" +
+           Wrapped(
+               "combine schreibt die Ziffern bis zur ersten ungültigen Stelle und meldet sie "
+               "dann.",
+               0, 0) +
+           "\n" +
+           Wrapped(
+               "Rückgabewert: 0 fertig, 1 ungültige Eingabe, 2 Aufruf- oder "
+               "Ein-/Ausgabefehler.",
+               0, 0);
 }
 
 }  // namespace cli

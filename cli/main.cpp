@@ -38,32 +38,16 @@ void Report(const std::string& message) {
 }
 
 cli::CommandResult Run(const cli::Invocation& call, cli::FdSink& out) {
-    using cli::Command;
     switch (call.command) {
-        case Command::Combine: {
-            // Both inputs open before anything is written, so that a missing file costs no output.
-            cli::InputStream base(cli::OpenInput(call.inputs[0]));
-            cli::InputStream key(cli::OpenInput(call.inputs[1]));
-            return cli::CombineCommand(base, key, call.format, call.direction, out);
-        }
-        case Command::Clean: {
-            cli::InputStream in(cli::OpenInput(call.inputs[0]));
-            return cli::CleanCommand(in, out);
-        }
-        case Command::Group: {
-            cli::InputStream in(cli::OpenInput(call.inputs[0]));
-            return cli::GroupCommand(in, out);
-        }
-        case Command::Key:
-            return cli::KeyCommand(call.length, call.format, out);
-        case Command::Help:
-            out.Write(cli::kHelp);
+        case cli::Command::Help:
+            out.Write(cli::HelpText());
             return {};
-        case Command::Version:
+        case cli::Command::Version:
             out.Write("quorvel-stream " QUORVEL_VERSION "\n");
             return {};
+        default:
+            return call.row->run(call, out);
     }
-    return {};
 }
 
 }  // namespace
@@ -76,7 +60,7 @@ int main(int argc, char** argv) {
     const cli::ParsedArguments parsed = cli::ParseArguments(arguments);
     if (!parsed.error.empty()) {
         Report(parsed.error);
-        ToStandardError(cli::kUsage);
+        ToStandardError(cli::UsageText());
         return kFailure;
     }
     try {

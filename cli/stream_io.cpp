@@ -5,55 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+
+#include "common/system_errors.h"
 
 namespace cli {
 
-namespace {
-
-// The system's own texts follow the locale, which is rarely German; these are the errors a
-// user meets with files and pipes.
-std::string GermanError(int error) {
-    switch (error) {
-        case ENOENT:
-            return "Datei oder Verzeichnis nicht gefunden";
-        case EACCES:
-        case EPERM:
-            return "Zugriff verweigert";
-        case EISDIR:
-            return "ist ein Verzeichnis";
-        case ENOSPC:
-            return "kein Speicherplatz mehr auf dem Gerät";
-        case EDQUOT:
-            return "Speicherkontingent überschritten";
-        case EFBIG:
-            return "Datei zu groß";
-        case EIO:
-            return "Ein-/Ausgabefehler";
-        case EPIPE:
-            return "Leser hat die Verbindung geschlossen";
-        case EBADF:
-            return "ungültiger Dateideskriptor";
-        case ENOTDIR:
-            return "ein Teil des Pfades ist kein Verzeichnis";
-        case ENAMETOOLONG:
-            return "Dateiname zu lang";
-        case ELOOP:
-            return "zu viele symbolische Verknüpfungen";
-        case EMFILE:
-        case ENFILE:
-            return "zu viele offene Dateien";
-        case ENOMEM:
-            return "Zu wenig Arbeitsspeicher";
-        default:
-            return "Systemfehler " + std::to_string(error) + " (" + std::strerror(error) + ")";
-    }
-}
-
-}  // namespace
-
 IoError::IoError(const std::string& name, int error)
-    : std::runtime_error(name + ": " + GermanError(error)), error_(error) {}
+    : std::runtime_error(name + ": " + SystemErrorReason(error)), error_(error) {}
 
 FdSource::FdSource(int fd, std::string name, bool owned)
     : fd_(fd), name_(std::move(name)), owned_(owned) {

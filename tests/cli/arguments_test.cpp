@@ -5,6 +5,7 @@
 
 #include "cli/arguments.h"
 #include "cli/messages.h"
+#include "common/text_model.h"
 
 namespace {
 
@@ -14,80 +15,70 @@ cli::ParsedArguments Parse(std::vector<std::string_view> arguments) {
     return cli::ParseArguments(arguments);
 }
 
+struct AcceptedRow {
+    const char* name;
+    std::vector<std::string_view> line;
+    Command command;
+    NumberFormat format = NumberFormat::Decimal;
+    OperationDirection direction = OperationDirection::Addition;
+    std::vector<std::string> inputs = {};
+    std::uint64_t length = 0;
+};
+
 TEST(Arguments, AcceptsEveryCommandWithItsOptions) {
-    const struct {
-        std::vector<std::string_view> line;
-        Command command;
-        NumberFormat format;
-        OperationDirection direction;
-        std::vector<std::string> inputs;
-        std::uint64_t length;
-    } rows[] = {
-        {{"combine", "a", "b"},
-         Command::Combine,
-         NumberFormat::Decimal,
-         OperationDirection::Addition,
-         {"a", "b"},
-         0},
-        {{"combine", "--format", "hex", "--subtract", "-", "b"},
-         Command::Combine,
-         NumberFormat::Hexadecimal,
-         OperationDirection::Subtraction,
-         {"-", "b"},
-         0},
-        {{"combine", "a", "--format=binary", "-"},
-         Command::Combine,
-         NumberFormat::Binary,
-         OperationDirection::Addition,
-         {"a", "-"},
-         0},
-        {{"combine", "--format", "decimal", "--", "-x", "--y"},
-         Command::Combine,
-         NumberFormat::Decimal,
-         OperationDirection::Addition,
-         {"-x", "--y"},
-         0},
-        {{"clean"}, Command::Clean, NumberFormat::Decimal, OperationDirection::Addition, {"-"}, 0},
-        {{"group", "f"},
-         Command::Group,
-         NumberFormat::Decimal,
-         OperationDirection::Addition,
-         {"f"},
-         0},
-        {{"key", "--length", "18446744073709551615", "--format", "bin"},
-         Command::Key,
-         NumberFormat::Binary,
-         OperationDirection::Addition,
-         {},
-         18446744073709551615u},
-        {{"key", "--format=hexadecimal", "--length=0"},
-         Command::Key,
-         NumberFormat::Hexadecimal,
-         OperationDirection::Addition,
-         {},
-         0},
-        {{"combine", "--help"},
-         Command::Help,
-         NumberFormat::Decimal,
-         OperationDirection::Addition,
-         {},
-         0},
-        {{"--version"},
-         Command::Version,
-         NumberFormat::Decimal,
-         OperationDirection::Addition,
-         {},
-         0},
+    const AcceptedRow rows[] = {
+        {.name = "combine of two files",
+         .line = {"combine", "a", "b"},
+         .command = Command::Combine,
+         .inputs = {"a", "b"}},
+        {.name = "combine with options before the inputs, one of them standard input",
+         .line = {"combine", "--format", "hex", "--subtract", "-", "b"},
+         .command = Command::Combine,
+         .format = NumberFormat::Hexadecimal,
+         .direction = OperationDirection::Subtraction,
+         .inputs = {"-", "b"}},
+        {.name = "an option between the inputs, its value after =",
+         .line = {"combine", "a", "--format=binary", "-"},
+         .command = Command::Combine,
+         .format = NumberFormat::Binary,
+         .inputs = {"a", "-"}},
+        {.name = "after -- inputs may start with a dash",
+         .line = {"combine", "--format", "decimal", "--", "-x", "--y"},
+         .command = Command::Combine,
+         .inputs = {"-x", "--y"}},
+        {.name = "clean without a file reads standard input",
+         .line = {"clean"},
+         .command = Command::Clean,
+         .inputs = {"-"}},
+        {.name = "group of a file",
+         .line = {"group", "f"},
+         .command = Command::Group,
+         .inputs = {"f"}},
+        {.name = "key of the largest length",
+         .line = {"key", "--length", "18446744073709551615", "--format", "bin"},
+         .command = Command::Key,
+         .format = NumberFormat::Binary,
+         .length = 18446744073709551615u},
+        {.name = "key of no digits",
+         .line = {"key", "--format=hexadecimal", "--length=0"},
+         .command = Command::Key,
+         .format = NumberFormat::Hexadecimal},
+        {.name = "--help wins over a command",
+         .line = {"combine", "--help"},
+         .command = Command::Help},
+        {.name = "--version alone", .line = {"--version"}, .command = Command::Version},
     };
-    for (const auto& row : rows) {
+    for (const AcceptedRow& row : rows) {
+        SCOPED_TRACE(row.name);
         const cli::ParsedArguments parsed = Parse(row.line);
-        SCOPED_TRACE(row.line.front());
         EXPECT_EQ(parsed.error, "");
         EXPECT_EQ(parsed.invocation.command, row.command);
         EXPECT_EQ(parsed.invocation.format, row.format);
         EXPECT_EQ(parsed.invocation.direction, row.direction);
         EXPECT_EQ(parsed.invocation.inputs, row.inputs);
         EXPECT_EQ(parsed.invocation.length, row.length);
+        const bool runs = row.command != Command::Help && row.command != Command::Version;
+        EXPECT_EQ(parsed.invocation.row != nullptr, runs);
     }
 }
 
@@ -121,6 +112,80 @@ TEST(Arguments, RefusesWhatIsWrongAndSaysWhat) {
     };
     for (const auto& row : rows) {
         EXPECT_EQ(Parse(row.line).error, row.error);
+    }
+}
+
+// A command of two words, an option with a text and one with a number, in a table of the
+// test's own: what the coming commands need of the table.
+std::string TakeName(cli::Invocation& call, std::string_view value) {
+    call.inputs.insert(call.inputs.begin(), "name=" + std::string(value));
+    return {};
+}
+std::string TakeCount(cli::Invocation& call, std::string_view value) {
+    return cli::TakeNumber(value, "Anzahl", call.length);
+}
+cli::CommandResult Nothing(const cli::Invocation&, cli::ByteSink&) {
+    return {};
+}
+constexpr cli::OptionRow kName{.name = "--name", .value = "DATEI", .take = TakeName};
+constexpr cli::OptionRow kCount{.name = "--count", .value = "N", .take = TakeCount};
+constexpr cli::CommandOption kNewOptions[] = {{.option = &kName, .required = true},
+                                              {.option = &kCount}};
+constexpr cli::CommandRow kTable[] = {
+    {.name = "pad new", .command = Command::Key, .run = Nothing, .options = kNewOptions},
+    {.name = "pad show",
+     .command = Command::Group,
+     .run = Nothing,
+     .maxInputs = 1,
+     .inputs = "DATEI"},
+};
+
+TEST(Arguments, ATableRowMayHaveASubWordAndOptionsWithTextsAndNumbers) {
+    auto parse = [](std::vector<std::string_view> line) {
+        return cli::ParseArguments(line, kTable);
+    };
+    const cli::ParsedArguments made = parse({"pad", "--count=7", "new", "--name", "x y"});
+    EXPECT_EQ(made.error, "");
+    EXPECT_EQ(made.invocation.row, &kTable[0]);
+    EXPECT_EQ(made.invocation.length, 7u);
+    EXPECT_EQ(made.invocation.inputs, std::vector<std::string>{"name=x y"});
+    EXPECT_EQ(parse({"pad", "show"}).invocation.inputs, std::vector<std::string>{"-"});
+
+    EXPECT_EQ(parse({"pad"}).error, "pad braucht ein zweites Wort (möglich: new und show)");
+    EXPECT_EQ(parse({"pad", "old"}).error, "unbekannter Befehl 'pad old'");
+    EXPECT_EQ(parse({"pad", "new"}).error, "pad new braucht --name DATEI");
+    EXPECT_EQ(parse({"pad", "show", "--count", "1"}).error, "--count gilt nur für pad new");
+    EXPECT_EQ(parse({"pad", "new", "--name=a", "--count", "x"}).error,
+              "ungültige Anzahl 'x' (eine ganze Zahl ab 0 wird erwartet)");
+
+    EXPECT_EQ(cli::UsageText(kTable),
+              "Aufruf: quorvel-stream pad new --name DATEI [--count N]\n"
+              "        quorvel-stream pad show [DATEI]\n"
+              "        quorvel-stream --help | --version\n");
+}
+
+TEST(Arguments, TheUsageLinesComeFromTheTable) {
+    EXPECT_EQ(cli::UsageText(),
+              "Aufruf: quorvel-stream combine [--format dez|bin|hex] [--subtract] BASIS KEY\n"
+              "        quorvel-stream clean [DATEI]\n"
+              "        quorvel-stream group [DATEI]\n"
+              "        quorvel-stream key --length N [--format dez|bin|hex]\n"
+              "        quorvel-stream --help | --version\n");
+}
+
+// A terminal of 80 columns shows every line of --help whole; its umlauts take one column each.
+TEST(Arguments, HelpLinesFitEightyColumns) {
+    const std::string help = cli::HelpText();
+    ASSERT_TRUE(help.ends_with("\n"));
+    std::size_t start = 0;
+    for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string_view line = std::string_view(help).substr(start, end - start);
+        Utf8Decoder decoder;
+        EXPECT_LE(decoder.Check(line), 80u) << line;
+        EXPECT_FALSE(line.ends_with(" ")) << line;
+    }
+    for (const cli::CommandRow& row : cli::ProgramCommands()) {
+        EXPECT_NE(help.find("\n  " + std::string(row.name) + " "), std::string::npos) << row.name;
     }
 }
 

@@ -67,9 +67,9 @@ expect "not binary" 1 '0\n' 'enthält keine Binärzahlen! \(Stelle 2\)' -- \
 expect "one input" 2 '' '^quorvel-stream: combine braucht genau zwei Eingaben' -- \
     "$program" combine "$dir/base"
 expect "the usage follows" 2 '' '^Aufruf: quorvel-stream combine' -- "$program" frobnicate
-expect "missing file" 2 '' "^quorvel-stream: $dir/none: Datei oder Verzeichnis nicht gefunden$" \
+expect "missing file" 2 '' "^quorvel-stream: $dir/none: Datei oder Ordner nicht gefunden$" \
     -- "$program" combine "$dir/base" "$dir/none"
-expect "a directory" 2 '' "^quorvel-stream: $dir: ist ein Verzeichnis$" -- "$program" clean "$dir"
+expect "a directory" 2 '' "^quorvel-stream: $dir: Das ist ein Ordner$" -- "$program" clean "$dir"
 "$program" --help | grep -q '^Aufruf: quorvel-stream BEFEHL' || fail "--help shows no usage"
 "$program" --version | grep -qE '^quorvel-stream [0-9]+\.[0-9]+\.[0-9]+$' || fail "--version"
 
@@ -77,7 +77,7 @@ expect "a directory" 2 '' "^quorvel-stream: $dir: ist ein Verzeichnis$" -- "$pro
 "$program" key --length 100 >/dev/full 2>"$dir/err"
 status=$?
 [ "$status" = 2 ] || fail "/dev/full: status $status"
-grep -q 'kein Speicherplatz mehr auf dem Gerät' "$dir/err" || fail "/dev/full: $(cat "$dir/err")"
+grep -q 'Kein Platz mehr auf dem Datenträger' "$dir/err" || fail "/dev/full: $(cat "$dir/err")"
 "$program" combine "$dir/base" "$dir/key" >/dev/full 2>/dev/null
 [ $? = 2 ] || fail "/dev/full after combine: not status 2"
 

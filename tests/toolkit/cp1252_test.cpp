@@ -71,3 +71,25 @@ TEST(Cp1252, PastedTextsGetCrLfLineBreaks) {
         EXPECT_EQ(PastedLength(text), expected.size());
     }
 }
+
+TEST(Cp1252, APasteLongerThanAPieceMeetsAcrossItsPieces) {
+    // A paste goes through the line-break rule in pieces of 16 Ki characters: a surrogate pair
+    // or a CR LF across the end of a piece must come out whole, wherever that end falls.
+    constexpr qsizetype kPiece = 16 * 1024;
+    const std::pair<QString, std::string> inserts[] = {
+        {QString::fromUtf8("\xF0\x9F\x98\x80"), "?"},
+        {u"\r\n"_qs, "\r\n"},
+        {u"\r"_qs, "\r\n"},
+        {u"\n"_qs, "\r\n"},
+    };
+    for (qsizetype at = kPiece - 2; at <= kPiece + 1; ++at) {
+        for (const auto& [inserted, pasted] : inserts) {
+            SCOPED_TRACE(testing::Message() << at << " " << pasted);
+            const QString text = QString(at, u'7') + inserted + QString(kPiece, u'8');
+            const std::string expected = std::string(static_cast<std::size_t>(at), '7') + pasted +
+                                         std::string(static_cast<std::size_t>(kPiece), '8');
+            EXPECT_TRUE(ToPastedText(text) == expected);
+            EXPECT_EQ(PastedLength(text), expected.size());
+        }
+    }
+}

@@ -47,39 +47,6 @@ void WriteBytes(const QString& path, const std::string& bytes) {
     std::ofstream(path.toStdString(), std::ios::binary) << bytes;
 }
 
-// ---- Decoding -------------------------------------------------------------------------------
-
-struct DecodeCase {
-    const char* name;
-    std::string bytes;
-    std::string text;  // code page 1252
-};
-
-class Decode : public testing::TestWithParam<DecodeCase> {};
-
-TEST_P(Decode, ReadsTheBytesAsAPasteReadsText) {
-    EXPECT_EQ(DecodeLoadedText(GetParam().bytes), GetParam().text);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Decode,
-    testing::Values(
-        DecodeCase{"digits", "0123456789", "0123456789"},
-        DecodeCase{"utf8_umlauts", "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F", "\xE4\xF6\xFC\xDF"},
-        DecodeCase{"utf8_euro_and_quotes", "\xE2\x82\xAC \xE2\x80\x9E", "\x80 \x84"},
-        DecodeCase{"utf8_outside_the_code_page", "a\xE4\xB8\xAD\xF0\x9F\x98\x80z", "a??z"},
-        DecodeCase{"byte_order_mark_dropped",
-                   "\xEF\xBB\xBF"
-                   "12",
-                   "12"},
-        DecodeCase{"not_utf8_taken_byte_by_byte", "\xE4\xF6\xFC\xDF", "\xE4\xF6\xFC\xDF"},
-        DecodeCase{"every_high_byte_taken_as_it_is", AllHighBytes(), AllHighBytes()},
-        DecodeCase{"overlong_utf8_is_no_utf8", "\xC0\xB1", "\xC0\xB1"},
-        DecodeCase{"cut_utf8_is_no_utf8", "1\xC3", "1\xC3"},
-        DecodeCase{"line_breaks", "a\nb\rc\r\nd\n\r", "a\r\nb\r\nc\r\nd\r\n\r\n"},
-        DecodeCase{"line_breaks_of_a_cp1252_file", "\xE4\n\xF6\r", "\xE4\r\n\xF6\r\n"}),
-    [](const auto& row) { return std::string(row.param.name); });
-
 // ---- The box --------------------------------------------------------------------------------
 
 class MemoTransferTest : public testing::Test {

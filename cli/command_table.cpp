@@ -1,0 +1,114 @@
+// The commands of quorvel-stream: their options, the functions that run them, and their rows.
+
+#include <optional>
+
+#include "cli/arguments.h"
+#include "cli/commands.h"
+#include "cli/messages.h"
+#include "cli/stream_io.h"
+
+namespace cli {
+
+namespace {
+
+std::optional<NumberFormat> FormatNamed(std::string_view name) {
+    if (name == "dez" || name == "decimal") {
+        return NumberFormat::Decimal;
+    }
+    if (name == "bin" || name == "binary") {
+        return NumberFormat::Binary;
+    }
+    if (name == "hex" || name == "hexadecimal") {
+        return NumberFormat::Hexadecimal;
+    }
+    return std::nullopt;
+}
+
+std::string TakeFormat(Invocation& call, std::string_view value) {
+    const auto format = FormatNamed(value);
+    if (!format) {
+        std::string error = "unbekanntes Format '";  // appended: GCC 12 warns falsely on "a" + s
+        error += ShownText(value);
+        error += "' (möglich: dez, bin, hex, decimal, binary, hexadecimal)";
+        return error;
+    }
+    call.format = *format;
+    return {};
+}
+
+std::string TakeSubtract(Invocation& call, std::string_view) {
+    call.direction = OperationDirection::Subtraction;
+    return {};
+}
+
+std::string TakeLength(Invocation& call, std::string_view value) {
+    return TakeNumber(value, "Länge", call.length);
+}
+
+constexpr OptionRow kFormat{
+    .name = "--format", .value = "dez|bin|hex", .helpValue = "F", .take = TakeFormat};
+constexpr OptionRow kSubtract{.name = "--subtract", .take = TakeSubtract};
+constexpr OptionRow kLength{.name = "--length", .value = "N", .take = TakeLength};
+
+CommandResult RunCombine(const Invocation& call, ByteSink& out) {
+    // Both inputs open before anything is written, so that a missing file costs no output.
+    InputStream base(OpenInput(call.inputs[0]));
+    InputStream key(OpenInput(call.inputs[1]));
+    return CombineCommand(base, key, call.format, call.direction, out);
+}
+
+CommandResult RunClean(const Invocation& call, ByteSink& out) {
+    InputStream in(OpenInput(call.inputs[0]));
+    return CleanCommand(in, out);
+}
+
+CommandResult RunGroup(const Invocation& call, ByteSink& out) {
+    InputStream in(OpenInput(call.inputs[0]));
+    return GroupCommand(in, out);
+}
+
+CommandResult RunKey(const Invocation& call, ByteSink& out) {
+    return KeyCommand(call.length, call.format, out);
+}
+
+constexpr CommandOption kCombineOptions[] = {{.option = &kFormat}, {.option = &kSubtract}};
+constexpr CommandOption kKeyOptions[] = {{.option = &kLength, .required = true},
+                                         {.option = &kFormat}};
+
+constexpr CommandRow kCommands[] = {
+    {.name = "combine",
+     .command = Command::Combine,
+     .run = RunCombine,
+     .options = kCombineOptions,
+     .minInputs = 2,
+     .maxInputs = 2,
+     .inputs = "BASIS KEY",
+     .help = "verknüpft BASIS und KEY Stelle für Stelle (Addition, mit --subtract Subtraktion) "
+             "und schreibt das Ergebnis auf die Standardausgabe"},
+    {.name = "clean",
+     .command = Command::Clean,
+     .run = RunClean,
+     .maxInputs = 1,
+     .inputs = "DATEI",
+     .help = "behält nur die Stromziffern 0-9 und A-F und meldet, wie viele Zeichen entfernt "
+             "wurden"},
+    {.name = "group",
+     .command = Command::Group,
+     .run = RunGroup,
+     .maxInputs = 1,
+     .inputs = "DATEI",
+     .help = "schreibt den Strom in Fünfergruppen"},
+    {.name = "key",
+     .command = Command::Key,
+     .run = RunKey,
+     .options = kKeyOptions,
+     .help = "schreibt N zufällige Ziffern aus dem Zufallsgenerator des Betriebssystems"},
+};
+
+}  // namespace
+
+std::span<const CommandRow> ProgramCommands() {
+    return kCommands;
+}
+
+}  // namespace cli

@@ -1,0 +1,52 @@
+#include "common/system_errors.h"
+
+#include <cerrno>
+#include <cstring>
+
+std::string SystemErrorReason(int error) {
+    switch (error) {
+        case ENOENT:
+            return "Datei oder Ordner nicht gefunden";
+        case EACCES:
+        case EPERM:
+            return "Keine Berechtigung";
+        case EISDIR:
+            return "Das ist ein Ordner";
+        case ENOTDIR:
+            return "Ein Teil des Pfades ist kein Ordner";
+        case ENOSPC:
+            return "Kein Platz mehr auf dem Datenträger";
+        case EDQUOT:
+            return "Das Speicherkontingent ist überschritten";
+        case EFBIG:
+            return "Die Datei ist zu groß";
+        case EROFS:
+            return "Der Datenträger ist schreibgeschützt";
+        case ENAMETOOLONG:
+            return "Der Name ist zu lang";
+        case ELOOP:
+            return "Zu viele symbolische Verweise";
+        case EIO:
+            return "Ein-/Ausgabefehler";
+        case ETXTBSY:
+            return "Die Datei ist in Benutzung";
+        case EPIPE:
+            return "Der Leser hat die Verbindung geschlossen";
+        case EBADF:
+            return "Ungültiger Dateideskriptor";
+        case EMFILE:
+        case ENFILE:
+            return "Zu viele offene Dateien";
+        case ENOMEM:
+            return "Zu wenig Arbeitsspeicher";
+        default: {
+            // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + string.
+            std::string reason = "Systemfehler ";
+            reason += std::to_string(error);
+            reason += " (";
+            reason += std::strerror(error);
+            reason += ")";
+            return reason;
+        }
+    }
+}

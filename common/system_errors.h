@@ -1,0 +1,10 @@
+#pragma once
+
+// The system's errors in the words of the program: the system's own texts follow the locale,
+// which is rarely German.
+
+#include <string>
+
+// The reason for an errno value, in German (UTF-8), as a sentence fragment without a full stop:
+// "Datei oder Ordner nicht gefunden".
+std::string SystemErrorReason(int error);

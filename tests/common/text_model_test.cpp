@@ -1,0 +1,206 @@
+// The text model: code page 1252 and Unicode, UTF-8 decoded whole or a piece at a time, and line
+// breaks made CR LF.
+
+#include "common/text_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string AllHighBytes() {
+    std::string bytes;
+    for (int b = 128; b < 256; ++b) {
+        bytes += static_cast<char>(b);
+    }
+    return bytes;
+}
+
+constexpr std::int64_t kValid = -1;
+
+struct BytesCase {
+    const char* name;
+    std::string bytes;
+    std::string text;                 // code page 1252
+    std::int64_t invalidAt = kValid;  // the first byte that is no UTF-8
+};
+
+const BytesCase kBytesCases[] = {
+    {.name = "digits", .bytes = "0123456789", .text = "0123456789"},
+    {.name = "utf8 umlauts",
+     .bytes = "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F",
+     .text = "\xE4\xF6\xFC\xDF"},
+    {.name = "utf8 euro and quotes", .bytes = "\xE2\x82\xAC \xE2\x80\x9E", .text = "\x80 \x84"},
+    {.name = "utf8 outside the code page: one ? each",
+     .bytes = "a\xE4\xB8\xAD\xF0\x9F\x98\x80z",
+     .text = "a??z"},
+    {.name = "the undefined bytes as control characters",
+     .bytes = "\xC2\x81\xC2\x9D",
+     .text = "\x81\x9D"},
+    {.name = "byte order mark dropped",
+     .bytes = "\xEF\xBB\xBF"
+              "12",
+     .text = "12"},
+    {.name = "a second byte order mark stays, as ?",
+     .bytes = "\xEF\xBB\xBF\xEF\xBB\xBF",
+     .text = "?"},
+    {.name = "not utf8: taken byte by byte",
+     .bytes = "\xE4\xF6\xFC\xDF",
+     .text = "\xE4\xF6\xFC\xDF",
+     .invalidAt = 0},
+    {.name = "every high byte taken as it is",
+     .bytes = AllHighBytes(),
+     .text = AllHighBytes(),
+     .invalidAt = 0},
+    {.name = "overlong utf8 is no utf8", .bytes = "\xC0\xB1", .text = "\xC0\xB1", .invalidAt = 0},
+    {.name = "a surrogate in utf8 is no utf8",
+     .bytes = "12\xED\xA0\x80",
+     .text = "12\xED\xA0\x80",
+     .invalidAt = 2},
+    {.name = "cut utf8 at the end is no utf8", .bytes = "1\xC3", .text = "1\xC3", .invalidAt = 1},
+    {.name = "utf8 after a cut sequence is no utf8",
+     .bytes = "\xC3\xA4\xE2\x82z\xC3\xA4",
+     .text = "\xC3\xA4\xE2\x82z\xC3\xA4",
+     .invalidAt = 2},
+    {.name = "line breaks", .bytes = "a\nb\rc\r\nd\n\r", .text = "a\r\nb\r\nc\r\nd\r\n\r\n"},
+    {.name = "line breaks of a cp1252 text",
+     .bytes = "\xE4\n\xF6\r",
+     .text = "\xE4\r\n\xF6\r\n",
+     .invalidAt = 0},
+    {.name = "line breaks beside utf8",
+     .bytes = "\r\xC3\xA4\n\n\r\r\n",
+     .text = "\r\n\xE4\r\n\r\n\r\n\r\n"},
+    {.name = "empty", .bytes = "", .text = ""},
+    // Longer than a short string holds and shorter than twice that: the size GCC 12's
+    // resize_and_overwrite hands in is then larger than the one asked for.
+    {.name = "twenty characters",
+     .bytes = "Das ist ein Ordner\r\n",
+     .text = "Das ist ein Ordner\r\n"},
+    {.name = "twenty characters from utf8",
+     .bytes = "Die Datei ist zu gro\xC3\x9F",
+     .text = "Die Datei ist zu gro\xDF"},
+};
+
+TEST(TextFromBytes, ReadsBytesAsAPasteReadsText) {
+    for (const BytesCase& c : kBytesCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TextFromBytes(c.bytes), c.text);
+        const TextFromBytesPlan plan = PlanTextFromBytes(c.bytes);
+        EXPECT_EQ(plan.length, c.text.size());
+        EXPECT_EQ(plan.Unchanged(), c.bytes == c.text);
+    }
+}
+
+// A pipe delivers its bytes in pieces of any size: every cut into three pieces decodes and
+// breaks lines as the whole text does, and finds the same first invalid byte.
+TEST(TextFromBytes, PiecesGiveWhatTheWholeGives) {
+    for (const BytesCase& c : kBytesCases) {
+        const std::size_t n = c.bytes.size();
+        for (std::size_t i = 0; i <= n; ++i) {
+            for (std::size_t j = i; j <= n; ++j) {
+                SCOPED_TRACE(testing::Message() << c.name << " cut at " << i << ", " << j);
+                const std::string_view pieces[] = {std::string_view(c.bytes).substr(0, i),
+                                                   std::string_view(c.bytes).substr(i, j - i),
+                                                   std::string_view(c.bytes).substr(j)};
+                Utf8Decoder decoder;
+                Utf8Decoder checker;
+                CrLfLineBreaks writer;
+                CrLfLineBreaks measurer;
+                std::string text;
+                std::size_t decodedTotal = 0;
+                std::size_t checked = 0;
+                std::size_t measured = 0;
+                for (const std::string_view piece : pieces) {
+                    std::string decoded(piece.size(), '\0');
+                    decoded.resize(decoder.Decode(piece, decoded.data()));
+                    decodedTotal += decoded.size();
+                    checked += checker.Check(piece);
+                    std::string broken(2 * decoded.size(), '\0');
+                    broken.resize(writer.Write(decoded, broken.data()));
+                    measured += measurer.Measure(decoded);
+                    text += broken;
+                }
+                decoder.Finish();
+                checker.Finish();
+                EXPECT_EQ(checker.Valid(), decoder.Valid());
+                EXPECT_EQ(checked, decodedTotal);
+                EXPECT_EQ(measured, text.size());
+                if (c.invalidAt == kValid) {
+                    ASSERT_TRUE(decoder.Valid());
+                    EXPECT_EQ(text, c.text);
+                } else {
+                    ASSERT_FALSE(decoder.Valid());
+                    EXPECT_EQ(decoder.InvalidAt(), static_cast<std::uint64_t>(c.invalidAt));
+                    EXPECT_EQ(checker.InvalidAt(), decoder.InvalidAt());
+                }
+            }
+        }
+    }
+}
+
+// Long texts are decoded a piece at a time: a sequence or a CR LF across the end of a piece,
+// wherever that end falls, must come out whole.
+TEST(TextFromBytes, LongTextsComeOutWholeAcrossTheirPieces) {
+    constexpr std::size_t kPiece = 16 * 1024;  // as the decoder's pieces, and beside them
+    const struct {
+        std::string bytes;
+        std::string text;
+    } inserts[] = {
+        {"\xC3\xA4", "\xE4"}, {"\xE2\x82\xAC", "\x80"}, {"\xF0\x9F\x98\x80", "?"},
+        {"\r\n", "\r\n"},     {"\n", "\r\n"},           {"\r", "\r\n"},
+    };
+    for (std::size_t at = kPiece - 6; at <= kPiece + 2; ++at) {
+        for (const auto& insert : inserts) {
+            SCOPED_TRACE(testing::Message() << at << " " << insert.text);
+            // One umlaut first, so that the text is decoded and each piece shrinks.
+            // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on string + string.
+            std::string bytes = "\xC3\xBC";
+            bytes.append(at - 2, '7');
+            bytes += insert.bytes;
+            bytes.append(kPiece, '8');
+            std::string expected = "\xFC";
+            expected.append(at - 2, '7');
+            expected += insert.text;
+            expected.append(kPiece, '8');
+            EXPECT_TRUE(TextFromBytes(bytes) == expected);
+        }
+    }
+}
+
+TEST(CodePage1252, EveryByteSurvivesTheRoundTripThroughUtf8) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) {
+        all.push_back(static_cast<char>(b));
+    }
+    const std::string utf8 = Cp1252ToUtf8(all);
+    Utf8Decoder decoder;
+    std::string back(utf8.size(), '\0');
+    back.resize(decoder.Decode(utf8, back.data()));
+    decoder.Finish();
+    EXPECT_TRUE(decoder.Valid());
+    EXPECT_EQ(back, all);
+    EXPECT_EQ(Cp1252ToUtf8("\xE4\x80 \x84"), "\xC3\xA4\xE2\x82\xAC \xE2\x80\x9E");
+}
+
+TEST(CodePage1252, WhatItCannotHoldBecomesAQuestionMark) {
+    const struct {
+        char32_t codePoint;
+        char byte;
+    } rows[] = {
+        {U'a', 'a'},         {U'\0', '\0'},       {U'\u00E4', '\xE4'},
+        {U'\u20AC', '\x80'}, {U'\u0081', '\x81'}, {U'\u0080', '?'},
+        {U'\u0100', '?'},    {U'\u65E5', '?'},    {U'\U0001F600', '?'},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(UnicodeToCp1252(row.codePoint), row.byte)
+            << static_cast<std::uint32_t>(row.codePoint);
+        if (row.byte != '?') {
+            EXPECT_EQ(Cp1252ToUnicode(static_cast<unsigned char>(row.byte)), row.codePoint);
+        }
+    }
+}
+
+}  // namespace
