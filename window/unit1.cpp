@@ -18,6 +18,7 @@
 #include "toolkit/tstatusbar.h"
 #include "window/choices.h"
 #include "window/random_key.h"
+#include "window/text_conversion.h"
 
 std::string BaseStream;
 std::string KeyStream;
@@ -169,6 +170,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     BitBtn2->OnClick = [this](QObject* sender) { BitBtn2Click(sender); };
     BitBtn3->OnClick = [this](QObject* sender) { BitBtn3Click(sender); };
     AddRandomKeyCommand(*this);
+    AddTextConversionCommands(*this);
 
     Loaded();
 }

@@ -279,8 +279,10 @@ QMenu* TMemo::CreateContextMenu(QWidget* parent) {
     addWithKey(QStringLiteral("In Datei speichern…"), QKeySequence(Qt::CTRL | Qt::Key_S), true,
                [this] { SaveFileCommand(); });
     for (std::size_t i = 0; i < commands_.size(); ++i) {
-        menu->addSeparator();
         const TMemoCommand& command = commands_[i];
+        if (command.separatorBefore) {
+            menu->addSeparator();
+        }
         addWithKey(command.text, command.key, !command.enabled || command.enabled(),
                    [this, i] { RunCommand(commands_[i].run); });
     }

@@ -39,13 +39,14 @@ struct TMemoOptions {
     int autoScrollInterval = 50;      // ms between rows while a drag is held past an edge
 };
 
-// A command that the owner of a box adds to it: an entry at the end of its context menu, after
-// a separator, and a key that runs it while the box has the focus.
+// A command that the owner of a box adds to it: an entry at the end of its context menu, and a
+// key that runs it while the box has the focus.
 struct TMemoCommand {
     QString text;
     QKeySequence key;
     std::function<bool()> enabled;
-    std::function<void()> run;  // an exception it throws is shown in the error box
+    std::function<void()> run;    // an exception it throws is shown in the error box
+    bool separatorBefore = true;  // false: in one group with the entry before it
 };
 
 class TMemo : public QAbstractScrollArea {
