@@ -6,6 +6,7 @@
 
 #include "common/conversion_messages.h"
 #include "engine/conversion_table.h"
+#include "engine/stream_memory.h"
 #include "toolkit/memo/tmemo.h"
 #include "toolkit/messagebox.h"
 #include "window/unit1.h"
@@ -15,9 +16,15 @@ namespace {
 // Converts in place, or gives what the user is to be told. The converted text is built apart
 // from the box, so that a failure or a lack of memory leaves the box as it was.
 std::string Convert(TMemo& box, TextConversion conversion) {
-    std::string converted;
     // The box's own text, not a copy: nothing changes the box before the replacement.
     const std::string_view text = box.TextView();
+    // Room for the common worst case (two digits a letter; a text is never longer than its
+    // digits) with huge pages, which a hundred million characters written into fresh memory
+    // need to stay quick.
+    std::string converted;
+    constexpr std::size_t kSlack = std::size_t{1} << 20;
+    ReserveStream(converted,
+                  (conversion == TextConversion::ToDigits ? 2 : 1) * text.size() + kSlack);
     const ConversionOutcome outcome = conversion == TextConversion::ToDigits
                                           ? EncodeText(text, converted)
                                           : DecodeDigits(text, converted);
