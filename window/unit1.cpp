@@ -21,6 +21,7 @@
 #include "window/choices.h"
 #include "window/print_command.h"
 #include "window/random_key.h"
+#include "window/text_conversion.h"
 
 std::string BaseStream;
 std::string KeyStream;
@@ -190,6 +191,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     BitBtn3->OnClick = [this](QObject* sender) { BitBtn3Click(sender); };
     AddRandomKeyCommand(*this);
     AddPrintCommands(*this);
+    AddTextConversionCommands(*this);
 
     Loaded();
 }

@@ -1,5 +1,5 @@
-// Running out of memory: a paste and a computation that cannot get their memory end in the
-// error box, and every box keeps what it held before that step.
+// Running out of memory: a paste, a computation and a conversion that cannot get their memory end
+// in the error box, and every box keeps what it held before that step.
 //
 // The limit (RLIMIT_AS) is set in a child process, this same binary started again with
 // QUORVEL_LOW_MEMORY_CHILD naming the step, so that the test process itself keeps its memory.
@@ -10,12 +10,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
 #include <QProcess>
 #include <QTest>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <new>
 #include <sstream>
 #include <string>
@@ -93,6 +95,8 @@ int RunChild(const std::string& step) {
         std::string key = Digits(kStream, '5');
         key[100] = ' ';
         form.Memo2->SetText(key);
+    } else if (step == "convert") {
+        form.Memo1->SetText(std::string(kStream, 'B'));
     } else if (step == "paste") {
         form.Memo1->SetText("12345");
         form.Memo2->SetText("67890");
@@ -139,6 +143,13 @@ int RunChild(const std::string& step) {
         QTest::mouseClick(form.BitBtn5, Qt::LeftButton);
     } else if (step == "paste") {
         QTest::keyClick(form.Memo1, Qt::Key_V, Qt::ControlModifier);
+    } else if (step == "convert") {
+        const std::unique_ptr<QMenu> menu(form.Memo1->CreateContextMenu(nullptr));
+        for (QAction* action : menu->actions()) {
+            if (action->text() == QStringLiteral("Text in Ziffern umwandeln")) {
+                action->trigger();
+            }
+        }
     } else {
         QTest::mouseClick(form.Button1, Qt::LeftButton);
     }
@@ -270,10 +281,11 @@ INSTANTIATE_TEST_SUITE_P(
     Steps, LowMemoryAnywhere,
     testing::Values(Sweep{"prepare", 84, 156, 6, "Memo2", "-> 39999999:56789012"},
                     Sweep{"paste", 260, 380, 15, "Memo1", "-> 150000005:12777777:77777345"},
-                    Sweep{"compute", 40, 130, 15, "Memo3", "-> 40000000:68024680:02468024"}),
+                    Sweep{"compute", 40, 130, 15, "Memo3", "-> 40000000:68024680:02468024"},
+                    Sweep{"convert", 20, 260, 20, "Memo1", "-> 80000000:70707070:70707070"}),
     [](const auto& row) { return std::string(row.param.step); });
 
-INSTANTIATE_TEST_SUITE_P(Steps, LowMemory, testing::Values("paste", "compute"),
+INSTANTIATE_TEST_SUITE_P(Steps, LowMemory, testing::Values("paste", "compute", "convert"),
                          [](const auto& row) { return std::string(row.param); });
 
 }  // namespace

@@ -45,8 +45,10 @@ QMenu* MemoMenu::Create(QWidget* parent) {
     addWithKey(QStringLiteral("In Datei speichern…"), QKeySequence(Qt::CTRL | Qt::Key_S), true,
                [box] { box->SaveFileCommand(); });
     for (std::size_t i = 0; i < commands_.size(); ++i) {
-        menu->addSeparator();
         const TMemoCommand& command = commands_[i];
+        if (command.separatorBefore) {
+            menu->addSeparator();
+        }
         // An owner's command runs like a handler: what it throws ends it and shows in the error
         // box.
         addWithKey(command.text, command.key, !command.enabled || command.enabled(),

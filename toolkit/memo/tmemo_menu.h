@@ -21,7 +21,8 @@ struct TMemoCommand {
     QString text;
     QKeySequence key;
     std::function<bool()> enabled;
-    std::function<void()> run;  // an exception it throws is shown in the error box
+    std::function<void()> run;    // an exception it throws is shown in the error box
+    bool separatorBefore = true;  // false: in one group with the entry before it
 };
 
 class MemoMenu {

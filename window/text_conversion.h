@@ -1,0 +1,17 @@
+#pragma once
+
+// Every box's "Text in Ziffern umwandeln" and "Ziffern in Text umwandeln": the box's whole text
+// through the conversion table, in place, as one undo step.
+
+class TForm1;
+class TMemo;
+
+enum class TextConversion { ToDigits, ToText };
+
+// Converts the box's text. A failure leaves text and undo history as they are, puts the caret
+// at the failing character (or the first digit of the failing code), scrolls it into view and
+// shows the message in the error box. Running out of memory throws std::bad_alloc with the box
+// unchanged.
+void ConvertBoxText(TMemo& box, TextConversion conversion);
+
+void AddTextConversionCommands(TForm1& form);
