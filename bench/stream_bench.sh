@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# quorvel-stream combine of two large files to /dev/null against cat of the same files, in one
-# run with the page cache warm, beside a memcpy row of this machine. Never part of the tests.
+# quorvel-stream on two large files, output to /dev/null, against cat of the same files, with the
+# page cache warm, beside a memcpy row of this machine. Never part of the tests.
 #
-#   bench/stream_bench.sh [BUILD_DIR [SIZE_BYTES]]     (defaults: build, 1 GiB)
+#   bench/stream_bench.sh [BUILD_DIR [SIZE_BYTES [RUNS]]]     (defaults: build, 1 GiB, 7)
 #
-# The files go to $TMPDIR (or /tmp) and are removed at the end. Each row is the best of five.
+# The files go to $TMPDIR (or /tmp) and are removed at the end. Every row runs RUNS times, in
+# rounds that run each row once in turn (cat, combine, ..., cat, combine, ...), so that a change
+# of the machine's load falls on all rows alike. Each row gives the median, fastest and slowest
+# wall-clock seconds, and the median of its ratios to the cat run of the same round; then the
+# median processor seconds (user and system, all processes of the line) and their ratio. On a
+# busy machine the processor time says more than the wall clock.
 set -euo pipefail
 
 build=${1:-build}
 size=${2:-$((1 << 30))}
+runs=${3:-7}
 program="$build/cli/quorvel-stream"
 [ -x "$program" ] || {
     echo "no $program; build it with: cmake --build $build --target quorvel-stream engine_bench"
@@ -21,36 +27,57 @@ trap 'rm -rf "$dir"' EXIT
 "$program" key --length "$size" >"$dir/key"
 cat "$dir/base" "$dir/key" >/dev/null # warm the page cache
 
-# The best of five runs of the command line given: its wall-clock seconds and the processor
-# seconds (user and system, all processes of the line) of that run. On a busy machine the
-# processor time says more than the wall clock.
-best_of_five() {
-    local best="" line t
-    for _ in 1 2 3 4 5; do
-        line=$( { /usr/bin/time -f '%e %U %S' bash -c "$1" >/dev/null; } 2>&1 | tail -1)
-        t=${line%% *}
-        if [ -z "$best" ] || awk "BEGIN{exit !($t < ${best%% *})}"; then best=$line; fi
+# Each row's name and command line; the first row is the one the others are compared with.
+names=() lines=()
+row() { names+=("$1") lines+=("$2"); }
+row "cat BASE KEY > /dev/null" "cat '$dir/base' '$dir/key'"
+row "quorvel-stream combine BASE KEY" "'$program' combine '$dir/base' '$dir/key'"
+row "quorvel-stream combine --subtract --format hex" \
+    "'$program' combine --subtract --format hex '$dir/base' '$dir/key'"
+row "cat BASE | quorvel-stream combine - KEY" "cat '$dir/base' | '$program' combine - '$dir/key'"
+row "quorvel-stream clean BASE" "'$program' clean '$dir/base'"
+row "quorvel-stream group BASE" "'$program' group '$dir/base'"
+
+load_before=$(cut -d' ' -f1 /proc/loadavg)
+# One line per run: round, row, wall seconds, processor seconds.
+for round in $(seq "$runs"); do
+    for i in "${!lines[@]}"; do
+        times=$({ /usr/bin/time -f '%e %U %S' bash -c "${lines[$i]} >/dev/null"; } 2>&1 |
+            tail -1)
+        echo "$round $i $times"
     done
-    awk -v l="$best" 'BEGIN{split(l, f, " "); printf "%s %.2f", f[1], f[2] + f[3]}'
-}
+done >"$dir/runs"
+load_after=$(cut -d' ' -f1 /proc/loadavg)
 
 mib=$(awk "BEGIN{print $size / 1048576}")
-cat_s=$(best_of_five "cat '$dir/base' '$dir/key' >/dev/null")
-combine_s=$(best_of_five "'$program' combine '$dir/base' '$dir/key' >/dev/null")
-subtract_s=$(best_of_five "'$program' combine --subtract --format hex '$dir/base' '$dir/key' >/dev/null")
-piped_s=$(best_of_five "cat '$dir/base' | '$program' combine - '$dir/key' >/dev/null")
-
-row() { # name "seconds cpu-seconds"
-    awk -v n="$1" -v r="$2" -v c="$cat_s" -v m="$mib" 'BEGIN{
-        split(r, a, " "); split(c, b, " ");
-        printf "%-46s %6.2f s %6.0f MiB/s %5.2f x cat | cpu %5.2f s %5.2f x cat\n",
-            n, a[1], m / a[1], a[1] / b[1], a[2], a[2] / b[2]}'
-}
-echo "two files of $mib MiB each, page cache warm, best of five (MiB/s: of the base)"
-row "cat BASE KEY > /dev/null" "$cat_s"
-row "quorvel-stream combine BASE KEY" "$combine_s"
-row "quorvel-stream combine --subtract --format hex" "$subtract_s"
-row "cat BASE | quorvel-stream combine - KEY" "$piped_s"
+echo "two files of $mib MiB each, page cache warm, $runs rounds of every row in turn;" \
+    "load average $load_before before, $load_after after, on $(nproc) processors"
+printf '%-46s %14s %5s %5s %11s | %6s %11s\n' "" "wall s: median" min max "(median)" "cpu s" "(median)"
+for i in "${!names[@]}"; do
+    awk -v row="$i" -v name="${names[$i]}" '
+        function median(list, n,    sorted, k, j, v) {
+            for (k = 1; k <= n; k++) {
+                v = list[k]
+                for (j = k - 1; j >= 1 && sorted[j] > v; j--) sorted[j + 1] = sorted[j]
+                sorted[j + 1] = v
+            }
+            return n % 2 ? sorted[(n + 1) / 2] : (sorted[n / 2] + sorted[n / 2 + 1]) / 2
+        }
+        # /usr/bin/time counts in hundredths; a run under that counts as half of one.
+        function atLeast(t) { return t > 0.005 ? t : 0.005 }
+        $2 == 0 { catWall[$1] = atLeast($3); catCpu[$1] = atLeast($4 + $5) }
+        $2 == row { n++; wall[n] = $3; cpu[n] = $4 + $5; round[n] = $1 }
+        END {
+            for (k = 1; k <= n; k++) {
+                wallRatio[k] = wall[k] / catWall[round[k]]
+                cpuRatio[k] = cpu[k] / catCpu[round[k]]
+            }
+            lo = wall[1]; hi = wall[1]
+            for (k = 2; k <= n; k++) { if (wall[k] < lo) lo = wall[k]; if (wall[k] > hi) hi = wall[k] }
+            printf "%-46s %14.2f %5.2f %5.2f %5.2f x cat | %6.2f %5.2f x cat\n", name, median(wall, n),
+                lo, hi, median(wallRatio, n), median(cpu, n), median(cpuRatio, n)
+        }' "$dir/runs"
+done
 
 if [ -x "$build/bench/engine_bench" ]; then
     echo "memcpy of this machine, same run:"

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "cli/messages.h"
-#include "cli/read_ahead.h"
 #include "engine/group.h"
 #include "engine/prepare.h"
 #include "engine/random_digits.h"
@@ -17,27 +16,29 @@ struct BlockPair {
     std::string_view key;
 };
 
-// The base's blocks with the key's blocks of the same length, read ahead where both inputs are
-// files.
-ReadAhead<BlockPair> PairedBlocks(InputStream& base, InputStream& key, std::size_t blockSize) {
-    return ReadAhead<BlockPair>(
-        [&base, &key, blockSize] {
-            BlockPair pair;
-            pair.base = base.Next(blockSize);
-            if (!pair.base.empty()) {
-                pair.key = key.Next(pair.base.size());
-            }
-            return pair;
-        },
-        [](const BlockPair& pair) { return pair.base.empty(); },
-        base.CanReadAhead() && key.CanReadAhead());
-}
+// The base's blocks with the key's blocks of the same length. They are read on the caller's
+// thread: a second thread reading ahead overlapped the combining, but cost a sleep and a
+// wake-up for every block, which on a virtual machine took more system time than it saved and
+// made runs uneven.
+class PairedBlocks {
+  public:
+    PairedBlocks(InputStream& base, InputStream& key, std::size_t blockSize)
+        : base_(base), key_(key), blockSize_(blockSize) {}
 
-ReadAhead<std::string_view> Blocks(InputStream& in, std::size_t blockSize) {
-    return ReadAhead<std::string_view>([&in, blockSize] { return in.Next(blockSize); },
-                                       [](std::string_view block) { return block.empty(); },
-                                       in.CanReadAhead());
-}
+    BlockPair Next() {
+        BlockPair pair;
+        pair.base = base_.Next(blockSize_);
+        if (!pair.base.empty()) {
+            pair.key = key_.Next(pair.base.size());
+        }
+        return pair;
+    }
+
+  private:
+    InputStream& base_;
+    InputStream& key_;
+    std::size_t blockSize_;
+};
 
 }  // namespace
 
@@ -46,7 +47,7 @@ CommandResult CombineCommand(InputStream& base, InputStream& key, NumberFormat f
     std::string result;
     result.reserve(blockSize + 1);
     std::uint64_t written = 0;  // positions before the current block
-    ReadAhead<BlockPair> blocks = PairedBlocks(base, key, blockSize);
+    PairedBlocks blocks(base, key, blockSize);
     for (;;) {
         const auto [baseBlock, keyBlock] = blocks.Next();
         if (baseBlock.empty()) {
@@ -86,8 +87,7 @@ CommandResult CombineCommand(InputStream& base, InputStream& key, NumberFormat f
 CommandResult CleanCommand(InputStream& in, ByteSink& out, std::size_t blockSize) {
     std::string cleaned;
     std::uint64_t removed = 0;
-    ReadAhead<std::string_view> blocks = Blocks(in, blockSize);
-    for (std::string_view block; !(block = blocks.Next()).empty();) {
+    for (std::string_view block; !(block = in.Next(blockSize)).empty();) {
         removed += CleanStreamInto(block, cleaned);
         out.Write(cleaned);
     }
@@ -100,8 +100,7 @@ CommandResult GroupCommand(InputStream& in, ByteSink& out, std::size_t blockSize
     const std::size_t groupBlock = std::max<std::size_t>(5, blockSize / 5 * 5);
     std::string grouped;
     bool first = true;
-    ReadAhead<std::string_view> blocks = Blocks(in, groupBlock);
-    for (std::string_view block; !(block = blocks.Next()).empty(); first = false) {
+    for (std::string_view block; !(block = in.Next(groupBlock)).empty(); first = false) {
         if (!first) {
             out.Write(" ");
         }

@@ -12,7 +12,10 @@
 
 namespace cli {
 
-inline constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+// A block of each input and its result fit in a core's second-level cache together, so that the
+// reads copy into cache and the combining reads from it (with blocks of 1 MiB, hexadecimal
+// combining took about a third more user time).
+inline constexpr std::size_t kBlockSize = std::size_t{256} << 10;
 
 // What a command ends with: 0 done, 1 bad input; the message goes to standard error.
 struct CommandResult {

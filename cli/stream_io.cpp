@@ -19,7 +19,6 @@ FdSource::FdSource(int fd, std::string name, bool owned)
     if (::fstat(fd_, &info) != 0) {
         return;
     }
-    regular_ = S_ISREG(info.st_mode);
     if (S_ISFIFO(info.st_mode)) {
         // A pipe of 64 KiB costs two switches between writer and reader per 64 KiB; a larger
         // one lets a block arrive in a few reads. Where the system refuses, the default stays.
@@ -66,34 +65,33 @@ std::unique_ptr<ByteSource> OpenInput(const std::string& path) {
 InputStream::InputStream(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
 
 std::string_view InputStream::Next(std::size_t want) {
-    turn_ ^= 1;
-    if (want > capacities_[turn_]) {
-        buffers_[turn_] = std::make_unique_for_overwrite<char[]>(want);
-        capacities_[turn_] = want;
+    // Room for the lookahead too, so that the bytes after the block come with its own reads.
+    const std::size_t capacity = want + sizeof lookahead_;
+    if (capacity > capacity_) {
+        buffer_ = std::make_unique_for_overwrite<char[]>(capacity);
+        capacity_ = capacity;
     }
-    char* buffer = buffers_[turn_].get();
-    return {buffer, Fill(buffer, want)};
+    return {buffer_.get(), Fill(buffer_.get(), want)};
 }
 
+// `data` has room for `want` bytes and the lookahead.
 std::size_t InputStream::Fill(char* data, std::size_t want) {
-    std::size_t count = 0;
-    while (count < want && lookaheadCount_ > 0) {
-        data[count++] = lookahead_[0];
-        lookahead_[0] = lookahead_[1];
-        --lookaheadCount_;
-    }
-    while (count < want && !sourceEnded_) {
-        const std::size_t got = source_->ReadSome(data + count, want - count);
+    std::size_t count = lookaheadCount_;
+    std::memcpy(data, lookahead_, count);
+    lookaheadCount_ = 0;
+    // Two bytes more than the block tell whether it ends the input, and so whether a line break
+    // at its end is the final one. They are read with the block rather than by reads of their
+    // own, which would double the system calls.
+    const std::size_t wanted = want + sizeof lookahead_;
+    while (count < wanted && !sourceEnded_) {
+        const std::size_t got = source_->ReadSome(data + count, wanted - count);
         sourceEnded_ = got == 0;
         count += got;
     }
-    // Two bytes more tell whether the block ends the input, and so whether a line break at its
-    // end is the final one.
-    while (lookaheadCount_ < 2 && !sourceEnded_) {
-        const std::size_t got =
-            source_->ReadSome(lookahead_ + lookaheadCount_, 2 - lookaheadCount_);
-        sourceEnded_ = got == 0;
-        lookaheadCount_ += got;
+    if (count > want) {
+        lookaheadCount_ = count - want;
+        std::memcpy(lookahead_, data + want, lookaheadCount_);
+        count = want;
     }
     if (sourceEnded_ && !trimmed_) {
         trimmed_ = true;

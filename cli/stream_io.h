@@ -26,9 +26,6 @@ class ByteSource {
     virtual ~ByteSource() = default;
     // Up to `size` bytes into `data`; 0 only at the end. Throws IoError.
     virtual std::size_t ReadSome(char* data, std::size_t size) = 0;
-    // True where a read never waits on another program (regular files), so that a read on a
-    // second thread always comes back soon.
-    virtual bool CanReadAhead() const { return false; }
 };
 
 // A file descriptor, read with large reads (retried when interrupted).
@@ -37,13 +34,11 @@ class FdSource : public ByteSource {
     FdSource(int fd, std::string name, bool owned);
     ~FdSource() override;
     std::size_t ReadSome(char* data, std::size_t size) override;
-    bool CanReadAhead() const override { return regular_; }
 
   private:
     int fd_;
     std::string name_;
     bool owned_;
-    bool regular_ = false;
 };
 
 // Opens FILE, or standard input for "-". Throws IoError.
@@ -56,19 +51,16 @@ class InputStream {
     explicit InputStream(std::unique_ptr<ByteSource> source);
 
     // The next `want` bytes of the stream, fewer only where it ends (an empty view at its end).
-    // Two buffers take turns: the view stays valid until the second call after it.
+    // The view stays valid until the next call.
     std::string_view Next(std::size_t want);
-
-    bool CanReadAhead() const { return source_->CanReadAhead(); }
 
   private:
     std::size_t Fill(char* data, std::size_t want);
     void DropFinalLineBreak(char* data, std::size_t& count);
 
     std::unique_ptr<ByteSource> source_;
-    std::unique_ptr<char[]> buffers_[2];
-    std::size_t capacities_[2] = {};
-    int turn_ = 0;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
     // Bytes read past what was handed out, so that a line break at the end is seen as such.
     char lookahead_[2] = {};
     std::size_t lookaheadCount_ = 0;

@@ -93,10 +93,9 @@ Expected ExpectedCombine(const std::string& base, const std::string& key, Number
 }
 
 Expected RunCombine(const std::string& base, const std::string& key, NumberFormat format,
-                    OperationDirection direction, std::size_t blockSize, unsigned seed,
-                    bool readAhead = false) {
-    cli::InputStream baseIn = InputOf(base, seed, readAhead);
-    cli::InputStream keyIn = InputOf(key, seed + 1, readAhead);
+                    OperationDirection direction, std::size_t blockSize, unsigned seed) {
+    cli::InputStream baseIn = InputOf(base, seed);
+    cli::InputStream keyIn = InputOf(key, seed + 1);
     StringSink out;
     const cli::CommandResult result =
         cli::CombineCommand(baseIn, keyIn, format, direction, out, blockSize);
@@ -176,13 +175,11 @@ TEST(CombineCommand, MatchesTheEngineOnRandomTextsWithFailuresAtEveryBlockEdge) 
                                      << ", block " << block << ", failure " << int(plant) << " at "
                                      << at);
                         const Expected expected = ExpectedCombine(base, key, format, direction);
-                        for (const bool readAhead : {false, true}) {
-                            const Expected got = RunCombine(base, key, format, direction, block,
-                                                            unsigned(rng()), readAhead);
-                            EXPECT_EQ(got.output, expected.output) << "read ahead " << readAhead;
-                            EXPECT_EQ(got.status, expected.status);
-                            EXPECT_EQ(got.message, expected.message);
-                        }
+                        const Expected got =
+                            RunCombine(base, key, format, direction, block, unsigned(rng()));
+                        EXPECT_EQ(got.output, expected.output);
+                        EXPECT_EQ(got.status, expected.status);
+                        EXPECT_EQ(got.message, expected.message);
                     }
                 }
             }
@@ -278,7 +275,7 @@ TEST(CleanCommand, CleansAcrossBlocksAndCountsTheRemoved) {
     text += '\n';  // the final line break is no character of the stream, so not removed
     const CleanedStream whole = CleanStream(std::string_view(text).substr(0, text.size() - 1));
     for (const std::size_t block : kBlockSizes) {
-        cli::InputStream in = InputOf(text, unsigned(block), block % 2 == 1);
+        cli::InputStream in = InputOf(text, unsigned(block));
         StringSink out;
         const cli::CommandResult result = cli::CleanCommand(in, out, block);
         EXPECT_EQ(out.text, whole.text + "\n");
@@ -302,7 +299,7 @@ TEST(GroupCommand, ContinuesGroupsAcrossBlocks) {
             text[3] = '\n';
         }
         for (const std::size_t block : kBlockSizes) {
-            cli::InputStream in = InputOf(text + "\r\n", unsigned(block), block % 2 == 1);
+            cli::InputStream in = InputOf(text + "\r\n", unsigned(block));
             StringSink out;
             EXPECT_EQ(cli::GroupCommand(in, out, block).status, 0);
             EXPECT_EQ(out.text, GroupInFives(text) + "\n")

@@ -36,7 +36,7 @@ echo "inputs of $gib GiB each"
 check "combine (two pipes)" $((n + 1)) -- \
     "$program" combine --format hex <("$program" key --length $n --format hex) \
     <("$program" key --length $n --format hex)
-# Files are read ahead on a second thread, with buffers of their own.
+# From files too, which the kernel hands out in larger reads than pipes.
 "$program" key --length $n >"$dir/base"
 "$program" key --length $n >"$dir/key"
 check "combine (two files)" $((n + 1)) -- "$program" combine --subtract "$dir/base" "$dir/key"

@@ -11,12 +11,9 @@
 
 #include "cli/stream_io.h"
 
-// With `readAhead` the commands read it on a second thread, as they read files.
 class StringSource : public cli::ByteSource {
   public:
-    StringSource(std::string text, unsigned seed, bool readAhead)
-        : text_(std::move(text)), rng_(seed), readAhead_(readAhead) {}
-    bool CanReadAhead() const override { return readAhead_; }
+    StringSource(std::string text, unsigned seed) : text_(std::move(text)), rng_(seed) {}
     std::size_t ReadSome(char* data, std::size_t size) override {
         const std::size_t most = std::min(size, text_.size() - offset_);
         const std::size_t count = most == 0 ? 0 : 1 + rng_() % most;
@@ -29,11 +26,10 @@ class StringSource : public cli::ByteSource {
     std::string text_;
     std::size_t offset_ = 0;
     std::mt19937 rng_;
-    bool readAhead_;
 };
 
-inline cli::InputStream InputOf(std::string text, unsigned seed = 1, bool readAhead = false) {
-    return cli::InputStream(std::make_unique<StringSource>(std::move(text), seed, readAhead));
+inline cli::InputStream InputOf(std::string text, unsigned seed = 1) {
+    return cli::InputStream(std::make_unique<StringSource>(std::move(text), seed));
 }
 
 class StringSink : public cli::ByteSink {
