@@ -120,6 +120,11 @@ class EngineText {
                 atStart_ = false;
                 continue;
             }
+            if (*p < 0x80) {
+                text_[n++] = static_cast<char>(*p++);
+                atStart_ = false;
+                continue;
+            }
             char32_t cp = 0;
             const int length = Utf8Sequence(p, end, cp);
             if (length == kCut) {

@@ -46,7 +46,7 @@ struct Converted {
 enum class Source { Pipe, File };
 
 Converted Encode(const std::string& input, Source source, std::size_t block,
-           std::size_t lookahead = cli::kEncodingLookahead) {
+                 std::size_t lookahead = cli::kEncodingLookahead) {
     cli::InputStream in =
         source == Source::Pipe
             ? InputOf(input, unsigned(block))
