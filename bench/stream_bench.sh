@@ -32,10 +32,11 @@ trap 'rm -rf "$dir"' EXIT
 "$program" key --length "$size" >"$dir/key"
 line='Treffen am 12.03. um 10:30 Uhr am Gleis 3 (Nordseite), Grüße an Jürgen, Preis: 1.250,50 EUR?'
 line_bytes=$(($(printf '%s\n' "$line" | wc -c)))
-yes "$line" | head -n $((text_size / line_bytes)) >"$dir/text"
+lines() { awk -v line="$line" -v n="$1" 'BEGIN { for (i = 0; i < n; i++) print line }'; }
+lines $((text_size / line_bytes)) >"$dir/text"
 # Digits of about TEXT_BYTES once grouped: six bytes for every five digits.
 digits_per_line=$(($(printf '%s\n' "$line" | "$program" encode | wc -c)))
-yes "$line" | head -n $((text_size * 5 / 6 / digits_per_line)) | "$program" encode |
+lines $((text_size * 5 / 6 / digits_per_line)) | "$program" encode |
     "$program" group >"$dir/digits"
 cat "$dir/base" "$dir/key" "$dir/text" "$dir/digits" >/dev/null # warm the page cache
 
