@@ -300,16 +300,27 @@ CommandResult DecodeCommand(InputStream& in, ByteSink& out, std::size_t blockSiz
     std::string shown(1, static_cast<char>(outcome.character));
     if (outcome.kind == ConversionOutcome::Kind::NotADigit && outcome.character >= 0x80) {
         // Everything before the failing byte is digits and blanks, ASCII in either encoding; the
-        // rest of the input decides how the character was written.
+        // input from it on decides how the character was written: up to its end, or as much as
+        // decides a pipe for encode, so that an endless input ends the command too.
         const auto offset = static_cast<std::size_t>(outcome.position - 1 - fed);
         std::string failing(block.substr(offset, 4));
         Utf8Decoder check;
         check.Check(block.substr(offset));
-        for (std::string_view more; check.Valid() && !(more = in.Next(blockSize)).empty();) {
+        std::uint64_t checked = block.size() - offset;
+        bool ended = false;
+        while (check.Valid() && checked < kEncodingLookahead) {
+            const std::string_view more = in.Next(blockSize);
+            ended = more.empty();
+            if (ended) {
+                break;
+            }
             failing.append(more.substr(0, 4 - std::min<std::size_t>(failing.size(), 4)));
             check.Check(more);
+            checked += more.size();
         }
-        check.Finish();
+        if (ended) {
+            check.Finish();
+        }
         shown = check.Valid()
                     ? failing.substr(0, static_cast<std::size_t>(Utf8Length(outcome.character)))
                     : Utf8Of(outcome.character);

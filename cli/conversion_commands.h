@@ -23,9 +23,9 @@ inline constexpr std::size_t kEncodingLookahead = std::size_t{4} << 20;
 CommandResult EncodeCommand(InputStream& in, ByteSink& out, std::size_t blockSize = kBlockSize,
                             std::size_t lookahead = kEncodingLookahead);
 
-// Digits to text (plain ASCII). The failure's message names a character as written (in UTF-8).
-// A leading byte order mark is skipped whatever the encoding: as code page 1252 it counts as
-// its three characters.
+// Digits to text (plain ASCII). The failure's message names a character as written (in UTF-8):
+// the input from that character on decides its encoding, up to kEncodingLookahead bytes. A
+// leading byte order mark is skipped and not counted, whatever the encoding.
 CommandResult DecodeCommand(InputStream& in, ByteSink& out, std::size_t blockSize = kBlockSize);
 
 }  // namespace cli
