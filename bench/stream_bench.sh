@@ -2,7 +2,11 @@
 # quorvel-stream on two large files, output to /dev/null, against cat of the same files, with the
 # page cache warm, beside a memcpy row of this machine. Never part of the tests.
 #
-#   bench/stream_bench.sh [BUILD_DIR [SIZE_BYTES [RUNS]]]     (defaults: build, 1 GiB, 7)
+#   bench/stream_bench.sh [BUILD_DIR [SIZE_BYTES [RUNS [TEXT_BYTES]]]]
+#                                            (defaults: build, 1 GiB, 7, 256 MiB)
+#
+# encode and decode run on a message text of TEXT_BYTES (UTF-8 with umlauts, figures and line
+# breaks) and on digits of about that size in groups of five, each beside cat of its own file.
 #
 # The files go to $TMPDIR (or /tmp) and are removed at the end. Every row runs RUNS times, in
 # rounds that run each row once in turn (cat, combine, ..., cat, combine, ...), so that a change
@@ -15,6 +19,7 @@ set -euo pipefail
 build=${1:-build}
 size=${2:-$((1 << 30))}
 runs=${3:-7}
+text_size=${4:-$((256 << 20))}
 program="$build/cli/quorvel-stream"
 [ -x "$program" ] || {
     echo "no $program; build it with: cmake --build $build --target quorvel-stream engine_bench"
@@ -25,11 +30,19 @@ trap 'rm -rf "$dir"' EXIT
 
 "$program" key --length "$size" >"$dir/base"
 "$program" key --length "$size" >"$dir/key"
-cat "$dir/base" "$dir/key" >/dev/null # warm the page cache
+line='Treffen am 12.03. um 10:30 Uhr am Gleis 3 (Nordseite), Grüße an Jürgen, Preis: 1.250,50 EUR?'
+line_bytes=$(($(printf '%s\n' "$line" | wc -c)))
+lines() { awk -v line="$line" -v n="$1" 'BEGIN { for (i = 0; i < n; i++) print line }'; }
+lines $((text_size / line_bytes)) >"$dir/text"
+# Digits of about TEXT_BYTES once grouped: six bytes for every five digits.
+digits_per_line=$(($(printf '%s\n' "$line" | "$program" encode | wc -c)))
+lines $((text_size * 5 / 6 / digits_per_line)) | "$program" encode |
+    "$program" group >"$dir/digits"
+cat "$dir/base" "$dir/key" "$dir/text" "$dir/digits" >/dev/null # warm the page cache
 
-# Each row's name and command line; the first row is the one the others are compared with.
-names=() lines=()
-row() { names+=("$1") lines+=("$2"); }
+# Each row's name, command line, and the cat row it is compared with (the first row unless given).
+names=() lines=() refs=()
+row() { names+=("$1") lines+=("$2") refs+=("${3:-0}"); }
 row "cat BASE KEY > /dev/null" "cat '$dir/base' '$dir/key'"
 row "quorvel-stream combine BASE KEY" "'$program' combine '$dir/base' '$dir/key'"
 row "quorvel-stream combine --subtract --format hex" \
@@ -37,6 +50,13 @@ row "quorvel-stream combine --subtract --format hex" \
 row "cat BASE | quorvel-stream combine - KEY" "cat '$dir/base' | '$program' combine - '$dir/key'"
 row "quorvel-stream clean BASE" "'$program' clean '$dir/base'"
 row "quorvel-stream group BASE" "'$program' group '$dir/base'"
+text_row=${#names[@]}
+row "cat TEXT > /dev/null" "cat '$dir/text'" "$text_row"
+row "quorvel-stream encode TEXT" "'$program' encode '$dir/text'" "$text_row"
+row "cat TEXT | quorvel-stream encode" "cat '$dir/text' | '$program' encode" "$text_row"
+digits_row=${#names[@]}
+row "cat DIGITS > /dev/null" "cat '$dir/digits'" "$digits_row"
+row "quorvel-stream decode DIGITS" "'$program' decode '$dir/digits'" "$digits_row"
 
 load_before=$(cut -d' ' -f1 /proc/loadavg)
 # One line per run: round, row, wall seconds, processor seconds.
@@ -50,11 +70,12 @@ done >"$dir/runs"
 load_after=$(cut -d' ' -f1 /proc/loadavg)
 
 mib=$(awk "BEGIN{print $size / 1048576}")
-echo "two files of $mib MiB each, page cache warm, $runs rounds of every row in turn;" \
+text_mib=$(($(wc -c <"$dir/text") >> 20)) digits_mib=$(($(wc -c <"$dir/digits") >> 20))
+echo "two files of $mib MiB each, TEXT of $text_mib MiB, DIGITS of $digits_mib MiB, page cache warm, $runs rounds of every row in turn;" \
     "load average $load_before before, $load_after after, on $(nproc) processors"
 printf '%-46s %14s %5s %5s %11s | %6s %11s\n' "" "wall s: median" min max "(median)" "cpu s" "(median)"
 for i in "${!names[@]}"; do
-    awk -v row="$i" -v name="${names[$i]}" '
+    awk -v row="$i" -v ref="${refs[$i]}" -v name="${names[$i]}" '
         function median(list, n,    sorted, k, j, v) {
             for (k = 1; k <= n; k++) {
                 v = list[k]
@@ -65,7 +86,7 @@ for i in "${!names[@]}"; do
         }
         # /usr/bin/time counts in hundredths; a run under that counts as half of one.
         function atLeast(t) { return t > 0.005 ? t : 0.005 }
-        $2 == 0 { catWall[$1] = atLeast($3); catCpu[$1] = atLeast($4 + $5) }
+        $2 == ref { catWall[$1] = atLeast($3); catCpu[$1] = atLeast($4 + $5) }
         $2 == row { n++; wall[n] = $3; cpu[n] = $4 + $5; round[n] = $1 }
         END {
             for (k = 1; k <= n; k++) {

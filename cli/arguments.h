@@ -18,7 +18,7 @@
 
 namespace cli {
 
-enum class Command { Help, Version, Combine, Clean, Group, Key };
+enum class Command { Help, Version, Combine, Clean, Group, Key, Encode, Decode };
 
 struct CommandRow;
 

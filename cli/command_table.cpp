@@ -4,6 +4,7 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/conversion_commands.h"
 #include "cli/messages.h"
 #include "cli/stream_io.h"
 
@@ -71,6 +72,16 @@ CommandResult RunKey(const Invocation& call, ByteSink& out) {
     return KeyCommand(call.length, call.format, out);
 }
 
+CommandResult RunEncode(const Invocation& call, ByteSink& out) {
+    InputStream in(OpenInput(call.inputs[0]));
+    return EncodeCommand(in, out);
+}
+
+CommandResult RunDecode(const Invocation& call, ByteSink& out) {
+    InputStream in(OpenInput(call.inputs[0]));
+    return DecodeCommand(in, out);
+}
+
 constexpr CommandOption kCombineOptions[] = {{.option = &kFormat}, {.option = &kSubtract}};
 constexpr CommandOption kKeyOptions[] = {{.option = &kLength, .required = true},
                                          {.option = &kFormat}};
@@ -103,6 +114,18 @@ constexpr CommandRow kCommands[] = {
      .run = RunKey,
      .options = kKeyOptions,
      .help = "schreibt N zufällige Ziffern aus dem Zufallsgenerator des Betriebssystems"},
+    {.name = "encode",
+     .command = Command::Encode,
+     .run = RunEncode,
+     .maxInputs = 1,
+     .inputs = "DATEI",
+     .help = "wandelt Text mit der Umwandlungstafel in Ziffern um"},
+    {.name = "decode",
+     .command = Command::Decode,
+     .run = RunDecode,
+     .maxInputs = 1,
+     .inputs = "DATEI",
+     .help = "wandelt Ziffern mit der Umwandlungstafel in Text um"},
 };
 
 }  // namespace

@@ -20,6 +20,9 @@ FdSource::FdSource(int fd, std::string name, bool owned)
     if (::fstat(fd_, &info) != 0) {
         return;
     }
+    if (S_ISREG(info.st_mode)) {
+        start_ = ::lseek(fd_, 0, SEEK_CUR);
+    }
     if (S_ISFIFO(info.st_mode)) {
         // A pipe of 64 KiB costs two switches between writer and reader per 64 KiB; a larger
         // one lets a block arrive in a few reads. Where the system refuses, the default stays.
@@ -43,6 +46,10 @@ std::size_t FdSource::ReadSome(char* data, std::size_t size) {
             throw IoError(name_, errno);
         }
     }
+}
+
+bool FdSource::Rewind() {
+    return start_ >= 0 && ::lseek(fd_, start_, SEEK_SET) == start_;
 }
 
 std::unique_ptr<ByteSource> OpenInput(const std::string& path) {
@@ -73,6 +80,16 @@ std::string_view InputStream::Next(std::size_t want) {
         capacity_ = capacity;
     }
     return {buffer_.get(), Fill(buffer_.get(), want)};
+}
+
+bool InputStream::Rewind() {
+    if (!source_->Rewind()) {
+        return false;
+    }
+    lookaheadCount_ = 0;
+    sourceEnded_ = false;
+    trimmed_ = false;
+    return true;
 }
 
 // `data` has room for `want` bytes and the lookahead.

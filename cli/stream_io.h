@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include <sys/types.h>
+
 namespace cli {
 
 // An input or output error: the file name and what the system said, in German.
@@ -26,6 +28,8 @@ class ByteSource {
     virtual ~ByteSource() = default;
     // Up to `size` bytes into `data`; 0 only at the end. Throws IoError.
     virtual std::size_t ReadSome(char* data, std::size_t size) = 0;
+    // Back to the first byte, where the source can go back (a regular file); false where not.
+    virtual bool Rewind() { return false; }
 };
 
 // A file descriptor, read with large reads (retried when interrupted).
@@ -34,9 +38,11 @@ class FdSource : public ByteSource {
     FdSource(int fd, std::string name, bool owned);
     ~FdSource() override;
     std::size_t ReadSome(char* data, std::size_t size) override;
+    bool Rewind() override;
 
   private:
     int fd_;
+    off_t start_ = -1;  // where a regular file was opened at; -1 for anything else
     std::string name_;
     bool owned_;
 };
@@ -53,6 +59,8 @@ class InputStream {
     // The next `want` bytes of the stream, fewer only where it ends (an empty view at its end).
     // The view stays valid until the next call.
     std::string_view Next(std::size_t want);
+    // Starts the stream again from its first byte, where the source allows; false where not.
+    bool Rewind();
 
   private:
     std::size_t Fill(char* data, std::size_t want);

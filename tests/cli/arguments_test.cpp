@@ -170,6 +170,8 @@ TEST(Arguments, TheUsageLinesComeFromTheTable) {
               "        quorvel-stream clean [DATEI]\n"
               "        quorvel-stream group [DATEI]\n"
               "        quorvel-stream key --length N [--format dez|bin|hex]\n"
+              "        quorvel-stream encode [DATEI]\n"
+              "        quorvel-stream decode [DATEI]\n"
               "        quorvel-stream --help | --version\n");
 }
 

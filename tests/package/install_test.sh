@@ -69,8 +69,9 @@ man_page="$root/share/man/man1/quorvel-stream.1.gz"
 if command -v groff >/dev/null; then
     warnings=$(zcat "$man_page" | groff -k -man -Tutf8 -ww -z 2>&1)
     [ -z "$warnings" ] || fail "the manual page has warnings: $warnings"
+    # grep reads to the end: with pipefail, grep -q would end sed early by SIGPIPE on a long page.
     zcat "$man_page" | groff -k -man -Tutf8 2>/dev/null | sed 's/.\x08//g' |
-        grep -q 'RÜCKGABEWERT' || fail "the manual page does not render"
+        grep 'RÜCKGABEWERT' >/dev/null || fail "the manual page does not render"
 fi
 
 status=0

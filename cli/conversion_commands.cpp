@@ -1,0 +1,331 @@
+#include "cli/conversion_commands.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/conversion_messages.h"
+#include "common/text_model.h"
+#include "engine/conversion_table.h"
+
+namespace cli {
+
+namespace {
+
+constexpr char32_t kCapitalSharpS = 0x1E9E;
+constexpr char32_t kByteOrderMark = 0xFEFF;
+constexpr std::string_view kByteOrderMarkBytes = "\xEF\xBB\xBF";
+
+constexpr int kInvalid = -1;
+constexpr int kCut = 0;  // a valid start whose end lies past the bytes at hand
+
+// The length of the UTF-8 sequence that `lead` starts; 0 for a byte that starts none.
+int Utf8Length(unsigned char lead) {
+    if (lead < 0x80) {
+        return 1;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        return 2;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        return 3;
+    }
+    return lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+}
+
+// The UTF-8 sequence at p: its length, with its code point in `cp`, or kInvalid or kCut.
+int Utf8Sequence(const unsigned char* p, const unsigned char* end, char32_t& cp) {
+    const int length = Utf8Length(p[0]);
+    if (length == 0) {
+        return kInvalid;
+    }
+    if (length == 1) {
+        cp = p[0];
+        return 1;
+    }
+    constexpr char32_t kLeadBits[] = {0, 0, 0x1F, 0x0F, 0x07};
+    constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    cp = p[0] & kLeadBits[length];
+    for (int i = 1; i < length; ++i) {
+        if (p + i == end) {
+            return kCut;
+        }
+        if ((p[i] & 0xC0) != 0x80) {
+            return kInvalid;
+        }
+        cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    if (cp < kSmallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        return kInvalid;
+    }
+    return length;
+}
+
+bool IsAscii8(const unsigned char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    return (word & 0x8080808080808080ull) == 0;
+}
+
+// The input's characters as the engine takes them, code page 1252 bytes, block by block. Code
+// page 1252 input is handed on as it stands. UTF-8 is decoded, a sequence cut by a block's end
+// finished by the next; it stops before a character that code page 1252 cannot hold, whose
+// bytes Unmapped() then gives. From an invalid byte on, the rest is taken as code page 1252.
+class EngineText {
+  public:
+    explicit EngineText(bool utf8) : utf8_(utf8) {}
+
+    std::string_view Translate(std::string_view block) {
+        if (!utf8_ && cutCount_ == 0) {
+            return block;
+        }
+        text_.resize(block.size() + sizeof cut_);
+        std::size_t n = 0;
+        const auto* p = reinterpret_cast<const unsigned char*>(block.data());
+        const auto* const end = p + block.size();
+        if (cutCount_ > 0) {
+            unsigned char sequence[4];
+            std::memcpy(sequence, cut_, cutCount_);
+            const std::size_t taken = std::min(sizeof sequence - cutCount_, block.size());
+            std::memcpy(sequence + cutCount_, p, taken);
+            char32_t cp = 0;
+            const int length = Utf8Sequence(sequence, sequence + cutCount_ + taken, cp);
+            if (length == kCut) {
+                std::memcpy(cut_ + cutCount_, p, taken);
+                cutCount_ += taken;
+                return {};
+            }
+            if (length == kInvalid) {
+                utf8_ = false;
+                std::memcpy(text_.data(), cut_, cutCount_);
+                n = cutCount_;
+                cutCount_ = 0;
+                std::memcpy(text_.data() + n, p, block.size());
+                return {text_.data(), n + block.size()};
+            }
+            p += static_cast<std::size_t>(length) - cutCount_;
+            cutCount_ = 0;
+            if (!Put(cp, sequence, length, n)) {
+                return {text_.data(), n};
+            }
+        }
+        while (p < end) {
+            if (end - p >= 8 && IsAscii8(p)) {
+                std::memcpy(text_.data() + n, p, 8);
+                n += 8;
+                p += 8;
+                atStart_ = false;
+                continue;
+            }
+            if (*p < 0x80) {
+                text_[n++] = static_cast<char>(*p++);
+                atStart_ = false;
+                continue;
+            }
+            char32_t cp = 0;
+            const int length = Utf8Sequence(p, end, cp);
+            if (length == kCut) {
+                cutCount_ = static_cast<std::size_t>(end - p);
+                std::memcpy(cut_, p, cutCount_);
+                break;
+            }
+            if (length == kInvalid) {
+                utf8_ = false;
+                const auto rest = static_cast<std::size_t>(end - p);
+                std::memcpy(text_.data() + n, p, rest);
+                n += rest;
+                break;
+            }
+            if (!Put(cp, p, length, n)) {
+                break;
+            }
+            p += length;
+        }
+        return {text_.data(), n};
+    }
+
+    // The end of the input: a sequence it cut off is no UTF-8, so its bytes are code page 1252.
+    std::string_view Finish() {
+        text_.assign(reinterpret_cast<const char*>(cut_), cutCount_);
+        cutCount_ = 0;
+        return text_;
+    }
+
+    // The character before which Translate stopped, as written; empty while none.
+    std::string_view Unmapped() const { return unmapped_; }
+
+  private:
+    bool Put(char32_t cp, const unsigned char* bytes, int length, std::size_t& n) {
+        const bool first = atStart_;
+        atStart_ = false;
+        if (first && cp == kByteOrderMark) {
+            return true;
+        }
+        // The capital sharp s spells as the small one, which code page 1252 holds.
+        const char c = cp == kCapitalSharpS ? '\xDF' : UnicodeToCp1252(cp);
+        if (c == '?' && cp != U'?') {
+            unmapped_.assign(reinterpret_cast<const char*>(bytes),
+                             static_cast<std::size_t>(length));
+            return false;
+        }
+        text_[n++] = c;
+        return true;
+    }
+
+    bool utf8_;
+    bool atStart_ = true;
+    std::string text_;
+    unsigned char cut_[4] = {};
+    std::size_t cutCount_ = 0;
+    std::string unmapped_;
+};
+
+// Whether the input is UTF-8. A regular file is checked whole and read again from its start; of
+// a pipe, the first `lookahead` bytes are read into `first` and decide.
+bool InputIsUtf8(InputStream& in, std::size_t blockSize, std::size_t lookahead,
+                 std::string_view& first) {
+    Utf8Decoder check;
+    if (in.Rewind()) {
+        for (std::string_view block; check.Valid() && !(block = in.Next(blockSize)).empty();) {
+            check.Check(block);
+        }
+        check.Finish();
+        if (!in.Rewind()) {
+            throw IoError("Eingabe", ESPIPE);
+        }
+        return check.Valid();
+    }
+    const std::size_t want = std::max(lookahead, blockSize);
+    first = in.Next(want);
+    check.Check(first);
+    if (first.size() < want) {
+        check.Finish();
+    }
+    return check.Valid();
+}
+
+// A code page 1252 character in UTF-8.
+std::string Utf8Of(unsigned char character) {
+    return Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(&character), 1));
+}
+
+}  // namespace
+
+CommandResult EncodeCommand(InputStream& in, ByteSink& out, std::size_t blockSize,
+                            std::size_t lookahead) {
+    std::string_view first;
+    EngineText text(InputIsUtf8(in, blockSize, lookahead, first));
+    TextEncoder encoder;
+    std::string digits;
+    std::uint64_t fed = 0;
+    // Converts `characters`; the failure, with the digits before it written, or nothing.
+    const auto convert = [&](std::string_view characters) -> std::optional<CommandResult> {
+        digits.clear();
+        ConversionOutcome outcome = encoder.Feed(characters, digits);
+        fed += characters.size();
+        std::string shown;
+        if (outcome.kind != ConversionOutcome::Kind::Done) {
+            shown = Utf8Of(outcome.character);
+        } else if (!text.Unmapped().empty()) {
+            // Ends the text before the character, as a failure found by the engine does.
+            encoder.Finish(digits);
+            outcome.kind = ConversionOutcome::Kind::NoCode;
+            outcome.position = fed + 1;
+            shown = text.Unmapped();
+        } else {
+            out.Write(digits);
+            return std::nullopt;
+        }
+        digits.push_back('\n');
+        out.Write(digits);
+        return CommandResult{1, ConversionMessage(outcome, ShownCharacter(shown))};
+    };
+    for (;;) {
+        std::string_view block;
+        if (!first.empty()) {
+            // The pipe's deciding bytes, in blocks of the usual size.
+            block = first.substr(0, blockSize);
+            first.remove_prefix(block.size());
+        } else {
+            block = in.Next(blockSize);
+        }
+        if (block.empty()) {
+            break;
+        }
+        if (auto failure = convert(text.Translate(block))) {
+            return *failure;
+        }
+    }
+    if (auto failure = convert(text.Finish())) {
+        return *failure;
+    }
+    digits.clear();
+    encoder.Finish(digits);
+    digits.push_back('\n');
+    out.Write(digits);
+    return {};
+}
+
+CommandResult DecodeCommand(InputStream& in, ByteSink& out, std::size_t blockSize) {
+    DigitDecoder decoder;
+    std::string text;
+    std::uint64_t fed = 0;
+    // The first block is long enough to hold a byte order mark.
+    std::string_view block = in.Next(std::max<std::size_t>(blockSize, kByteOrderMarkBytes.size()));
+    if (block.starts_with(kByteOrderMarkBytes)) {
+        block.remove_prefix(kByteOrderMarkBytes.size());
+    }
+    ConversionOutcome outcome;
+    for (; !block.empty(); block = in.Next(blockSize)) {
+        text.clear();
+        outcome = decoder.Feed(block, text);
+        if (outcome.kind != ConversionOutcome::Kind::Done) {
+            break;
+        }
+        fed += block.size();
+        out.Write(text);
+    }
+    if (outcome.kind == ConversionOutcome::Kind::Done) {
+        text.clear();
+        outcome = decoder.Finish(text);
+    }
+    text.push_back('\n');
+    out.Write(text);
+    if (outcome.kind == ConversionOutcome::Kind::Done) {
+        return {};
+    }
+    std::string shown(1, static_cast<char>(outcome.character));
+    if (outcome.kind == ConversionOutcome::Kind::NotADigit && outcome.character >= 0x80) {
+        // Everything before the failing byte is digits and blanks, ASCII in either encoding; the
+        // input from it on decides how the character was written: up to its end, or as much as
+        // decides a pipe for encode, so that an endless input ends the command too.
+        const auto offset = static_cast<std::size_t>(outcome.position - 1 - fed);
+        std::string failing(block.substr(offset, 4));
+        Utf8Decoder check;
+        check.Check(block.substr(offset));
+        std::uint64_t checked = block.size() - offset;
+        bool ended = false;
+        while (check.Valid() && checked < kEncodingLookahead) {
+            const std::string_view more = in.Next(blockSize);
+            ended = more.empty();
+            if (ended) {
+                break;
+            }
+            failing.append(more.substr(0, 4 - std::min<std::size_t>(failing.size(), 4)));
+            check.Check(more);
+            checked += more.size();
+        }
+        if (ended) {
+            check.Finish();
+        }
+        shown = check.Valid()
+                    ? failing.substr(0, static_cast<std::size_t>(Utf8Length(outcome.character)))
+                    : Utf8Of(outcome.character);
+    }
+    return {1, ConversionMessage(outcome, ShownCharacter(shown))};
+}
+
+}  // namespace cli

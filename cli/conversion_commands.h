@@ -1,0 +1,31 @@
+#pragma once
+
+// encode and decode: a message as text becomes a digit stream and back, through the engine's
+// conversion table, block by block in constant memory.
+//
+// Input text is UTF-8 where all of it is valid UTF-8 (a leading byte order mark dropped),
+// otherwise code page 1252. A regular file is read twice to know that before converting. A pipe
+// cannot be read twice: its first kEncodingLookahead bytes decide, exactly so where the input
+// ends within them; where a longer input turns out invalid later, its rest from the first
+// invalid byte on is taken as code page 1252.
+
+#include <cstddef>
+
+#include "cli/commands.h"
+#include "cli/stream_io.h"
+
+namespace cli {
+
+inline constexpr std::size_t kEncodingLookahead = std::size_t{4} << 20;
+
+// Text to digits. A character without a code stops it: the digits before it are written with
+// the final line feed, and the message names the character as written (in UTF-8).
+CommandResult EncodeCommand(InputStream& in, ByteSink& out, std::size_t blockSize = kBlockSize,
+                            std::size_t lookahead = kEncodingLookahead);
+
+// Digits to text (plain ASCII). The failure's message names a character as written (in UTF-8):
+// the input from that character on decides its encoding, up to kEncodingLookahead bytes. A
+// leading byte order mark is skipped and not counted, whatever the encoding.
+CommandResult DecodeCommand(InputStream& in, ByteSink& out, std::size_t blockSize = kBlockSize);
+
+}  // namespace cli

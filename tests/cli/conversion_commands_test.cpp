@@ -1,0 +1,194 @@
+// encode and decode against the engine's whole-text conversions, with blocks so small that
+// their boundaries fall inside figures runs, codes and UTF-8 sequences, from a pipe and from a
+// file (which is read twice).
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+
+#include "cli/conversion_commands.h"
+#include "engine/conversion_table.h"
+#include "tests/cli/test_streams.h"
+
+namespace {
+
+constexpr std::size_t kBlockSizes[] = {1, 2, 3, 5, 7, 64};
+
+// A regular file: reads of varying size, and it can go back to its start.
+class FileSource : public cli::ByteSource {
+  public:
+    FileSource(std::string text, unsigned seed) : text_(std::move(text)), rng_(seed) {}
+    std::size_t ReadSome(char* data, std::size_t size) override {
+        const std::size_t most = std::min(size, text_.size() - offset_);
+        const std::size_t count = most == 0 ? 0 : 1 + rng_() % most;
+        std::copy_n(text_.data() + offset_, count, data);
+        offset_ += count;
+        return count;
+    }
+    bool Rewind() override {
+        offset_ = 0;
+        return true;
+    }
+
+  private:
+    std::string text_;
+    std::size_t offset_ = 0;
+    std::mt19937 rng_;
+};
+
+struct Converted {
+    std::string output;
+    cli::CommandResult result;
+};
+
+enum class Source { Pipe, File };
+
+Converted Encode(const std::string& input, Source source, std::size_t block,
+                 std::size_t lookahead = cli::kEncodingLookahead) {
+    cli::InputStream in =
+        source == Source::Pipe
+            ? InputOf(input, unsigned(block))
+            : cli::InputStream(std::make_unique<FileSource>(input, unsigned(block)));
+    StringSink out;
+    Converted run;
+    run.result = cli::EncodeCommand(in, out, block, lookahead);
+    run.output = out.text;
+    return run;
+}
+
+Converted Decode(const std::string& input, std::size_t block) {
+    cli::InputStream in = InputOf(input, unsigned(block));
+    StringSink out;
+    Converted run;
+    run.result = cli::DecodeCommand(in, out, block);
+    run.output = out.text;
+    return run;
+}
+
+std::string Encoded(std::string_view cp1252) {
+    std::string digits;
+    EXPECT_EQ(EncodeText(cp1252, digits).kind, ConversionOutcome::Kind::Done);
+    return digits;
+}
+
+// Figures runs, umlauts in both spellings, line breaks and brackets, each several times.
+const std::string kUtf8Text =
+    "Treffen um 10:30 am Gleis 3, Zug (ICE) 1-2-3 = 6?\r\n"
+    "Grüße aus Köln: 3.5 km, STRAẞE 12'000.\tÄÖÜ äöü\n"
+    "Ende 99.";
+const std::string kCp1252Text =
+    "Treffen um 10:30 am Gleis 3, Zug (ICE) 1-2-3 = 6?\r\n"
+    "Gr\xFC\xDF"
+    "e aus K\xF6ln: 3.5 km, STRA\xDF"
+    "E 12'000.\t\xC4\xD6\xDC \xE4\xF6\xFC\n"
+    "Ende 99.";
+
+TEST(EncodeCommand, MatchesTheEngineAtEveryBlockSizeInBothEncodings) {
+    const std::string expected = Encoded(kCp1252Text) + "\n";
+    for (const std::size_t block : kBlockSizes) {
+        for (const Source source : {Source::Pipe, Source::File}) {
+            for (const std::string& input : {kUtf8Text, kCp1252Text}) {
+                // A pipe that decides on a few bytes as well as one that sees all.
+                for (const std::size_t lookahead : {std::size_t{4}, cli::kEncodingLookahead}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "block " << block << " lookahead " << lookahead << " file "
+                                 << (source == Source::File));
+                    const Converted run = Encode(input + "\n", source, block, lookahead);
+                    EXPECT_EQ(run.result.status, 0) << run.result.message;
+                    EXPECT_EQ(run.output, expected);
+                }
+            }
+        }
+    }
+}
+
+TEST(DecodeCommand, MatchesTheEngineOnGroupsOfFiveAtEveryBlockSize) {
+    const std::string digits = Encoded(kCp1252Text);
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); i += 5) {
+        grouped += digits.substr(i, 5);
+        grouped += i % 50 == 45 ? "\r\n" : " ";
+    }
+    std::string expected;
+    ASSERT_EQ(DecodeDigits(digits, expected).kind, ConversionOutcome::Kind::Done);
+    for (const std::size_t block : kBlockSizes) {
+        const Converted run = Decode(grouped + "\n", block);
+        EXPECT_EQ(run.result.status, 0) << run.result.message;
+        EXPECT_EQ(run.output, expected + "\n") << "block " << block;
+    }
+}
+
+TEST(ConversionCommands, FailuresWriteTheOutputBeforeThemAndNameTheCharacterWhereItStands) {
+    struct Case {
+        bool encode;
+        std::string input;
+        std::string output;
+        std::string message;
+    };
+    const std::string noCode = "' hat keinen Code in der Umwandlungstafel. (Stelle ";
+    const Case cases[] = {
+        // The euro sign, written in UTF-8 and in code page 1252 (made so by the 0xFC after it).
+        {true, "Preis 10 \xE2\x82\xAC", Encoded("Preis 10 "), "Das Zeichen '€" + noCode + "10)"},
+        {true, "Preis 10 \x80 \xFC", Encoded("Preis 10 "), "Das Zeichen '€" + noCode + "10)"},
+        // A character that code page 1252 cannot hold; a control character.
+        {true, "ab\xEF\xBC\x95", Encoded("ab"), "Das Zeichen '５" + noCode + "3)"},
+        {true, "ab\r\n\x01", Encoded("ab\r\n"), "Das Zeichen '#1" + noCode + "5)"},
+        // An open number is closed before the failing character.
+        {true, "10:3#", Encoded("10:3"), "Das Zeichen '#" + noCode + "5)"},
+        // Valid UTF-8 after an invalid byte is code page 1252 all the same.
+        {true, "B\xC3\xBCro \xFC", Encoded("B"), "Das Zeichen 'Ã" + noCode + "2)"},
+        {false, "12 3\xC3\xA4 1", "AEI", "Das Zeichen 'ä' ist keine Ziffer. (Stelle 5)"},
+        {false, "12 3\xE4 1", "AEI", "Das Zeichen 'ä' ist keine Ziffer. (Stelle 5)"},
+        {false, "12 3\xF0\x9F\x98\x80", "AEI", "Das Zeichen '😀' ist keine Ziffer. (Stelle 5)"},
+        {false, "9011100\r\n7", "1",
+         "Diese Ziffern ergeben keinen Code der Umwandlungstafel. (Stelle 6)"},
+        {false, "12 7", "AE", "Der Ziffernstrom endet mitten in einem Code. (Stelle 4)"},
+    };
+    for (const Case& c : cases) {
+        for (const std::size_t block : kBlockSizes) {
+            SCOPED_TRACE(c.input + " block " + std::to_string(block));
+            const Converted run =
+                c.encode ? Encode(c.input, Source::File, block) : Decode(c.input, block);
+            EXPECT_EQ(run.result.status, 1);
+            EXPECT_EQ(run.output, c.output + "\n");
+            EXPECT_EQ(run.result.message, c.message);
+        }
+    }
+}
+
+TEST(EncodeCommand, TakesOneFinalLineBreakAndAByteOrderMarkAsNoText) {
+    struct Case {
+        std::string input;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"ab", "ab"},
+        {"ab\n", "ab"},
+        {"ab\r\n", "ab"},
+        {"ab\n\n", "ab\n"},
+        {"ab\r", "ab\r"},
+        {"\xEF\xBB\xBF"
+         "ab\n",
+         "ab"},
+        {"\xEF\xBB\xBF", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        for (const Source source : {Source::Pipe, Source::File}) {
+            const Converted run = Encode(c.input, source, 2);
+            EXPECT_EQ(run.result.status, 0) << run.result.message;
+            EXPECT_EQ(run.output, Encoded(c.text) + "\n") << c.input;
+        }
+    }
+}
+
+TEST(EncodeCommand, APipeLongerThanItsLookaheadTakesTheRestAfterAnInvalidByteAsCodePage1252) {
+    // The first bytes were UTF-8, so "ü" stays as decoded; from the lone 0xFC on, code page 1252.
+    const Converted run = Encode("B\xC3\xBCro \xFC", Source::Pipe, 3, 4);
+    EXPECT_EQ(run.result.status, 0) << run.result.message;
+    EXPECT_EQ(run.output, Encoded("B\xFCro \xFC") + "\n");
+}
+
+}  // namespace
