@@ -7,6 +7,7 @@
 #include "cli/messages.h"
 #include "cli/pad_commands.h"
 #include "cli/stream_io.h"
+#include "common/pad_file.h"
 #include "engine/pad.h"
 
 namespace cli {
@@ -102,6 +103,11 @@ CommandResult RunKey(const Invocation& call, ByteSink& out) {
 }
 
 CommandResult RunPadNew(const Invocation& call, ByteSink&) {
+    if (call.inputs[0] == "-") {
+        // A pad on a terminal or in a pipe would spread the secret digits; it goes to a file.
+        throw PadFileError(
+            "pad new schreibt den Block in eine Datei, nicht auf die Standardausgabe", 0);
+    }
     return PadNewCommand(call.inputs[0], call.sheets, call.groups);
 }
 

@@ -123,6 +123,7 @@ CommandResult EncryptCommand(InputStream& in, const std::string& padPath, ByteSi
     }
     // Burnt before any cipher leaves: whatever fails afterwards, these sheets are never reused.
     BurnSheets(*opened, selection);
+    opened.reset();  // the lock, so that a slow reader of the cipher holds up no other sender
     out.Write(CipherLines(cipher));
     return {};
 }

@@ -1,5 +1,6 @@
 #include "common/pad_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -109,6 +110,37 @@ int SyncFolder(const std::string& folder) {
     return ::fsync(fd.Get()) == 0 ? 0 : errno;
 }
 
+std::string BaseName(const std::string& path) {
+    return path.substr(path.rfind('/') + 1);
+}
+
+// The temporary files of rewrites are ".NAME.neu-" and six characters.
+std::string TemporaryPrefix(const std::string& realPath) {
+    std::string prefix = ".";  // appended: GCC 12 warns falsely on "a" + s
+    prefix += BaseName(realPath);
+    prefix += ".neu-";
+    return prefix;
+}
+
+// A rewrite that was killed leaves its temporary file, a copy of the pad's secret digits. Under
+// the pad's lock no rewrite is under way (a rewrite holds the lock until its file has taken the
+// pad's name), so every such file in the folder is left over, and goes.
+void RemoveLeftoverRewrites(const std::string& realPath) {
+    const std::string folder = FolderOf(realPath);
+    const std::string prefix = TemporaryPrefix(realPath);
+    DIR* entries = ::opendir(folder.c_str());
+    if (entries == nullptr) {
+        return;  // nothing to tidy that can be seen; the pad itself is read all the same
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string_view name(entry->d_name);
+        if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) {
+            ::unlinkat(::dirfd(entries), entry->d_name, 0);
+        }
+    }
+    ::closedir(entries);
+}
+
 void LockExclusive(int fd, const std::string& path) {
     while (::flock(fd, LOCK_EX) != 0) {
         if (errno != EINTR) {
@@ -197,6 +229,7 @@ PadTransaction PadTransaction::Open(const std::string& path) {
         if (current.st_dev != opened.st_dev || current.st_ino != opened.st_ino) {
             continue;
         }
+        RemoveLeftoverRewrites(realPath);
         std::string text = ReadWhole(fd.Get(), path, static_cast<std::size_t>(opened.st_size));
         return PadTransaction(path, realPath, fd.Release(), std::move(text));
     }
@@ -210,8 +243,7 @@ void PadTransaction::Replace(std::string_view newText) {
         Fail(Step::Save, path_, errno);
     }
     const std::string folder = FolderOf(realPath_);
-    const std::string base = realPath_.substr(realPath_.rfind('/') + 1);
-    std::string pattern = folder + "/." + base + ".neu-XXXXXX";
+    std::string pattern = folder + "/" + TemporaryPrefix(realPath_) + "XXXXXX";
     Descriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));  // created with mode 0600
     if (fd.Get() < 0) {
         Fail(Step::Save, path_, errno);

@@ -28,7 +28,8 @@ class PadFileError : public std::runtime_error {
 class PadTransaction {
   public:
     // Opens the pad at `path` (a symbolic link is followed, so that its target is rewritten),
-    // waits for the exclusive lock and reads the whole text. Throws PadFileError, or
+    // waits for the exclusive lock and reads the whole text. Temporary files that a killed
+    // rewrite left beside the pad are removed. Throws PadFileError, or
     // std::bad_alloc when the text does not fit in memory.
     static PadTransaction Open(const std::string& path);
 

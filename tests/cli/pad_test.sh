@@ -82,6 +82,8 @@ cmp -s malformed.pad malformed.before || fail "reading a malformed pad changed i
 expect_status "pad new on an existing file" 2 "kann nicht angelegt werden" -- \
     "$program" pad new small.pad
 cmp -s small.pad small.before || fail "pad new changed an existing file"
+expect_status "pad new to standard output" 2 "nicht auf die Standardausgabe" -- \
+    "$program" pad new -
 for bad in "--sheets 0" "--sheets 10001" "--sheets x" "--groups 0" "--groups -1"; do
     # shellcheck disable=SC2086
     expect_status "pad new $bad" 2 "^quorvel-stream: ungültige" -- \
@@ -137,6 +139,7 @@ echo Runde | "$program" encrypt --pad dry.pad >/dev/null
 per_message=$(($(used_count dry.pad) - 1))
 rounds=${QUORVEL_PAD_KILL_ROUNDS:-60}
 kept=0
+leftovers=0
 for round in $(seq "$rounds"); do
     unused_before=$(unused_count killed.pad)
     echo Runde | "$program" encrypt --pad killed.pad >/dev/null 2>&1 &
@@ -144,10 +147,13 @@ for round in $(seq "$rounds"); do
     sleep "0.00$((RANDOM % 10))$((RANDOM % 10))"
     kill -9 "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
+    ls -A | grep -q '^\.killed\.pad\.neu-' && leftovers=$((leftovers + 1))
     # The pad reads: asking for a used sheet is answered as such, and nothing changes.
     echo "$probe" | "$program" decrypt --pad killed.pad >/dev/null 2>"$dir/err"
     grep -q "^Blatt $probe ist bereits verbraucht\.$" "$dir/err" ||
         { fail "round $round: pad does not read: $(cat "$dir/err")"; break; }
+    ls -A | grep -q '^\.killed\.pad\.neu-' &&
+        { fail "round $round: a killed rewrite's file is left after the next run"; break; }
     indicators_in_order killed.pad | cmp -s - order.before ||
         { fail "round $round: the pad's sheets changed"; break; }
     lost=$((unused_before - $(unused_count killed.pad)))
@@ -157,7 +163,8 @@ for round in $(seq "$rounds"); do
     [ "$(mode_of killed.pad)" = 600 ] || { fail "round $round: mode $(mode_of killed.pad)"; break; }
 done
 
-echo "kill -9 during encrypt: $rounds rounds, $kept left the pad as it was"
+echo "kill -9 during encrypt: $rounds rounds, $kept left the pad as it was," \
+    "$leftovers a rewrite's file (removed by the next run)"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)"
