@@ -74,7 +74,7 @@ printf 'Blatt 12345\n12345 1234\n' >malformed.pad
 cp malformed.pad malformed.before
 : >empty.msg
 
-expect_status "pad cannot be opened" 2 "Der Block „missing.pad“ kann nicht geöffnet werden" -- \
+expect_status "pad cannot be opened" 2 "Der Block .missing\.pad. kann nicht geöffnet werden" -- \
     "$program" encrypt --pad missing.pad empty.msg
 expect_status "malformed pad" 1 "^Zeile 2 des Blocks: " -- \
     "$program" encrypt --pad malformed.pad empty.msg
@@ -147,12 +147,12 @@ for round in $(seq "$rounds"); do
     sleep "0.00$((RANDOM % 10))$((RANDOM % 10))"
     kill -9 "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
-    ls -A | grep -q '^\.killed\.pad\.neu-' && leftovers=$((leftovers + 1))
+    compgen -G '.killed.pad.neu-*' >/dev/null && leftovers=$((leftovers + 1))
     # The pad reads: asking for a used sheet is answered as such, and nothing changes.
     echo "$probe" | "$program" decrypt --pad killed.pad >/dev/null 2>"$dir/err"
     grep -q "^Blatt $probe ist bereits verbraucht\.$" "$dir/err" ||
         { fail "round $round: pad does not read: $(cat "$dir/err")"; break; }
-    ls -A | grep -q '^\.killed\.pad\.neu-' &&
+    compgen -G '.killed.pad.neu-*' >/dev/null &&
         { fail "round $round: a killed rewrite's file is left after the next run"; break; }
     indicators_in_order killed.pad | cmp -s - order.before ||
         { fail "round $round: the pad's sheets changed"; break; }
