@@ -7,8 +7,10 @@
 #
 # Every row runs RUNS times, in rounds that run each row once in turn, so that a change of the
 # machine's load falls on all rows alike; each row gives the median, fastest and slowest
-# wall-clock seconds and the median of its ratios to the cat run of the same round. Each round
-# works on fresh pads in $TMPDIR (or /tmp), removed at the end.
+# wall-clock seconds and the median of its ratios to the cat run of the same round, then the
+# median processor seconds. The wall clock of pad new, encrypt and decrypt includes waiting for
+# the disk (each syncs the pad and its folder); the processor time does not. Each round works on
+# fresh pads in $TMPDIR (or /tmp), removed at the end.
 set -euo pipefail
 
 build=${1:-build}
@@ -27,8 +29,7 @@ cp -p "$dir/pad" "$dir/first"
 "$program" encrypt --pad "$dir/first" "$dir/message" >"$dir/cipher"
 cat "$dir/pad" >/dev/null # warm the page cache
 
-now() { date +%s.%N; }
-# One line per run: round, row, wall seconds.
+# One line per run: round, row, wall seconds, processor seconds (user and system).
 for round in $(seq "$runs"); do
     cp -p "$dir/pad" "$dir/sender"
     cp -p "$dir/pad" "$dir/receiver"
@@ -41,10 +42,8 @@ for round in $(seq "$runs"); do
         "'$program' decrypt --pad '$dir/receiver' '$dir/cipher'"
     )
     for i in "${!rows[@]}"; do
-        start=$(now)
-        bash -c "${rows[$i]} >/dev/null"
-        end=$(now)
-        echo "$round $i $(awk "BEGIN{print $end - $start}")"
+        times=$({ /usr/bin/time -f '%e %U %S' bash -c "${rows[$i]} >/dev/null"; } 2>&1 | tail -1)
+        echo "$round $i $times"
     done
 done >"$dir/runs"
 
@@ -52,7 +51,7 @@ names=("cat PAD > /dev/null (2.5 million digits)" "quorvel-stream pad new --shee
     "quorvel-stream encrypt --pad (one sheet)" "quorvel-stream decrypt --pad (one sheet)")
 echo "pad of 10000 sheets of 50 groups ($(stat -c %s "$dir/pad") bytes), $runs rounds;" \
     "load average $(cut -d' ' -f1-3 /proc/loadavg), on $(nproc) processors"
-printf '%-44s %14s %6s %6s %11s\n' "" "wall s: median" min max "(median)"
+printf '%-44s %14s %6s %6s %11s | %6s\n' "" "wall s: median" min max "(median)" "cpu s"
 for i in "${!names[@]}"; do
     awk -v row="$i" -v name="${names[$i]}" '
         function median(list, n,    sorted, k, j, v) {
@@ -63,14 +62,16 @@ for i in "${!names[@]}"; do
             }
             return n % 2 ? sorted[(n + 1) / 2] : (sorted[n / 2] + sorted[n / 2 + 1]) / 2
         }
-        $2 == 0 { catWall[$1] = $3 }
-        $2 == row { n++; wall[n] = $3; round[n] = $1 }
+        # /usr/bin/time counts in hundredths; a run under that counts as half of one.
+        function atLeast(t) { return t > 0.005 ? t : 0.005 }
+        $2 == 0 { catWall[$1] = atLeast($3) }
+        $2 == row { n++; wall[n] = $3; cpu[n] = $4 + $5; round[n] = $1 }
         END {
             for (k = 1; k <= n; k++) ratio[k] = wall[k] / catWall[round[k]]
             lo = wall[1]; hi = wall[1]
             for (k = 2; k <= n; k++) { if (wall[k] < lo) lo = wall[k]; if (wall[k] > hi) hi = wall[k] }
-            printf "%-44s %14.3f %6.3f %6.3f %5.1f x cat\n", name, median(wall, n), lo, hi,
-                median(ratio, n)
+            printf "%-44s %14.2f %6.2f %6.2f %5.1f x cat | %6.2f\n", name, median(wall, n), lo,
+                hi, median(ratio, n), median(cpu, n)
         }' "$dir/runs"
 done
 
