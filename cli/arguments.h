@@ -18,7 +18,19 @@
 
 namespace cli {
 
-enum class Command { Help, Version, Combine, Clean, Group, Key, Encode, Decode };
+enum class Command {
+    Help,
+    Version,
+    Combine,
+    Clean,
+    Group,
+    Key,
+    Encode,
+    Decode,
+    PadNew,
+    Encrypt,
+    Decrypt,
+};
 
 struct CommandRow;
 
@@ -29,6 +41,9 @@ struct Invocation {
     OperationDirection direction = OperationDirection::Addition;
     std::vector<std::string> inputs;  // "-" for standard input; filled in where one may be left out
     std::uint64_t length = 0;         // key
+    std::uint64_t sheets = 50;        // pad new
+    std::uint64_t groups = 50;        // pad new: groups of five digits per sheet
+    std::string pad;                  // encrypt, decrypt: the pad's file
 };
 
 // An option: a flag ("--subtract"), or an option with a value ("--length N", also

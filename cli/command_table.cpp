@@ -6,7 +6,10 @@
 #include "cli/commands.h"
 #include "cli/conversion_commands.h"
 #include "cli/messages.h"
+#include "cli/pad_commands.h"
 #include "cli/stream_io.h"
+#include "common/pad_file.h"
+#include "engine/pad.h"
 
 namespace cli {
 
@@ -46,10 +49,38 @@ std::string TakeLength(Invocation& call, std::string_view value) {
     return TakeNumber(value, "Länge", call.length);
 }
 
+std::string TakeSheets(Invocation& call, std::string_view value) {
+    std::string error = TakeNumber(value, "Blattzahl", call.sheets);
+    if (error.empty() && (call.sheets < 1 || call.sheets > kPadMaxSheets)) {
+        error = "ungültige Blattzahl '";  // appended: GCC 12 warns falsely on "a" + s
+        error += ShownText(value);
+        error += "' (1 bis " + std::to_string(kPadMaxSheets) + " Blätter)";
+    }
+    return error;
+}
+
+std::string TakeGroups(Invocation& call, std::string_view value) {
+    std::string error = TakeNumber(value, "Gruppenzahl", call.groups);
+    if (error.empty() && call.groups < 1) {
+        error = "ungültige Gruppenzahl '";
+        error += ShownText(value);
+        error += "' (eine ganze Zahl ab 1 wird erwartet)";
+    }
+    return error;
+}
+
+std::string TakePad(Invocation& call, std::string_view value) {
+    call.pad = value;
+    return {};
+}
+
 constexpr OptionRow kFormat{
     .name = "--format", .value = "dez|bin|hex", .helpValue = "F", .take = TakeFormat};
 constexpr OptionRow kSubtract{.name = "--subtract", .take = TakeSubtract};
 constexpr OptionRow kLength{.name = "--length", .value = "N", .take = TakeLength};
+constexpr OptionRow kSheets{.name = "--sheets", .value = "N", .take = TakeSheets};
+constexpr OptionRow kGroups{.name = "--groups", .value = "G", .take = TakeGroups};
+constexpr OptionRow kPad{.name = "--pad", .value = "BLOCK", .take = TakePad};
 
 CommandResult RunCombine(const Invocation& call, ByteSink& out) {
     // Both inputs open before anything is written, so that a missing file costs no output.
@@ -82,9 +113,30 @@ CommandResult RunDecode(const Invocation& call, ByteSink& out) {
     return DecodeCommand(in, out);
 }
 
+CommandResult RunPadNew(const Invocation& call, ByteSink&) {
+    if (call.inputs[0] == "-") {
+        // A pad on a terminal or in a pipe would spread the secret digits; it goes to a file.
+        throw PadFileError(
+            "pad new schreibt den Block in eine Datei, nicht auf die Standardausgabe", 0);
+    }
+    return PadNewCommand(call.inputs[0], call.sheets, call.groups);
+}
+
+CommandResult RunEncrypt(const Invocation& call, ByteSink& out) {
+    InputStream in(OpenInput(call.inputs[0]));
+    return EncryptCommand(in, call.pad, out);
+}
+
+CommandResult RunDecrypt(const Invocation& call, ByteSink& out) {
+    InputStream in(OpenInput(call.inputs[0]));
+    return DecryptCommand(in, call.pad, out);
+}
+
 constexpr CommandOption kCombineOptions[] = {{.option = &kFormat}, {.option = &kSubtract}};
 constexpr CommandOption kKeyOptions[] = {{.option = &kLength, .required = true},
                                          {.option = &kFormat}};
+constexpr CommandOption kPadNewOptions[] = {{.option = &kSheets}, {.option = &kGroups}};
+constexpr CommandOption kPadOptions[] = {{.option = &kPad, .required = true}};
 
 constexpr CommandRow kCommands[] = {
     {.name = "combine",
@@ -126,6 +178,31 @@ constexpr CommandRow kCommands[] = {
      .maxInputs = 1,
      .inputs = "DATEI",
      .help = "wandelt Ziffern mit der Umwandlungstafel in Text um"},
+    {.name = "pad new",
+     .command = Command::PadNew,
+     .run = RunPadNew,
+     .options = kPadNewOptions,
+     .minInputs = 1,
+     .maxInputs = 1,
+     .inputs = "DATEI",
+     .help = "legt einen neuen Schlüsselblock an: N Blätter (50) zu G Fünfergruppen (50), "
+             "Modus 0600; eine vorhandene Datei bleibt unberührt"},
+    {.name = "encrypt",
+     .command = Command::Encrypt,
+     .run = RunEncrypt,
+     .options = kPadOptions,
+     .maxInputs = 1,
+     .inputs = "DATEI",
+     .help = "verschlüsselt den Text mit den ersten unbenutzten Blättern aus BLOCK, vermerkt "
+             "sie dort als verbraucht und schreibt dann Kennung und Chiffre in Fünfergruppen"},
+    {.name = "decrypt",
+     .command = Command::Decrypt,
+     .run = RunDecrypt,
+     .options = kPadOptions,
+     .maxInputs = 1,
+     .inputs = "DATEI",
+     .help = "entschlüsselt die Chiffre mit dem Blatt ihrer Kennung aus BLOCK, schreibt den "
+             "Text und vermerkt die Blätter dann als verbraucht"},
 };
 
 }  // namespace

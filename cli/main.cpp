@@ -13,6 +13,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/stream_io.h"
+#include "common/pad_file.h"
 
 namespace {
 
@@ -76,6 +77,8 @@ int main(int argc, char** argv) {
         if (error.Error() != EPIPE) {
             Report(error.what());
         }
+    } catch (const PadFileError& error) {
+        Report(error.what());
     } catch (const std::bad_alloc&) {
         Report("Zu wenig Arbeitsspeicher");
     } catch (const std::system_error& error) {

@@ -10,6 +10,8 @@ std::string SystemErrorReason(int error) {
         case EACCES:
         case EPERM:
             return "Keine Berechtigung";
+        case EEXIST:
+            return "Die Datei gibt es schon";
         case EISDIR:
             return "Das ist ein Ordner";
         case ENOTDIR:

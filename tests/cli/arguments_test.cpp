@@ -109,6 +109,13 @@ TEST(Arguments, RefusesWhatIsWrongAndSaysWhat) {
         {{"key", "--length", "18446744073709551616"},
          "ungültige Länge '18446744073709551616' (eine ganze Zahl ab 0 wird erwartet)"},
         {{"clean", "--\x1b[2J"}, "unbekannte Option '--#27[2J'"},
+        {{"pad", "new"}, "pad new braucht genau eine Eingabe, DATEI"},
+        {{"pad", "new", "--sheets", "0", "b"}, "ungültige Blattzahl '0' (1 bis 10000 Blätter)"},
+        {{"pad", "new", "--sheets", "10001", "b"},
+         "ungültige Blattzahl '10001' (1 bis 10000 Blätter)"},
+        {{"pad", "new", "--groups", "0", "b"},
+         "ungültige Gruppenzahl '0' (eine ganze Zahl ab 1 wird erwartet)"},
+        {{"encrypt", "nachricht.txt"}, "encrypt braucht --pad BLOCK"},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(Parse(row.line).error, row.error);
@@ -172,7 +179,36 @@ TEST(Arguments, TheUsageLinesComeFromTheTable) {
               "        quorvel-stream key --length N [--format dez|bin|hex]\n"
               "        quorvel-stream encode [DATEI]\n"
               "        quorvel-stream decode [DATEI]\n"
+              "        quorvel-stream pad new [--sheets N] [--groups G] DATEI\n"
+              "        quorvel-stream encrypt --pad BLOCK [DATEI]\n"
+              "        quorvel-stream decrypt --pad BLOCK [DATEI]\n"
               "        quorvel-stream --help | --version\n");
+}
+
+TEST(Arguments, PadCommandsTakeTheirSizesAndThePad) {
+    const cli::ParsedArguments defaults = Parse({"pad", "new", "block.txt"});
+    EXPECT_EQ(defaults.error, "");
+    EXPECT_EQ(defaults.invocation.command, Command::PadNew);
+    EXPECT_EQ(defaults.invocation.sheets, 50u);
+    EXPECT_EQ(defaults.invocation.groups, 50u);
+    EXPECT_EQ(defaults.invocation.inputs, std::vector<std::string>{"block.txt"});
+
+    const cli::ParsedArguments largest =
+        Parse({"pad", "new", "--sheets=10000", "--groups", "1", "b"});
+    EXPECT_EQ(largest.error, "");
+    EXPECT_EQ(largest.invocation.sheets, 10000u);
+    EXPECT_EQ(largest.invocation.groups, 1u);
+
+    const cli::ParsedArguments encrypt = Parse({"encrypt", "--pad", "block.txt"});
+    EXPECT_EQ(encrypt.error, "");
+    EXPECT_EQ(encrypt.invocation.command, Command::Encrypt);
+    EXPECT_EQ(encrypt.invocation.pad, "block.txt");
+    EXPECT_EQ(encrypt.invocation.inputs, std::vector<std::string>{"-"});
+
+    const cli::ParsedArguments decrypt = Parse({"decrypt", "chiffre.txt", "--pad=b"});
+    EXPECT_EQ(decrypt.invocation.command, Command::Decrypt);
+    EXPECT_EQ(decrypt.invocation.pad, "b");
+    EXPECT_EQ(decrypt.invocation.inputs, std::vector<std::string>{"chiffre.txt"});
 }
 
 // A terminal of 80 columns shows every line of --help whole; its umlauts take one column each.
