@@ -10,7 +10,8 @@
 //
 // What the user does with the box is read by controllers beside it, which it forwards its events
 // to: the key map (tmemo_keys.h), the mouse (tmemo_mouse.h), drag and drop (tmemo_drop.h), the
-// primary selection (tmemo_primary.h) and the context menu (tmemo_menu.h).
+// primary selection (tmemo_primary.h) and the context menu (tmemo_menu.h). They see the box
+// through the narrow host of tmemo_host.h alone, so that none of them depends on this class.
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
