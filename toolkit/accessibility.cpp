@@ -12,7 +12,7 @@ namespace {
 QAccessibleInterface* Factory(const QString& className, QObject* object) {
     if (className == QLatin1String("TMemo")) {
         if (auto* memo = qobject_cast<TMemo*>(object)) {
-            return new MemoAccessible(memo);
+            return NewMemoAccessible(memo);
         }
     } else if (className == QLatin1String("TStatusBar")) {
         if (auto* bar = qobject_cast<TStatusBar*>(object)) {

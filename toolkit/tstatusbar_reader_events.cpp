@@ -8,12 +8,9 @@ void AnnouncePanelText(QWidget* bar, int index) {
     if (!QAccessible::isActive()) {
         return;
     }
-    QAccessibleInterface* barInterface = QAccessible::queryAccessibleInterface(bar);
-    QAccessibleInterface* panel = barInterface != nullptr ? barInterface->child(index) : nullptr;
-    if (panel == nullptr) {
-        return;
-    }
-    // A panel has no text interface: its text is its name.
-    QAccessibleEvent changed(panel, QAccessible::NameChanged);
+    // A panel has no text interface: its text is its name. The event names the bar and the
+    // panel's index; Qt asks the bar's accessible interface for the panel's.
+    QAccessibleEvent changed(bar, QAccessible::NameChanged);
+    changed.setChild(index);
     QAccessible::updateAccessibility(&changed);
 }

@@ -10,7 +10,8 @@
 //
 // What the user does with the box is read by controllers beside it, which it forwards its events
 // to: the key map (tmemo_keys.h), the mouse (tmemo_mouse.h), drag and drop (tmemo_drop.h), the
-// primary selection (tmemo_primary.h) and the context menu (tmemo_menu.h).
+// primary selection (tmemo_primary.h) and the context menu (tmemo_menu.h). They see the box
+// through the narrow host of tmemo_host.h alone, so that none of them depends on this class.
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -18,12 +19,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "toolkit/memo/tmemo_drop.h"
 #include "toolkit/memo/tmemo_glyphs.h"
+#include "toolkit/memo/tmemo_host.h"
 #include "toolkit/memo/tmemo_menu.h"
 #include "toolkit/memo/tmemo_mouse.h"
 #include "toolkit/memo/tmemo_primary.h"
@@ -159,10 +162,8 @@ class TMemo : public QAbstractScrollArea {
     void dropEvent(QDropEvent* event) override;
 
   private:
-    // What the mouse and drop controllers beside the box ask of it, besides its public face
-    // (and ScrollToRow).
-    friend class MemoMouse;
-    friend class MemoDrop;
+    // What the controllers beside the box ask of it through their host (MakeControllerHost),
+    // besides its public face (and ScrollToRow).
     // The caret to the position at a point of the viewport; with `extend` the selection grows.
     void MoveCaretTo(QPointF point, bool extend);
     // The same while a drag selects: the edit under way goes on as it was.
@@ -246,9 +247,12 @@ class TMemo : public QAbstractScrollArea {
     bool selectionKeptForPopup_ = false;
     QString preedit_;
 
-    // The controllers beside the box; it forwards their events to them.
-    MemoMenu menu_{*this};
-    MemoDrop drop_{*this};
-    MemoMouse mouse_{*this, drop_};
-    MemoPrimarySelection primary_{*this};
+    // The controllers beside the box; it forwards their events to them, and they reach it
+    // through host_ alone.
+    std::unique_ptr<MemoHost> MakeControllerHost();
+    std::unique_ptr<MemoHost> host_ = MakeControllerHost();
+    MemoMenu menu_{*host_};
+    MemoDrop drop_{*host_};
+    MemoMouse mouse_{*host_, drop_};
+    MemoPrimarySelection primary_{*host_};
 };

@@ -1,10 +1,59 @@
 #include "toolkit/memo/tmemo_accessible.h"
 
+#include <QAccessibleWidget>
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 #include "toolkit/cp1252.h"
 #include "toolkit/memo/tmemo.h"
 #include "toolkit/memo/tmemo_reader_events.h"
+
+namespace {
+
+class MemoAccessible : public QAccessibleWidget,
+                       public QAccessibleTextInterface,
+                       public QAccessibleEditableTextInterface {
+  public:
+    explicit MemoAccessible(TMemo* memo);
+
+    void* interface_cast(QAccessible::InterfaceType type) override;
+    QAccessible::State state() const override;
+    QString text(QAccessible::Text type) const override;
+
+    // QAccessibleTextInterface
+    void selection(int index, int* start, int* end) const override;
+    int selectionCount() const override;
+    void addSelection(int start, int end) override;
+    void removeSelection(int index) override;
+    void setSelection(int index, int start, int end) override;
+    int cursorPosition() const override;
+    void setCursorPosition(int position) override;
+    QString text(int start, int end) const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                             int* end) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                            int* end) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                         int* end) const override;
+    int characterCount() const override;
+    QRect characterRect(int offset) const override;
+    int offsetAtPoint(const QPoint& point) const override;
+    void scrollToSubstring(int start, int end) override;
+    QString attributes(int offset, int* start, int* end) const override;
+
+    // QAccessibleEditableTextInterface
+    void deleteText(int start, int end) override;
+    void insertText(int offset, const QString& text) override;
+    void replaceText(int start, int end, const QString& text) override;
+
+  private:
+    TMemo* Memo() const;
+    // The piece of text of the given kind around offset, capped to the query window.
+    std::pair<std::int64_t, std::int64_t> Boundary(std::int64_t offset,
+                                                   QAccessible::TextBoundaryType type) const;
+    QString Piece(std::pair<std::int64_t, std::int64_t> range, int* start, int* end) const;
+};
 
 MemoAccessible::MemoAccessible(TMemo* memo) : QAccessibleWidget(memo, QAccessible::EditableText) {}
 
@@ -186,4 +235,10 @@ void MemoAccessible::insertText(int offset, const QString& text) {
 void MemoAccessible::replaceText(int start, int end, const QString& text) {
     Memo()->Select(start, end);
     Memo()->SetSelText(ToPastedText(text));
+}
+
+}  // namespace
+
+QAccessibleInterface* NewMemoAccessible(TMemo* memo) {
+    return new MemoAccessible(memo);
 }

@@ -1,12 +1,13 @@
 #include "toolkit/memo/tmemo_drop.h"
 
+#include <QAbstractScrollArea>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QUrl>
 
-#include "toolkit/memo/tmemo.h"
+#include "toolkit/memo/tmemo_host.h"
 #include "toolkit/memo/tmemo_transfer.h"
 
 namespace {
@@ -14,8 +15,8 @@ namespace {
 // The box a drag of ours started from, while the drag runs (a drag runs to its drop).
 const MemoDrop* dragSource = nullptr;
 
-bool Takes(const TMemo& box, const QMimeData* mime) {
-    return box.isEnabled() && mime != nullptr && (mime->hasText() || mime->hasUrls());
+bool Takes(const MemoHost& box, const QMimeData* mime) {
+    return box.BoxWidget().isEnabled() && mime != nullptr && (mime->hasText() || mime->hasUrls());
 }
 
 // A drag from the box itself moves, unless Ctrl asks for a copy.
@@ -28,10 +29,11 @@ bool IsOwnMove(const MemoDrop* drop, const QDropEvent& event) {
 
 void MemoDrop::StartDrag() {
     auto* mime = new QMimeData;
-    mime->setText(box_.TextRange(box_.SelStart(), box_.SelEnd()));
+    const auto [selStart, selEnd] = box_.SelectedRange();
+    mime->setText(box_.TextOf(selStart, selEnd));
     dragSource = this;
     try {
-        CurrentMemoDialogPresenter().Drag(&box_, mime, Qt::CopyAction | Qt::MoveAction);
+        CurrentMemoDialogPresenter().Drag(&box_.BoxWidget(), mime, Qt::CopyAction | Qt::MoveAction);
     } catch (...) {
         dragSource = nullptr;
         throw;
@@ -57,8 +59,8 @@ void MemoDrop::Move(QDragMoveEvent& event) {
     }
     event.setDropAction(IsOwnMove(this, event) ? Qt::MoveAction : Qt::CopyAction);
     event.accept();
-    caret_ = mime->hasUrls() ? -1 : box_.PositionAt(event.position());
-    box_.viewport()->update();
+    caret_ = mime->hasUrls() ? -1 : box_.PositionUnder(event.position());
+    box_.BoxWidget().viewport()->update();
 }
 
 void MemoDrop::Leave(QDragLeaveEvent& event) {
@@ -69,7 +71,7 @@ void MemoDrop::Leave(QDragLeaveEvent& event) {
 void MemoDrop::Drop(QDropEvent& event) {
     HideCaret();
     const QMimeData* mime = event.mimeData();
-    if (!box_.isEnabled() || mime == nullptr) {
+    if (!box_.BoxWidget().isEnabled() || mime == nullptr) {
         event.ignore();
         return;
     }
@@ -79,7 +81,7 @@ void MemoDrop::Drop(QDropEvent& event) {
             if (url.isLocalFile()) {
                 event.setDropAction(Qt::CopyAction);
                 event.accept();
-                box_.LoadFileShowingErrors(url.toLocalFile());
+                box_.LoadDroppedFile(url.toLocalFile());
                 return;
             }
         }
@@ -88,26 +90,27 @@ void MemoDrop::Drop(QDropEvent& event) {
         event.ignore();
         return;
     }
-    const std::int64_t pos = box_.PositionAt(event.position());
-    if (box_.HasSelection() && IsOwnMove(this, event)) {
-        box_.MoveText(box_.SelStart(), box_.SelEnd(), pos);
+    const std::int64_t pos = box_.PositionUnder(event.position());
+    const auto [selStart, selEnd] = box_.SelectedRange();
+    if (selStart != selEnd && IsOwnMove(this, event)) {
+        box_.MoveSpan(selStart, selEnd, pos);
         event.setDropAction(Qt::MoveAction);
     } else {
-        box_.PasteAt(pos, mime->text());
+        box_.PasteTextAt(pos, mime->text());
         event.setDropAction(Qt::CopyAction);
     }
     event.accept();
 }
 
 void MemoDrop::Paint(QPainter& painter) const {
-    if (caret_ >= 0 && caret_ <= box_.TextLength()) {
-        const QRect at = box_.CharacterRect(caret_);
-        painter.fillRect(QRect(at.x(), at.y(), box_.Options().caretWidth, at.height()),
-                         box_.palette().color(QPalette::Text));
+    if (caret_ >= 0 && caret_ <= box_.TextSize()) {
+        const QRect at = box_.CellRect(caret_);
+        painter.fillRect(QRect(at.x(), at.y(), box_.CaretWidth(), at.height()),
+                         box_.BoxWidget().palette().color(QPalette::Text));
     }
 }
 
 void MemoDrop::HideCaret() {
     caret_ = -1;
-    box_.viewport()->update();
+    box_.BoxWidget().viewport()->update();
 }

@@ -11,12 +11,12 @@ class QDragEnterEvent;
 class QDragLeaveEvent;
 class QDragMoveEvent;
 class QDropEvent;
+class MemoHost;
 class QPainter;
-class TMemo;
 
 class MemoDrop {
   public:
-    explicit MemoDrop(TMemo& box) : box_(box) {}
+    explicit MemoDrop(MemoHost& box) : box_(box) {}
     MemoDrop(const MemoDrop&) = delete;
     MemoDrop& operator=(const MemoDrop&) = delete;
 
@@ -34,6 +34,6 @@ class MemoDrop {
   private:
     void HideCaret();
 
-    TMemo& box_;
+    MemoHost& box_;
     std::int64_t caret_ = -1;  // where a drag over the box would drop; -1 while none is
 };

@@ -1,5 +1,6 @@
 #include "toolkit/memo/tmemo_menu.h"
 
+#include <QAbstractScrollArea>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -7,7 +8,7 @@
 #include <QMenu>
 #include <QMimeData>
 
-#include "toolkit/memo/tmemo.h"
+#include "toolkit/memo/tmemo_host.h"
 #include "toolkit/tapplication.h"
 
 void MemoMenu::AddCommand(TMemoCommand command) {
@@ -16,22 +17,25 @@ void MemoMenu::AddCommand(TMemoCommand command) {
 
 QMenu* MemoMenu::Create(QWidget* parent) {
     auto* menu = new QMenu(parent);
-    TMemo* box = &box_;
-    const auto add = [box, menu](const QString& text, bool enabled, void (TMemo::*command)()) {
-        QAction* action = menu->addAction(text, box, command);
+    MemoHost* box = &box_;
+    const auto add = [box, menu](const QString& text, bool enabled, MemoBoxCommand command) {
+        QAction* action =
+            menu->addAction(text, &box->BoxWidget(), [box, command] { box->Perform(command); });
         action->setEnabled(enabled);
     };
     const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
-    add(QStringLiteral("Rückgängig"), box_.CanUndo(), &TMemo::Undo);
+    const auto [selStart, selEnd] = box_.SelectedRange();
+    const bool selected = selStart != selEnd;
+    add(QStringLiteral("Rückgängig"), box_.UndoAvailable(), MemoBoxCommand::Undo);
     menu->addSeparator();
-    add(QStringLiteral("Ausschneiden"), box_.HasSelection(), &TMemo::CutToClipboard);
-    add(QStringLiteral("Kopieren"), box_.HasSelection(), &TMemo::CopyToClipboard);
+    add(QStringLiteral("Ausschneiden"), selected, MemoBoxCommand::Cut);
+    add(QStringLiteral("Kopieren"), selected, MemoBoxCommand::Copy);
     add(QStringLiteral("Einfügen"), clipboard != nullptr && clipboard->hasText(),
-        &TMemo::PasteFromClipboard);
-    add(QStringLiteral("Löschen"), box_.HasSelection(), &TMemo::ClearSelection);
+        MemoBoxCommand::Paste);
+    add(QStringLiteral("Löschen"), selected, MemoBoxCommand::Delete);
     menu->addSeparator();
-    add(QStringLiteral("Alles markieren"), box_.SelLength() != box_.TextLength(),
-        &TMemo::SelectAll);
+    add(QStringLiteral("Alles markieren"), selEnd - selStart != box_.TextSize(),
+        MemoBoxCommand::SelectAll);
     menu->addSeparator();
     const auto addWithKey = [menu](const QString& text, const QKeySequence& key, bool enabled,
                                    auto run) {
@@ -41,9 +45,9 @@ QMenu* MemoMenu::Create(QWidget* parent) {
         action->setShortcutVisibleInContextMenu(true);
     };
     addWithKey(QStringLiteral("Aus Datei laden…"), QKeySequence(Qt::CTRL | Qt::Key_O),
-               box_.isEnabled(), [box] { box->LoadFileCommand(); });
+               box_.BoxWidget().isEnabled(), [box] { box->Perform(MemoBoxCommand::LoadFile); });
     addWithKey(QStringLiteral("In Datei speichern…"), QKeySequence(Qt::CTRL | Qt::Key_S), true,
-               [box] { box->SaveFileCommand(); });
+               [box] { box->Perform(MemoBoxCommand::SaveFile); });
     for (std::size_t i = 0; i < commands_.size(); ++i) {
         const TMemoCommand& command = commands_[i];
         if (command.separatorBefore) {
@@ -91,11 +95,11 @@ void MemoMenu::Popup(const QContextMenuEvent& event) {
 }
 
 void MemoMenu::PopupAtCaret() {
-    PopupAt(box_.viewport()->mapToGlobal(box_.CaretRect().bottomLeft()));
+    PopupAt(box_.BoxWidget().viewport()->mapToGlobal(box_.CaretArea().bottomLeft()));
 }
 
 void MemoMenu::PopupAt(const QPoint& at) {
-    QMenu* menu = Create(&box_);
+    QMenu* menu = Create(&box_.BoxWidget());
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(at);
 }

@@ -12,8 +12,8 @@ class QContextMenuEvent;
 class QKeyEvent;
 class QMenu;
 class QPoint;
+class MemoHost;
 class QWidget;
-class TMemo;
 
 // A command that the owner of a box adds to it: an entry at the end of its context menu, after
 // a separator, and a key that runs it while the box has the focus.
@@ -27,7 +27,7 @@ struct TMemoCommand {
 
 class MemoMenu {
   public:
-    explicit MemoMenu(TMemo& box) : box_(box) {}
+    explicit MemoMenu(MemoHost& box) : box_(box) {}
     MemoMenu(const MemoMenu&) = delete;
     MemoMenu& operator=(const MemoMenu&) = delete;
 
@@ -48,6 +48,6 @@ class MemoMenu {
     const TMemoCommand* CommandFor(const QKeyEvent& event) const;
     void PopupAt(const QPoint& at);
 
-    TMemo& box_;
+    MemoHost& box_;
     std::vector<TMemoCommand> commands_;
 };

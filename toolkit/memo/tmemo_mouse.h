@@ -10,13 +10,13 @@
 #include <QPointF>
 
 class MemoDrop;
+class MemoHost;
 class QMouseEvent;
 class QTimerEvent;
-class TMemo;
 
 class MemoMouse {
   public:
-    MemoMouse(TMemo& box, MemoDrop& drop) : box_(box), drop_(drop) {}
+    MemoMouse(MemoHost& box, MemoDrop& drop) : box_(box), drop_(drop) {}
     MemoMouse(const MemoMouse&) = delete;
     MemoMouse& operator=(const MemoMouse&) = delete;
 
@@ -33,7 +33,7 @@ class MemoMouse {
     void SelectRowAt(QPointF point);
     void DragTo(QPointF point);
 
-    TMemo& box_;
+    MemoHost& box_;
     MemoDrop& drop_;
     bool dragging_ = false;  // selecting with the button held
     QPointF dragPoint_;

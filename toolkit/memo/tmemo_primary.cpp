@@ -3,8 +3,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <tuple>
 
-#include "toolkit/memo/tmemo.h"
+#include "toolkit/memo/tmemo_host.h"
 
 namespace {
 
@@ -46,8 +47,7 @@ MemoPrimarySelection::~MemoPrimarySelection() {
 }
 
 void MemoPrimarySelection::SelectionChanged() {
-    from_ = box_.SelStart();
-    to_ = box_.SelEnd();
+    std::tie(from_, to_) = box_.SelectedRange();
     selectedAt_ = edits_;
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard->supportsSelection() || (owner == this && clipboard->ownsSelection())) {
@@ -63,5 +63,5 @@ QString MemoPrimarySelection::Text() const {
     if (selectedAt_ != edits_) {
         return {};  // the text changed under it
     }
-    return box_.TextRange(from_, to_);
+    return box_.TextOf(from_, to_);
 }

@@ -9,12 +9,12 @@
 #include <QString>
 #include <cstdint>
 
-class TMemo;
+class MemoHost;
 class PrimarySelectionData;
 
 class MemoPrimarySelection {
   public:
-    explicit MemoPrimarySelection(const TMemo& box) : box_(box) {}
+    explicit MemoPrimarySelection(const MemoHost& box) : box_(box) {}
     ~MemoPrimarySelection();
     MemoPrimarySelection(const MemoPrimarySelection&) = delete;
     MemoPrimarySelection& operator=(const MemoPrimarySelection&) = delete;
@@ -28,7 +28,7 @@ class MemoPrimarySelection {
     QString Text() const;
 
   private:
-    const TMemo& box_;
+    const MemoHost& box_;
     QPointer<PrimarySelectionData> offered_;
     // The range last selected, which is given out while no edit came since.
     std::int64_t edits_ = 0;

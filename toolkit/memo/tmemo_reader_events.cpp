@@ -16,8 +16,8 @@ QString Capped(std::string_view text, std::int64_t window) {
 
 void AnnounceTextReplaced(QWidget* box, const QString& old, const QString& now) {
     if (QAccessible::isActive()) {
-        QAccessibleTextUpdateEvent event(box, 0, old, now);
-        QAccessible::updateAccessibility(&event);
+        QAccessibleTextUpdateEvent replaced(box, 0, old, now);
+        QAccessible::updateAccessibility(&replaced);
     }
 }
 
@@ -27,15 +27,15 @@ void AnnounceTextEdited(QWidget* box, std::int64_t pos, std::string_view removed
         return;
     }
     if (!removed.empty() && !inserted.empty()) {
-        QAccessibleTextUpdateEvent event(box, ToAccessibleInt(pos), Capped(removed, window),
-                                         Capped(inserted, window));
-        QAccessible::updateAccessibility(&event);
+        QAccessibleTextUpdateEvent updated(box, ToAccessibleInt(pos), Capped(removed, window),
+                                           Capped(inserted, window));
+        QAccessible::updateAccessibility(&updated);
     } else if (!removed.empty()) {
-        QAccessibleTextRemoveEvent event(box, ToAccessibleInt(pos), Capped(removed, window));
-        QAccessible::updateAccessibility(&event);
+        QAccessibleTextRemoveEvent removal(box, ToAccessibleInt(pos), Capped(removed, window));
+        QAccessible::updateAccessibility(&removal);
     } else if (!inserted.empty()) {
-        QAccessibleTextInsertEvent event(box, ToAccessibleInt(pos), Capped(inserted, window));
-        QAccessible::updateAccessibility(&event);
+        QAccessibleTextInsertEvent insertion(box, ToAccessibleInt(pos), Capped(inserted, window));
+        QAccessible::updateAccessibility(&insertion);
     }
 }
 
@@ -44,9 +44,8 @@ void AnnounceSelection(QWidget* box, std::int64_t caret, std::int64_t selStart,
     if (!QAccessible::isActive()) {
         return;
     }
-    QAccessibleTextCursorEvent cursor(box, ToAccessibleInt(caret));
-    QAccessible::updateAccessibility(&cursor);
-    QAccessibleTextSelectionEvent selection(box, ToAccessibleInt(selStart),
-                                            ToAccessibleInt(selEnd));
-    QAccessible::updateAccessibility(&selection);
+    QAccessibleTextCursorEvent caretMoved(box, ToAccessibleInt(caret));
+    QAccessible::updateAccessibility(&caretMoved);
+    QAccessibleTextSelectionEvent selected(box, ToAccessibleInt(selStart), ToAccessibleInt(selEnd));
+    QAccessible::updateAccessibility(&selected);
 }
