@@ -2,23 +2,45 @@
 
 #include <QDrag>
 #include <QFileDialog>
+#include <QLocale>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <memory>
 
 namespace {
 
 ModalMemoDialogPresenter modalPresenter;
 MemoDialogPresenter* presenter = &modalPresenter;
+DialogMemoProgressPresenter dialogProgress;
+MemoProgressPresenter* progressPresenter = &dialogProgress;
+
+// Qt's own dialog, not the desktop's: its sizes and dates follow the locale set here, German
+// whatever the system's, and it is opened big enough for its columns.
+QString AskFileName(QWidget* parent, const QString& title, QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(parent, title);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setLocale(QLocale(QLocale::German, QLocale::Germany));
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    dialog.resize(800, 500);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().constFirst();
+}
 
 }  // namespace
 
 std::optional<QString> ModalMemoDialogPresenter::OpenFileName(QWidget* parent) {
-    const QString name = QFileDialog::getOpenFileName(parent, QStringLiteral("Aus Datei laden"));
+    const QString name =
+        AskFileName(parent, QStringLiteral("Aus Datei laden"), QFileDialog::AcceptOpen);
     return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
 }
 
 std::optional<QString> ModalMemoDialogPresenter::SaveFileName(QWidget* parent) {
-    const QString name = QFileDialog::getSaveFileName(parent, QStringLiteral("In Datei speichern"));
+    const QString name =
+        AskFileName(parent, QStringLiteral("In Datei speichern"), QFileDialog::AcceptSave);
     return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
 }
 
@@ -59,4 +81,85 @@ MemoDialogPresenter* SetMemoDialogPresenter(MemoDialogPresenter* newPresenter) {
 
 MemoDialogPresenter& CurrentMemoDialogPresenter() {
     return *presenter;
+}
+
+QString BytesReadText(std::uint64_t bytes) {
+    return QLocale(QLocale::German, QLocale::Germany).toString(static_cast<qulonglong>(bytes)) +
+           QStringLiteral(" Bytes gelesen");
+}
+
+DialogMemoProgressPresenter::~DialogMemoProgressPresenter() {
+    Hide();
+}
+
+void DialogMemoProgressPresenter::Show(QWidget* parent, std::function<void()> cancel) {
+    Hide();
+    auto* dialog = new QProgressDialog(parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(parent != nullptr ? parent->window()->windowTitle() : QString());
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setLabelText(QStringLiteral("Datei wird geladen\u2026\n") + BytesReadText(0));
+    dialog->setCancelButtonText(QStringLiteral("Abbrechen"));
+    dialog->setRange(0, 0);  // no end known: a pipe may deliver without end
+    dialog->setMinimumDuration(0);
+    dialog->setAutoClose(false);
+    dialog->setAutoReset(false);
+    QObject::connect(dialog, &QProgressDialog::canceled, dialog, std::move(cancel));
+    dialog_ = dialog;
+    dialog->show();
+}
+
+void DialogMemoProgressPresenter::Update(std::uint64_t bytes) {
+    if (dialog_ != nullptr) {
+        dialog_->setLabelText(QStringLiteral("Datei wird geladen\u2026\n") + BytesReadText(bytes));
+    }
+}
+
+void DialogMemoProgressPresenter::Hide() {
+    if (dialog_ != nullptr) {
+        dialog_->disconnect();
+        delete dialog_.data();
+    }
+}
+
+MemoProgressStub::MemoProgressStub() : previous_(SetMemoProgressPresenter(this)) {}
+
+MemoProgressStub::~MemoProgressStub() {
+    SetMemoProgressPresenter(previous_);
+}
+
+void MemoProgressStub::Show(QWidget*, std::function<void()> cancel) {
+    ++shows;
+    cancel_ = std::move(cancel);
+    if (onShow) {
+        onShow(cancel_);
+    }
+}
+
+void MemoProgressStub::Update(std::uint64_t bytes) {
+    lastBytes = bytes;
+    if (onUpdate) {
+        onUpdate(bytes, cancel_);
+    }
+}
+
+void MemoProgressStub::Hide() {
+    ++hides;
+    cancel_ = nullptr;
+}
+
+void MemoProgressStub::Cancel() {
+    if (cancel_) {
+        cancel_();
+    }
+}
+
+MemoProgressPresenter* SetMemoProgressPresenter(MemoProgressPresenter* newPresenter) {
+    MemoProgressPresenter* old = progressPresenter;
+    progressPresenter = newPresenter != nullptr ? newPresenter : &dialogProgress;
+    return old;
+}
+
+MemoProgressPresenter& CurrentMemoProgressPresenter() {
+    return *progressPresenter;
 }
