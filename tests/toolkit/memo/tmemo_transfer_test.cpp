@@ -368,6 +368,51 @@ TEST_F(MemoTransferTest, ASaveThatFailsShowsWhyAndLeavesTheBoxAsItWas) {
     ExpectUnchanged();
 }
 
+// Saving writes a new file beside the old one: a folder that takes no new file is the reason,
+// even where the file itself may be written. Run as a user without rights over the folder.
+TEST_F(MemoTransferTest, ASaveIntoAFolderThatTakesNoNewFileNamesTheFolder) {
+    const QString folder = Path("locked");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/writable");
+    WriteBytes(path, "old");
+    ASSERT_EQ(chmod(dir_.path().toLocal8Bit().constData(), 0755), 0);
+    ASSERT_EQ(chmod(path.toLocal8Bit().constData(), 0666), 0);
+    ASSERT_EQ(chmod(folder.toLocal8Bit().constData(), 0555), 0);
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string message = "saved";
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            _exit(2);
+        }
+        try {
+            WriteTextFile(path, "new", "");
+        } catch (const MemoFileError& error) {
+            message = error.what();
+        }
+        const ssize_t written = write(out[1], message.data(), message.size());
+        _exit(written == static_cast<ssize_t>(message.size()) ? 0 : 3);
+    }
+    close(out[1]);
+    std::string message;
+    char buffer[512];
+    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;) {
+        message.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(out[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    chmod(folder.toLocal8Bit().constData(), 0755);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(message, "Die Datei \x84" + path.toStdString() +
+                           "\x93 kann nicht gespeichert werden: Der Ordner \x84" +
+                           folder.toStdString() + "\x93 nimmt keine neue Datei auf (" +
+                           SystemReason(EACCES) + ")");
+    EXPECT_EQ(FileBytes(path), "old");
+}
+
 // A disk that fills up on the way, as the file size limit makes it for this process.
 TEST_F(MemoTransferTest, ASaveThatFailsOnTheWayLeavesTheEarlierFileUntouched) {
     WriteBytes(Path("kept"), "earlier");
