@@ -2,9 +2,13 @@
 
 #include <QDrag>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLocale>
 #include <QMimeData>
 #include <QProgressDialog>
+#include <QTreeView>
 #include <memory>
 
 namespace {
@@ -14,16 +18,59 @@ MemoDialogPresenter* presenter = &modalPresenter;
 DialogMemoProgressPresenter dialogProgress;
 MemoProgressPresenter* progressPresenter = &dialogProgress;
 
-// Qt's own dialog, not the desktop's: its sizes and dates follow the locale set here, German
-// whatever the system's, and it is opened big enough for its columns.
+const QLocale& German() {
+    static const QLocale locale(QLocale::German, QLocale::Germany);
+    return locale;
+}
+
+// The file dialog's sizes and dates in German: Qt's file model writes them in the system's
+// locale, which under C.UTF-8 gives "bytes" and English dates.
+class GermanFileDetails : public QIdentityProxyModel {
+  public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || files == nullptr ||
+            (index.column() != kSizeColumn && index.column() != kTimeColumn)) {
+            return QIdentityProxyModel::data(index, role);
+        }
+        const QModelIndex source = mapToSource(index);
+        if (index.column() == kTimeColumn) {
+            return German().toString(files->lastModified(source), QLocale::ShortFormat);
+        }
+        if (files->isDir(source)) {
+            return QString();
+        }
+        return FileSizeText(files->size(source));
+    }
+
+  private:
+    static constexpr int kSizeColumn = 1;
+    static constexpr int kTimeColumn = 3;
+};
+
+// Qt's own dialog, not the desktop's, so that its details can be German; opened big enough for
+// its columns.
 QString AskFileName(QWidget* parent, const QString& title, QFileDialog::AcceptMode mode) {
     QFileDialog dialog(parent, title);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setLocale(QLocale(QLocale::German, QLocale::Germany));
+    dialog.setProxyModel(new GermanFileDetails(&dialog));
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
-    dialog.resize(800, 500);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.resize(860, 520);
+    if (auto* view = dialog.findChild<QTreeView*>()) {
+        const QFontMetrics metrics = view->fontMetrics();
+        const int padding = 3 * metrics.averageCharWidth();
+        QHeaderView* header = view->header();
+        header->resizeSection(0, 34 * metrics.averageCharWidth());
+        header->resizeSection(1, metrics.horizontalAdvance(FileSizeText(1023 * 1024)) + padding);
+        header->resizeSection(2, 26 * metrics.averageCharWidth());
+        header->resizeSection(
+            3, metrics.horizontalAdvance(QStringLiteral("88.88.88 88:88")) + padding);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
@@ -84,8 +131,15 @@ MemoDialogPresenter& CurrentMemoDialogPresenter() {
 }
 
 QString BytesReadText(std::uint64_t bytes) {
-    return QLocale(QLocale::German, QLocale::Germany).toString(static_cast<qulonglong>(bytes)) +
-           QStringLiteral(" Bytes gelesen");
+    return German().toString(static_cast<qulonglong>(bytes)) + QStringLiteral(" Bytes gelesen");
+}
+
+QString FileSizeText(std::int64_t bytes) {
+    if (bytes < 1024) {
+        return German().toString(bytes) +
+               (bytes == 1 ? QStringLiteral(" Byte") : QStringLiteral(" Bytes"));
+    }
+    return German().formattedDataSize(bytes);
 }
 
 DialogMemoProgressPresenter::~DialogMemoProgressPresenter() {
@@ -102,6 +156,7 @@ void DialogMemoProgressPresenter::Show(QWidget* parent, std::function<void()> ca
     dialog->setCancelButtonText(QStringLiteral("Abbrechen"));
     dialog->setRange(0, 0);  // no end known: a pipe may deliver without end
     dialog->setMinimumDuration(0);
+    dialog->setMinimumWidth(dialog->fontMetrics().averageCharWidth() * 48);
     dialog->setAutoClose(false);
     dialog->setAutoReset(false);
     QObject::connect(dialog, &QProgressDialog::canceled, dialog, std::move(cancel));

@@ -121,5 +121,8 @@ class MemoProgressStub : public MemoProgressPresenter {
 MemoProgressPresenter* SetMemoProgressPresenter(MemoProgressPresenter* presenter);
 MemoProgressPresenter& CurrentMemoProgressPresenter();
 
+// A file's size as the file dialog shows it, in German: "512 Bytes", "1,5 KiB".
+QString FileSizeText(std::int64_t bytes);
+
 // The bytes read so far as the progress dialog says them: "1.234.567 Bytes gelesen".
 QString BytesReadText(std::uint64_t bytes);

@@ -22,8 +22,10 @@
 #include <cstring>
 #include <exception>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <thread>
 #include <utility>
@@ -252,7 +254,8 @@ FileBytes ReadFileBytes(const QString& path, LoadProgress* progress) {
 
 namespace {
 
-LoadProgress* runningLoad = nullptr;
+// What cancels the load being waited for.
+const std::function<void()>* runningLoad = nullptr;
 
 // Keeps the user's input from the window while a load runs; painting, closing and every other
 // window go on.
@@ -294,28 +297,39 @@ class InputBlocker : public QObject {
 }  // namespace
 
 std::optional<FileBytes> ReadFileKeepingWindowAlive(QWidget* window, const QString& path) {
-    LoadProgress progress;
-    FileBytes bytes;
-    std::exception_ptr error;
-    std::atomic<bool> done{false};
+    // Shared with the reader, which a cancel leaves to end on its own: the window does not wait
+    // for it to notice (it may be in the middle of copying gigabytes).
+    struct Shared {
+        LoadProgress progress;
+        FileBytes bytes;
+        std::exception_ptr error;
+        std::mutex mutex;
+        bool done = false;
+        QEventLoop* loop = nullptr;  // nullptr once nobody waits
+    };
+    const auto shared = std::make_shared<Shared>();
     QEventLoop loop;
-    std::thread reader([&] {
+    shared->loop = &loop;
+    std::thread reader([shared, path] {
         try {
-            bytes = ReadFileBytes(path, &progress);
+            shared->bytes = ReadFileBytes(path, &shared->progress);
         } catch (...) {
-            error = std::current_exception();
+            shared->error = std::current_exception();
         }
-        done.store(true);
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        const std::lock_guard lock(shared->mutex);
+        shared->done = true;
+        if (shared->loop != nullptr) {
+            QMetaObject::invokeMethod(shared->loop, &QEventLoop::quit, Qt::QueuedConnection);
+        }
     });
     const InputBlocker blocker(window != nullptr ? window->window() : nullptr);
-    LoadProgress* const outer = std::exchange(runningLoad, &progress);
-    MemoProgressPresenter& presenter = CurrentMemoProgressPresenter();
-    bool shown = false;
-    const auto cancel = [&progress, &loop] {
-        progress.cancel.store(true);
+    const std::function<void()> cancel = [&shared, &loop] {
+        shared->progress.cancel.store(true);
         loop.quit();
     };
+    const std::function<void()>* const outer = std::exchange(runningLoad, &cancel);
+    MemoProgressPresenter& presenter = CurrentMemoProgressPresenter();
+    bool shown = false;
     QTimer show;
     show.setSingleShot(true);
     QObject::connect(&show, &QTimer::timeout, [&] {
@@ -325,7 +339,7 @@ std::optional<FileBytes> ReadFileKeepingWindowAlive(QWidget* window, const QStri
     QTimer update;
     QObject::connect(&update, &QTimer::timeout, [&] {
         if (shown) {
-            presenter.Update(progress.bytes.load());
+            presenter.Update(shared->progress.bytes.load());
         }
     });
     show.start(presenter.Delay());
@@ -335,26 +349,36 @@ std::optional<FileBytes> ReadFileKeepingWindowAlive(QWidget* window, const QStri
     loop.exec();
     show.stop();
     update.stop();
-    // A cancel wins even over a read that has just ended: the user was told it would.
-    const bool cancelled = progress.cancel.load() || !done.load();
-    progress.cancel.store(true);
-    reader.join();
     runningLoad = outer;
     if (shown) {
         presenter.Hide();
     }
+    bool done = false;
+    {
+        const std::lock_guard lock(shared->mutex);
+        shared->loop = nullptr;
+        done = shared->done;
+    }
+    // A cancel wins even over a read that has just ended: the user was told it would.
+    const bool cancelled = shared->progress.cancel.load() || !done;
+    shared->progress.cancel.store(true);
+    if (!done) {
+        reader.detach();
+        return std::nullopt;
+    }
+    reader.join();
     if (cancelled) {
         return std::nullopt;
     }
-    if (error) {
-        std::rethrow_exception(error);
+    if (shared->error) {
+        std::rethrow_exception(shared->error);
     }
-    return bytes;
+    return std::move(shared->bytes);
 }
 
 void CancelFileLoad() {
     if (runningLoad != nullptr) {
-        runningLoad->cancel.store(true);
+        (*runningLoad)();
     }
 }
 
