@@ -151,7 +151,8 @@ void DialogMemoProgressPresenter::Show(QWidget* parent, std::function<void()> ca
     auto* dialog = new QProgressDialog(parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(parent != nullptr ? parent->window()->windowTitle() : QString());
-    dialog->setWindowModality(Qt::WindowModal);
+    // Not modal: a modal dialog would keep the window from being closed, and the load keeps the
+    // user's input from the window itself.
     dialog->setLabelText(QStringLiteral("Datei wird geladen\u2026\n") + BytesReadText(0));
     dialog->setCancelButtonText(QStringLiteral("Abbrechen"));
     dialog->setRange(0, 0);  // no end known: a pipe may deliver without end

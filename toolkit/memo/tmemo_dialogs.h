@@ -74,7 +74,7 @@ class MemoProgressPresenter {
     virtual void Hide() = 0;
 };
 
-// The real thing: a window-modal QProgressDialog.
+// The real thing: a QProgressDialog over the window.
 class DialogMemoProgressPresenter : public MemoProgressPresenter {
   public:
     DialogMemoProgressPresenter() = default;

@@ -257,18 +257,30 @@ namespace {
 // What cancels the load being waited for.
 const std::function<void()>* runningLoad = nullptr;
 
-// Keeps the user's input from the window while a load runs; painting, closing and every other
-// window go on.
+// Keeps the user's input from the window while a load runs; painting and every other window go
+// on. Closing the window cancels the load, so that the program can end.
 class InputBlocker : public QObject {
   public:
-    explicit InputBlocker(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+    InputBlocker(QWidget* window, std::function<void()> onClose)
+        : window_(window), onClose_(std::move(onClose)) {
+        qApp->installEventFilter(this);
+    }
     ~InputBlocker() override { qApp->removeEventFilter(this); }
     InputBlocker(const InputBlocker&) = delete;
     InputBlocker& operator=(const InputBlocker&) = delete;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto* widget = qobject_cast<const QWidget*>(watched);
+        if (window_ == nullptr || widget == nullptr || widget->window() != window_) {
+            return false;
+        }
         switch (event->type()) {
+            case QEvent::Close:
+                if (widget == window_) {
+                    onClose_();
+                }
+                return false;
             case QEvent::KeyPress:
             case QEvent::KeyRelease:
             case QEvent::ShortcutOverride:
@@ -282,16 +294,15 @@ class InputBlocker : public QObject {
             case QEvent::DragMove:
             case QEvent::Drop:
             case QEvent::InputMethod:
-                break;
+                return true;
             default:
                 return false;
         }
-        const auto* widget = qobject_cast<const QWidget*>(watched);
-        return window_ != nullptr && widget != nullptr && widget->window() == window_;
     }
 
   private:
     QPointer<QWidget> window_;
+    std::function<void()> onClose_;
 };
 
 }  // namespace
@@ -322,11 +333,11 @@ std::optional<FileBytes> ReadFileKeepingWindowAlive(QWidget* window, const QStri
             QMetaObject::invokeMethod(shared->loop, &QEventLoop::quit, Qt::QueuedConnection);
         }
     });
-    const InputBlocker blocker(window != nullptr ? window->window() : nullptr);
     const std::function<void()> cancel = [&shared, &loop] {
         shared->progress.cancel.store(true);
         loop.quit();
     };
+    const InputBlocker blocker(window != nullptr ? window->window() : nullptr, cancel);
     const std::function<void()>* const outer = std::exchange(runningLoad, &cancel);
     MemoProgressPresenter& presenter = CurrentMemoProgressPresenter();
     bool shown = false;
