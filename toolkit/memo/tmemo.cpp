@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QStyleHints>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <new>
 #include <optional>
@@ -226,14 +227,26 @@ void TMemo::AddCommand(TMemoCommand command) {
 // ---- Files ----------------------------------------------------------------------------------
 
 void TMemo::LoadFromFile(const QString& path) {
-    const FileBytes bytes = ReadFileBytes(path);
-    std::string storage;
-    ReplaceText(DecodeLoadedText(bytes.View(), storage));
+    // A memory error names the file too, whether the read or the box ran out.
+    try {
+        const std::optional<FileBytes> bytes = ReadFileKeepingWindowAlive(this, path);
+        if (!bytes) {
+            return;  // cancelled: the box stays as it was
+        }
+        std::string storage;
+        ReplaceText(DecodeLoadedText(bytes->View(), storage));
+    } catch (const std::bad_alloc&) {
+        throw MemoFileError(LoadErrorText(path, TooLargeReason()));
+    }
 }
 
 void TMemo::SaveToFile(const QString& path) const {
     const auto [before, after] = text_.Spans(0, text_.Size());
-    WriteTextFile(path, before, after);
+    try {
+        WriteTextFile(path, before, after);
+    } catch (const std::bad_alloc&) {
+        throw MemoFileError(SaveErrorText(path, SystemReason(ENOMEM)));
+    }
 }
 
 // A file error's message is its what(), as for every exception without a reader of its own.

@@ -4,19 +4,37 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <poll.h>
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QPointer>
 #include <QSaveFile>
+#include <QTimer>
+#include <QWidget>
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <exception>
+#include <fstream>
+#include <functional>
+#include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <thread>
+#include <utility>
 
 #include "common/system_errors.h"
 #include "common/text_model.h"
 #include "engine/stream_memory.h"
 #include "toolkit/cp1252.h"
+#include "toolkit/memo/tmemo_dialogs.h"
 
 namespace {
 
@@ -91,9 +109,76 @@ std::string DecodeLoadedText(std::string_view bytes) {
     return std::string(DecodeLoadedText(bytes, storage));
 }
 
-FileBytes ReadFileBytes(const QString& path) {
+namespace {
+
+std::optional<std::uint64_t> budgetForTests;
+
+// MemAvailable of /proc/meminfo, in bytes; nothing where it cannot be read.
+std::optional<std::uint64_t> MemAvailable() {
+    std::ifstream in("/proc/meminfo");
+    std::string key;
+    std::uint64_t kib = 0;
+    std::string unit;
+    while (in >> key >> kib) {
+        std::getline(in, unit);
+        if (key == "MemAvailable:") {
+            return kib * 1024;
+        }
+    }
+    return std::nullopt;
+}
+
+// The address space left under RLIMIT_AS, if it is set.
+std::optional<std::uint64_t> AddressSpaceLeft() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return std::nullopt;
+    }
+    std::ifstream in("/proc/self/statm");
+    std::uint64_t pages = 0;
+    in >> pages;
+    const std::uint64_t used = pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    return limit.rlim_cur > used ? limit.rlim_cur - used : 0;
+}
+
+// Waits until `fd` has data or its end, in steps that notice a cancel.
+void WaitReadable(int fd, const QString& path, const LoadProgress* progress) {
+    for (;;) {
+        if (progress != nullptr && progress->cancel.load()) {
+            throw LoadCancelled();
+        }
+        pollfd ready{fd, POLLIN, 0};
+        const int got = ::poll(&ready, 1, 100);
+        if (got > 0) {
+            return;
+        }
+        if (got < 0 && errno != EINTR) {
+            throw MemoFileError(LoadErrorText(path, SystemReason(errno)));
+        }
+    }
+}
+
+}  // namespace
+
+std::uint64_t LoadMemoryBudget() {
+    if (budgetForTests) {
+        return *budgetForTests;
+    }
+    std::uint64_t budget = MemAvailable().value_or(std::numeric_limits<std::uint64_t>::max());
+    if (const std::optional<std::uint64_t> left = AddressSpaceLeft()) {
+        budget = std::min(budget, *left);
+    }
+    return budget;
+}
+
+void SetLoadMemoryBudget(std::optional<std::uint64_t> bytes) {
+    budgetForTests = bytes;
+}
+
+FileBytes ReadFileBytes(const QString& path, LoadProgress* progress) {
     const QByteArray name = QFile::encodeName(path);
-    const Descriptor file(::open(name.constData(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK, opening a pipe that no program writes to waits for one.
+    const Descriptor file(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.get() < 0) {
         throw MemoFileError(LoadErrorText(path, SystemReason(errno)));
     }
@@ -103,6 +188,11 @@ FileBytes ReadFileBytes(const QString& path) {
     }
     if (S_ISDIR(info.st_mode)) {
         throw MemoFileError(LoadErrorText(path, SystemReason(EISDIR)));
+    }
+    const bool regular = S_ISREG(info.st_mode);
+    const std::uint64_t limit = LoadMemoryBudget() / kLoadBytesPerFileByte;
+    if (regular && static_cast<std::uint64_t>(info.st_size) > limit) {
+        throw MemoFileError(LoadErrorText(path, TooLargeReason()));
     }
     // The size the file says it has is read at once; a file that grows meanwhile, or that tells
     // no size (a pipe, a file of /proc), is read on in pieces.
@@ -120,18 +210,33 @@ FileBytes ReadFileBytes(const QString& path) {
         bytes.data = std::move(data);
         capacity = to;
     };
-    if (S_ISREG(info.st_mode) && info.st_size > 0) {
+    if (regular && info.st_size > 0) {
         // One byte more, so that the end of the file is seen without growing the buffer.
         grow(static_cast<std::size_t>(info.st_size) + 1);
     }
+    // Reads in steps, so that a cancel is seen between them.
+    constexpr std::size_t kStep = std::size_t{16} << 20;
     for (;;) {
-        if (bytes.size == capacity) {
-            grow(std::max<std::size_t>(64 * 1024, capacity + capacity / 2));
+        if (bytes.size > limit) {
+            throw MemoFileError(LoadErrorText(path, TooLargeReason()));
         }
-        const ssize_t got =
-            ::read(file.get(), bytes.data.get() + bytes.size, capacity - bytes.size);
+        if (bytes.size == capacity) {
+            const std::size_t most = static_cast<std::size_t>(
+                std::min<std::uint64_t>(limit + 1, std::numeric_limits<std::size_t>::max()));
+            grow(std::min(std::max<std::size_t>(64 * 1024, capacity + capacity / 2),
+                          std::max(most, capacity + 1)));
+        }
+        if (progress != nullptr && progress->cancel.load()) {
+            throw LoadCancelled();
+        }
+        if (!regular) {
+            // A pipe that has had no writer yet reads as its end: it is waited for instead.
+            WaitReadable(file.get(), path, progress);
+        }
+        const ssize_t got = ::read(file.get(), bytes.data.get() + bytes.size,
+                                   std::min(kStep, capacity - bytes.size));
         if (got < 0) {
-            if (errno == EINTR) {
+            if (errno == EINTR || errno == EAGAIN) {
                 continue;
             }
             throw MemoFileError(LoadErrorText(path, SystemReason(errno)));
@@ -140,8 +245,152 @@ FileBytes ReadFileBytes(const QString& path) {
             break;
         }
         bytes.size += static_cast<std::size_t>(got);
+        if (progress != nullptr) {
+            progress->bytes.store(bytes.size);
+        }
     }
     return bytes;
+}
+
+namespace {
+
+// What cancels the load being waited for.
+const std::function<void()>* runningLoad = nullptr;
+
+// Keeps the user's input from the window while a load runs; painting and every other window go
+// on. Closing the window cancels the load, so that the program can end.
+class InputBlocker : public QObject {
+  public:
+    InputBlocker(QWidget* window, std::function<void()> onClose)
+        : window_(window), onClose_(std::move(onClose)) {
+        qApp->installEventFilter(this);
+    }
+    ~InputBlocker() override { qApp->removeEventFilter(this); }
+    InputBlocker(const InputBlocker&) = delete;
+    InputBlocker& operator=(const InputBlocker&) = delete;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto* widget = qobject_cast<const QWidget*>(watched);
+        if (window_ == nullptr || widget == nullptr || widget->window() != window_) {
+            return false;
+        }
+        switch (event->type()) {
+            case QEvent::Close:
+                if (widget == window_) {
+                    onClose_();
+                }
+                return false;
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::Shortcut:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+            case QEvent::ContextMenu:
+            case QEvent::DragEnter:
+            case QEvent::DragMove:
+            case QEvent::Drop:
+            case QEvent::InputMethod:
+                return true;
+            default:
+                return false;
+        }
+    }
+
+  private:
+    QPointer<QWidget> window_;
+    std::function<void()> onClose_;
+};
+
+}  // namespace
+
+std::optional<FileBytes> ReadFileKeepingWindowAlive(QWidget* window, const QString& path) {
+    // Shared with the reader, which a cancel leaves to end on its own: the window does not wait
+    // for it to notice (it may be in the middle of copying gigabytes).
+    struct Shared {
+        LoadProgress progress;
+        FileBytes bytes;
+        std::exception_ptr error;
+        std::mutex mutex;
+        bool done = false;
+        QEventLoop* loop = nullptr;  // nullptr once nobody waits
+    };
+    const auto shared = std::make_shared<Shared>();
+    QEventLoop loop;
+    shared->loop = &loop;
+    std::thread reader([shared, path] {
+        try {
+            shared->bytes = ReadFileBytes(path, &shared->progress);
+        } catch (...) {
+            shared->error = std::current_exception();
+        }
+        const std::lock_guard lock(shared->mutex);
+        shared->done = true;
+        if (shared->loop != nullptr) {
+            QMetaObject::invokeMethod(shared->loop, &QEventLoop::quit, Qt::QueuedConnection);
+        }
+    });
+    const std::function<void()> cancel = [&shared, &loop] {
+        shared->progress.cancel.store(true);
+        loop.quit();
+    };
+    const InputBlocker blocker(window != nullptr ? window->window() : nullptr, cancel);
+    const std::function<void()>* const outer = std::exchange(runningLoad, &cancel);
+    MemoProgressPresenter& presenter = CurrentMemoProgressPresenter();
+    bool shown = false;
+    QTimer show;
+    show.setSingleShot(true);
+    QObject::connect(&show, &QTimer::timeout, [&] {
+        shown = true;
+        presenter.Show(window, cancel);
+    });
+    QTimer update;
+    QObject::connect(&update, &QTimer::timeout, [&] {
+        if (shown) {
+            presenter.Update(shared->progress.bytes.load());
+        }
+    });
+    show.start(presenter.Delay());
+    update.start(100);
+    // Runs until the reader is done, the user cancels, or the program quits (which leaves every
+    // event loop: the read is stopped then too).
+    loop.exec();
+    show.stop();
+    update.stop();
+    runningLoad = outer;
+    if (shown) {
+        presenter.Hide();
+    }
+    bool done = false;
+    {
+        const std::lock_guard lock(shared->mutex);
+        shared->loop = nullptr;
+        done = shared->done;
+    }
+    // A cancel wins even over a read that has just ended: the user was told it would.
+    const bool cancelled = shared->progress.cancel.load() || !done;
+    shared->progress.cancel.store(true);
+    if (!done) {
+        reader.detach();
+        return std::nullopt;
+    }
+    reader.join();
+    if (cancelled) {
+        return std::nullopt;
+    }
+    if (shared->error) {
+        std::rethrow_exception(shared->error);
+    }
+    return std::move(shared->bytes);
+}
+
+void CancelFileLoad() {
+    if (runningLoad != nullptr) {
+        (*runningLoad)();
+    }
 }
 
 void WriteTextFile(const QString& path, std::string_view before, std::string_view after) {
@@ -167,6 +416,13 @@ void WriteTextFile(const QString& path, std::string_view before, std::string_vie
     errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         const int error = errno;
+        const QString folder = QFileInfo(path).absolutePath();
+        if ((error == EACCES || error == EPERM) &&
+            ::access(QFile::encodeName(folder).constData(), W_OK) != 0) {
+            // The new file beside the old one is what failed: the folder is the reason, even
+            // where the file itself may be written.
+            throw MemoFileError(SaveErrorText(path, FolderTakesNoFileReason(folder, error)));
+        }
         throw MemoFileError(
             SaveErrorText(path, error != 0 ? SystemReason(error) : ToCp1252(file.errorString())));
     }
@@ -186,6 +442,15 @@ std::string LoadErrorText(const QString& path, const std::string& reason) {
 
 std::string SaveErrorText(const QString& path, const std::string& reason) {
     return "Die Datei " + Quoted(path) + " kann nicht gespeichert werden: " + reason;
+}
+
+std::string FolderTakesNoFileReason(const QString& folder, int error) {
+    return "Der Ordner " + Quoted(folder) + " nimmt keine neue Datei auf (" + SystemReason(error) +
+           ")";
+}
+
+std::string TooLargeReason() {
+    return "Sie ist zu gro\xDF f\xFCr den freien Arbeitsspeicher";
 }
 
 std::string SystemReason(int error) {

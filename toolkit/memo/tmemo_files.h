@@ -4,13 +4,18 @@
 // the error box texts of their failures.
 
 #include <QString>
+#include <atomic>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 // A file that could not be read or written. The message is the error box's text, in German,
 // naming the file and the system's reason.
+class QWidget;
+
 class MemoFileError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
@@ -31,8 +36,38 @@ struct FileBytes {
     std::string_view View() const { return {data.get(), size}; }
 };
 
-// The whole file. Throws MemoFileError, or std::bad_alloc when it does not fit.
-FileBytes ReadFileBytes(const QString& path);
+// What a read on another thread shares with the window's thread: the bytes read so far, and the
+// request to stop.
+struct LoadProgress {
+    std::atomic<std::uint64_t> bytes{0};
+    std::atomic<bool> cancel{false};
+};
+
+// Thrown by a read that its LoadProgress stopped.
+struct LoadCancelled {};
+
+// The whole file. A pipe without a writer or a device without data is waited for without end,
+// but in steps short enough to notice `progress->cancel`. A file whose bytes would take more
+// than the memory budget (LoadMemoryBudget) is refused before it is read, or, where its size is
+// not known, as soon as it passes it. Throws MemoFileError, LoadCancelled, or std::bad_alloc.
+FileBytes ReadFileBytes(const QString& path, LoadProgress* progress = nullptr);
+
+// Reads the file on a thread of its own while the window's event loop runs on, so that a pipe
+// that never delivers freezes nothing. The window takes no input meanwhile (it may still be
+// closed, which stops the read); after a moment the progress presenter shows the bytes read so
+// far with a way to cancel. Nothing when cancelled. Throws what ReadFileBytes throws.
+std::optional<FileBytes> ReadFileKeepingWindowAlive(QWidget* window, const QString& path);
+// Stops the read that ReadFileKeepingWindowAlive is waiting for, if any.
+void CancelFileLoad();
+
+// Memory a loaded file takes per byte of it at the peak: the bytes read, their decoded text and
+// the box's copy of it.
+inline constexpr std::uint64_t kLoadBytesPerFileByte = 3;
+// The bytes of memory a load may take: what the system says is available (MemAvailable), and
+// no more than the address space left under RLIMIT_AS.
+std::uint64_t LoadMemoryBudget();
+// Tests: a budget of their own in place of the machine's; nothing restores the machine's.
+void SetLoadMemoryBudget(std::optional<std::uint64_t> bytes);
 
 // Writes `before` and then `after` (code page 1252) as UTF-8, atomically: a failure leaves any
 // earlier file as it was. A path that is no regular file (a device, a pipe) is written directly.
@@ -42,5 +77,9 @@ void WriteTextFile(const QString& path, std::string_view before, std::string_vie
 // The error box texts of the file commands.
 std::string LoadErrorText(const QString& path, const std::string& reason);
 std::string SaveErrorText(const QString& path, const std::string& reason);
+// The reason of a save whose folder cannot take the new file written beside the old one.
+std::string FolderTakesNoFileReason(const QString& folder, int error);
+// The reason of a load that does not fit the free memory.
+std::string TooLargeReason();
 // The system's reason for an errno value, in German (SystemErrorReason), in code page 1252.
 std::string SystemReason(int error);

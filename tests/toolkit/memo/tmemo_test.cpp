@@ -838,7 +838,9 @@ TEST_F(MemoTest, ALoadThatRunsOutOfMemoryAnywhereSaysSoAndLeavesTheBoxAsItWas) {
             EXPECT_GT(granted, 2);
             break;
         }
-        EXPECT_EQ(recorder.boxes[0].text, "Zu wenig Arbeitsspeicher.");
+        EXPECT_EQ(recorder.boxes[0].text, "Die Datei \x84" + path.toStdString() +
+                                              "\x93 kann nicht geladen werden: Sie ist zu "
+                                              "gro\xDF f\xFCr den freien Arbeitsspeicher.");
         ASSERT_EQ(StateOf(memo_), before) << "after " << granted << " large allocations";
     }
     EXPECT_EQ(memo_.Text(), expected);

@@ -1,8 +1,11 @@
 // The stream box's ways in and out beside keys and the clipboard: files (load, save and their
 // failures), dropped text and files, a dragged selection, the triple click.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -13,10 +16,14 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
+#include <atomic>
 #include <csignal>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "toolkit/memo/tmemo.h"
 #include "toolkit/memo/tmemo_transfer.h"
@@ -171,22 +178,164 @@ TEST_F(MemoTransferTest, ALoadThatFailsShowsWhyAndLeavesTheBoxAsItWas) {
     ExpectUnchanged();
 }
 
-TEST_F(MemoTransferTest, AFileTooLargeForMemorySaysSoAndLeavesTheBoxAsItWas) {
-    if (kUnderAddressSanitizer) {
-        GTEST_SKIP() << "AddressSanitizer ends the program on an allocation beyond its maximum";
-    }
-    // A sparse terabyte: no disk space, no memory for it.
+std::string TooLargeText(const QString& path) {
+    return "Die Datei \x84" + path.toStdString() +
+           "\x93 kann nicht geladen werden: Sie ist zu gro\xDF f\xFCr den freien Arbeitsspeicher.";
+}
+
+// Restores the machine's memory figure at the end of a test that set its own.
+struct MemoryBudget {
+    explicit MemoryBudget(std::optional<std::uint64_t> bytes) { SetLoadMemoryBudget(bytes); }
+    ~MemoryBudget() { SetLoadMemoryBudget(std::nullopt); }
+    MemoryBudget(const MemoryBudget&) = delete;
+    MemoryBudget& operator=(const MemoryBudget&) = delete;
+};
+
+// A regular file is measured before it is read, a device as it is read; the other boxes and
+// this one stay as they were.
+TEST_F(MemoTransferTest, AFileTooLargeForTheFreeMemorySaysSoNamingItAndChangesNoBox) {
+    TMemo other;
+    other.SetText("98765");
+    WriteBytes(Path("thousand"), std::string(1000, '5'));
+    // A sparse terabyte: no disk space, no memory for it, under the machine's own figure.
     {
         QFile huge(Path("huge"));
         ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
-        if (!huge.resize(std::int64_t{1} << 40)) {
-            GTEST_SKIP() << "this file system holds no sparse terabyte";
-        }
+        ASSERT_TRUE(huge.resize(std::int64_t{1} << 40));
     }
-    dialogs_.openName = Path("huge");
-    memo_.LoadFileCommand();
-    ASSERT_EQ(recorder_.boxes.size(), 1u);
-    EXPECT_EQ(recorder_.boxes[0].text, "Zu wenig Arbeitsspeicher.");
+    struct Case {
+        QString path;
+        std::optional<std::uint64_t> budget;
+    };
+    const Case cases[] = {
+        {Path("huge"), std::nullopt},
+        {Path("thousand"), 1000 * kLoadBytesPerFileByte - 1},
+        {QStringLiteral("/dev/zero"), std::uint64_t{3} << 20},
+    };
+    for (const Case& c : cases) {
+        recorder_.boxes.clear();
+        const MemoryBudget budget(c.budget);
+        dialogs_.openName = c.path;
+        memo_.LoadFileCommand();
+        ASSERT_EQ(recorder_.boxes.size(), 1u) << c.path.toStdString();
+        EXPECT_EQ(recorder_.boxes[0].text, TooLargeText(c.path));
+        EXPECT_EQ(memo_.Text(), "1234567");
+    }
+    EXPECT_EQ(other.Text(), "98765");
+    {
+        const MemoryBudget budget(1000 * kLoadBytesPerFileByte);
+        memo_.LoadFromFile(Path("thousand"));
+        EXPECT_EQ(memo_.Text(), std::string(1000, '5'));
+        memo_.Undo();
+    }
+    ExpectUnchanged();
+}
+
+TEST(LoadMemoryBudget, StaysWithinTheAddressSpaceLimit) {
+    if (kUnderAddressSanitizer) {
+        GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space";
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::uint64_t pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const std::uint64_t used = pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = used + (std::uint64_t{256} << 20);
+        setrlimit(RLIMIT_AS, &limit);
+        const std::uint64_t budget = LoadMemoryBudget();
+        _exit(budget > 0 && budget <= (std::uint64_t{256} << 20) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// ---- Loads that take a while ----------------------------------------------------------------
+
+class MemoSlowLoadTest : public MemoTransferTest {
+  protected:
+    void SetUp() override {
+        MemoTransferTest::SetUp();
+        ASSERT_EQ(mkfifo(Path("fifo").toLocal8Bit().constData(), 0600), 0);
+        dialogs_.openName = Path("fifo");
+    }
+
+    MemoProgressStub progress_;
+};
+
+// A pipe no program writes to: the window's event loop runs on (a timer fires) until the load is
+// cancelled, before its progress is shown or after.
+TEST_F(MemoSlowLoadTest, APipeWithoutAWriterWaitsWithTheWindowAliveUntilCancelled) {
+    for (const bool shown : {false, true}) {
+        progress_.delay = std::chrono::milliseconds(shown ? 0 : 600'000);
+        int ticks = 0;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (++ticks == 3) {
+                if (shown) {
+                    ASSERT_EQ(progress_.shows, 1);
+                    progress_.Cancel();
+                } else {
+                    CancelFileLoad();
+                }
+            }
+        });
+        timer.start(10);
+        memo_.LoadFileCommand();
+        EXPECT_GE(ticks, 3);
+        EXPECT_EQ(progress_.shows, shown ? 1 : 0);
+        EXPECT_EQ(progress_.hides, progress_.shows);
+        progress_.shows = progress_.hides = 0;
+        EXPECT_TRUE(recorder_.boxes.empty());
+        EXPECT_EQ(memo_.Text(), "1234567");
+    }
+    ExpectUnchanged();
+}
+
+// The bytes read so far are shown, and a cancel while reading or after the last byte was read
+// (before the text is set) leaves the box as it was.
+TEST_F(MemoSlowLoadTest, ACancelWhileReadingOrAfterItLeavesTheBoxAsItWas) {
+    progress_.delay = std::chrono::milliseconds(0);
+    const std::string mebibyte(1 << 20, '3');
+    for (const bool allRead : {false, true}) {
+        // A writer that sends a mebibyte and keeps the pipe open until released.
+        std::atomic<bool> release{false};
+        std::thread writer([&] {
+            const int fd = ::open(Path("fifo").toLocal8Bit().constData(), O_WRONLY);
+            ASSERT_GE(fd, 0);
+            for (std::size_t done = 0; done < mebibyte.size();) {
+                const ssize_t wrote = ::write(fd, mebibyte.data() + done, mebibyte.size() - done);
+                ASSERT_GT(wrote, 0);
+                done += static_cast<std::size_t>(wrote);
+            }
+            while (!release.load()) {
+                QTest::qSleep(1);
+            }
+            ::close(fd);
+        });
+        progress_.onUpdate = [&](std::uint64_t bytes, const std::function<void()>& cancel) {
+            if (bytes == mebibyte.size()) {
+                if (allRead) {
+                    release.store(true);
+                    writer.join();  // the pipe's end is written: the read ends
+                    QTest::qWait(50);
+                }
+                cancel();
+            }
+        };
+        memo_.LoadFileCommand();
+        release.store(true);
+        if (writer.joinable()) {
+            writer.join();
+        }
+        EXPECT_EQ(progress_.lastBytes, mebibyte.size());
+        EXPECT_TRUE(recorder_.boxes.empty());
+        EXPECT_EQ(memo_.Text(), "1234567");
+    }
+    EXPECT_EQ(BytesReadText(mebibyte.size()), QStringLiteral("1.048.576 Bytes gelesen"));
     ExpectUnchanged();
 }
 
@@ -217,6 +366,51 @@ TEST_F(MemoTransferTest, ASaveThatFailsShowsWhyAndLeavesTheBoxAsItWas) {
     }
     EXPECT_EQ(FileBytes(Path("plain")), "1");
     ExpectUnchanged();
+}
+
+// Saving writes a new file beside the old one: a folder that takes no new file is the reason,
+// even where the file itself may be written. Run as a user without rights over the folder.
+TEST_F(MemoTransferTest, ASaveIntoAFolderThatTakesNoNewFileNamesTheFolder) {
+    const QString folder = Path("locked");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/writable");
+    WriteBytes(path, "old");
+    ASSERT_EQ(chmod(dir_.path().toLocal8Bit().constData(), 0755), 0);
+    ASSERT_EQ(chmod(path.toLocal8Bit().constData(), 0666), 0);
+    ASSERT_EQ(chmod(folder.toLocal8Bit().constData(), 0555), 0);
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string message = "saved";
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            _exit(2);
+        }
+        try {
+            WriteTextFile(path, "new", "");
+        } catch (const MemoFileError& error) {
+            message = error.what();
+        }
+        const ssize_t written = write(out[1], message.data(), message.size());
+        _exit(written == static_cast<ssize_t>(message.size()) ? 0 : 3);
+    }
+    close(out[1]);
+    std::string message;
+    char buffer[512];
+    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;) {
+        message.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(out[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    chmod(folder.toLocal8Bit().constData(), 0755);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(message, "Die Datei \x84" + path.toStdString() +
+                           "\x93 kann nicht gespeichert werden: Der Ordner \x84" +
+                           folder.toStdString() + "\x93 nimmt keine neue Datei auf (" +
+                           SystemReason(EACCES) + ")");
+    EXPECT_EQ(FileBytes(path), "old");
 }
 
 // A disk that fills up on the way, as the file size limit makes it for this process.
