@@ -811,10 +811,13 @@ TEST_F(MemoTest, EveryEditThatRunsOutOfMemoryLeavesTheBoxAsItWas) {
 
 TEST_F(MemoTest, ALoadThatRunsOutOfMemoryAnywhereSaysSoAndLeavesTheBoxAsItWas) {
     SKIP_UNLESS_ALLOCATIONS_CAN_BE_LIMITED();
-    memo_.SetText(LongText(300'000, '1'));
-    memo_.Select(1000, 1000);
-    memo_.SetSelText("typed");
-    memo_.Select(150'000, 150'004);
+    const auto setUp = [this] {
+        memo_.SetText(LongText(300'000, '1'));
+        memo_.Select(1000, 1000);
+        memo_.SetSelText("typed");
+        memo_.Select(150'000, 150'004);
+    };
+    setUp();
     // UTF-8 with bare line feeds, so that decoding and the line breaks need memory of their own.
     std::string file;
     std::string expected;
@@ -835,13 +838,19 @@ TEST_F(MemoTest, ALoadThatRunsOutOfMemoryAnywhereSaysSoAndLeavesTheBoxAsItWas) {
             memo_.LoadFileShowingErrors(path);
         }
         if (recorder.boxes.empty()) {
-            EXPECT_GT(granted, 2);
-            break;
+            EXPECT_GT(granted, 1);
+            ASSERT_EQ(memo_.Text(), expected);
+            if (memo_.CanUndo()) {
+                break;
+            }
+            // Loaded without room for its undo step: the history is forgotten, nothing else.
+            EXPECT_FALSE(memo_.CanRedo());
+            setUp();
+            continue;
         }
         EXPECT_EQ(recorder.boxes[0].text, "Zu wenig Arbeitsspeicher.");
         ASSERT_EQ(StateOf(memo_), before) << "after " << granted << " large allocations";
     }
-    EXPECT_EQ(memo_.Text(), expected);
     memo_.Undo();
     EXPECT_EQ(StateOf(memo_).text, before.text);
     EXPECT_EQ(memo_.SelText(), before.text.substr(150'000, 4));
