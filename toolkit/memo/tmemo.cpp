@@ -185,19 +185,28 @@ void TMemo::ReplaceText(std::string_view text) {
     rows_.Reserve(rows);
     // An empty text keeps the memory it is given, as Clear does, for a text set after it.
     const bool mayShrink = !text.empty();
+    const auto fill = [text, mayShrink](MemoText& buffer) {
+        if (buffer.Capacity() < static_cast<std::int64_t>(text.size())) {
+            buffer = MemoText();  // too small: given back before a bigger one is taken
+        }
+        buffer.Assign(text, mayShrink);
+    };
     MemoText replacement;
     try {
-        replacement = undo_.PrepareWhole();
-        if (replacement.Capacity() < static_cast<std::int64_t>(text.size())) {
-            replacement = MemoText();  // too small: given back before a bigger one is taken
-        }
-        replacement.Assign(text, mayShrink);
+        replacement = undo_.PrepareWhole(text_.Capacity(), options_.replacedTextBytes);
+        fill(replacement);
     } catch (const std::bad_alloc&) {
-        // Without room for both texts the step is not kept: the command goes on as a load.
-        replacement = MemoText();
-        undo_.Clear();
-        Load(text, true);
-        return;
+        try {
+            // Memory is short: the latest step alone, in what the older ones held.
+            replacement = undo_.PrepareWhole(text_.Capacity(), 0);
+            fill(replacement);
+        } catch (const std::bad_alloc&) {
+            // Without room for both texts the step is not kept: the command goes on as a load.
+            replacement = MemoText();
+            undo_.Clear();
+            Load(text, true);
+            return;
+        }
     }
     const MemoSelection before{anchor_, caret_};
     text_.Swap(replacement);

@@ -40,6 +40,8 @@ struct TMemoOptions {
     std::int64_t queryWindow = 4096;  // characters at most handed to input methods and screen
                                       // readers, around the place they ask about
     int autoScrollInterval = 50;      // ms between rows while a drag is held past an edge
+    // Bytes of texts replaced by commands that the undo history keeps beyond the latest one.
+    std::int64_t replacedTextBytes = std::int64_t{64} << 20;
 };
 
 class TMemo : public QAbstractScrollArea {
@@ -80,11 +82,13 @@ class TMemo : public QAbstractScrollArea {
     void SetSelText(std::string_view text);
     // Replaces the whole text, byte for byte, as one undo step, and puts the caret at the start:
     // what the commands of the box and of the window use, so that one Ctrl+Z brings back what
-    // they replaced. The replaced text moves into the history without a copy. The box keeps only
-    // its latest such step (an older one goes with every step before it). Replacing the text by
-    // itself changes nothing. When memory for the step runs out, the text is replaced all the
-    // same and the history forgotten, as SetText does; std::bad_alloc only when the text itself
-    // does not fit, leaving the box as it was.
+    // they replaced. The replaced text moves into the history without a copy. Older replaced
+    // texts stay while they fit Options().replacedTextBytes; beyond, the oldest go first, each
+    // with every step before it, down to the latest alone. Replacing the text by itself changes
+    // nothing. When memory for the step runs out, the older steps go; then, without room for
+    // the latest either, the text is replaced all the same and the history forgotten, as
+    // SetText does; std::bad_alloc only when the text itself does not fit, leaving the box as
+    // it was.
     void ReplaceText(std::string_view text);
     // The same as part of the step of the ReplaceText just before, when nothing has happened to
     // the box since (else as ReplaceText): for a command that empties a box while it warns,

@@ -71,7 +71,7 @@ void MemoUndoStack::Clear() {
     wholeOpen_ = false;
 }
 
-MemoText MemoUndoStack::PrepareWhole() {
+MemoText MemoUndoStack::PrepareWhole(std::int64_t replacedBytes, std::int64_t historyBytes) {
     MemoText spare;
     const auto keep = [&spare](MemoStep& step) {
         if (step.whole && step.wholeText.Capacity() > spare.Capacity()) {
@@ -82,11 +82,17 @@ MemoText MemoUndoStack::PrepareWhole() {
         keep(step);
     }
     redo_.clear();
-    const auto last =
-        std::find_if(undo_.rbegin(), undo_.rend(), [](const MemoStep& step) { return step.whole; });
-    if (last != undo_.rend()) {
-        keep(*last);
-        undo_.erase(undo_.begin(), last.base());
+    const std::int64_t budget = std::max(historyBytes, replacedBytes);
+    std::int64_t held = replacedBytes;
+    for (auto step = undo_.rbegin(); step != undo_.rend(); ++step) {
+        if (step->whole) {
+            held += step->wholeText.Capacity();
+            if (held > budget) {
+                std::for_each(step, undo_.rend(), keep);
+                undo_.erase(undo_.begin(), step.base());
+                break;
+            }
+        }
     }
     wholeOpen_ = false;
     ReserveOneMore(undo_);

@@ -50,12 +50,13 @@ class MemoUndoStack {
     void Clear();
 
     // Whole steps: a command replaced the whole text, and its step keeps the replaced text's
-    // buffer. A box keeps only its latest whole step, so the history holds at most one replaced
-    // text however many commands run. PrepareWhole drops what recording a new one will drop (the
-    // redo steps, the latest whole step and every step older than it), takes room for the step
-    // and gives the biggest buffer it dropped, for the new text to reuse: switching a long text
-    // back and forth then touches no fresh memory.
-    MemoText PrepareWhole();
+    // buffer. Before one is recorded, PrepareWhole drops the redo steps and as many older whole
+    // steps (each with every step older than it) as keep the whole steps' buffers, the new one
+    // of `replacedBytes` included, within the larger of `historyBytes` and the new one alone:
+    // a few short texts stay, a hundred million characters leave one. It takes room for the
+    // step and gives the biggest buffer it dropped, for the new text to reuse: switching a long
+    // text back and forth then touches no fresh memory.
+    MemoText PrepareWhole(std::int64_t replacedBytes, std::int64_t historyBytes);
     // Allocates nothing after PrepareWhole.
     void RecordWhole(MemoText&& replaced, MemoSelection before);
     // True while the last thing recorded is a whole step, nothing undone or edited since.
