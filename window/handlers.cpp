@@ -61,11 +61,10 @@ void SwitchFiveGroupView(TBitBtn* toggle, TMemo* box, std::string& saved, bool s
         std::string& grouped = GroupedText;
         GroupInFivesInto(saved, grouped);
         GroupLength = static_cast<int>(grouped.size());
-        box->Clear();
-        box->SetText(grouped);
+        box->ReplaceText(grouped);
     } else {
         toggle->SetCaption(kBlockViewCaption);
-        box->SetText(saved);
+        box->ReplaceText(saved);
     }
 }
 
@@ -78,25 +77,25 @@ void TForm1::RadioGroup2Click(QObject* /*Sender*/) {
 }
 
 void TForm1::BitBtn1Click(QObject* /*Sender*/) {
-    Memo1->SetText("");
+    Memo1->ReplaceText({});
 }
 
 void TForm1::BitBtn2Click(QObject* /*Sender*/) {
-    Memo2->SetText("");
+    Memo2->ReplaceText({});
 }
 
 // Reset: back to editing with empty boxes; choices, captions of Button1, status panels and the
 // saved streams stay as they are.
 void TForm1::BitBtn3Click(QObject* /*Sender*/) {
     RadioGroup2->setEnabled(true);
-    Memo3->SetText("");
+    Memo3->ReplaceText({});
     Button1->setEnabled(false);
     BitBtn1->setEnabled(true);
     BitBtn2->setEnabled(true);
     BitBtn5->setEnabled(true);
-    Memo1->Clear();
-    Memo2->Clear();
-    Memo3->Clear();
+    Memo1->ReplaceText({});
+    Memo2->ReplaceText({});
+    Memo3->ReplaceText({});
     BitBtn6->SetCaption(kBlockViewCaption);
     BitBtn7->SetCaption(kBlockViewCaption);
     BitBtn8->SetCaption(kBlockViewCaption);
@@ -117,9 +116,11 @@ void TForm1::BitBtn5Click(QObject* /*Sender*/) {
     if (Memo1->TextLength() == 0 || Memo2->TextLength() == 0) {
         ShowWarningBox(kEmptyBoxWarning);
     } else {
+        bool keyExtended = false;
         if (Memo1->TextLength() > Memo2->TextLength()) {
             if (RadioGroup3->ItemIndex() == AppendAgain) {
-                Memo2->SetText(ExtendKey(Memo2->Text()));
+                Memo2->ReplaceText(ExtendKey(Memo2->Text()));
+                keyExtended = true;
             } else {
                 ShowWarningBox(kShortKeyWarning);
             }
@@ -131,14 +132,22 @@ void TForm1::BitBtn5Click(QObject* /*Sender*/) {
             const std::size_t baseRemoved = CleanStreamInto(Memo1->TextView(), BaseStream);
             WarnIfChanged(baseRemoved, kBaseChangedWarning);
             if (baseRemoved > 0) {
-                Memo1->SetText(BaseStream);
+                Memo1->ReplaceText(BaseStream);
             }
             // Cleaned before the box is cleared, so that running out of memory here cannot
-            // leave the key box empty; the cleaning itself is invisible.
+            // leave the key box empty; the cleaning itself is invisible. A key box that lost
+            // nothing already holds its stream. The extension, the clearing and the cleaned key
+            // are one undo step, which gives back the key as it was typed.
             const std::size_t keyRemoved = CleanStreamInto(Memo2->TextView(), KeyStream);
-            Memo2->Clear();
-            WarnIfChanged(keyRemoved, kKeyChangedWarning);
-            Memo2->SetText(KeyStream);
+            if (keyRemoved > 0) {
+                if (keyExtended) {
+                    Memo2->ContinueReplaceText({});
+                } else {
+                    Memo2->ReplaceText({});
+                }
+                WarnIfChanged(keyRemoved, kKeyChangedWarning);
+                Memo2->ContinueReplaceText(KeyStream);
+            }
         }
         Button1->setEnabled(true);
         BitBtn5->setEnabled(false);
@@ -165,7 +174,7 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
         CombineStreams(BaseStream, KeyStream, *format, direction, ResultStream);
     switch (outcome.kind) {
         case CombineOutcome::Kind::Done:
-            Memo3->SetText(ResultStream);
+            Memo3->ReplaceText(ResultStream);
             break;
         case CombineOutcome::Kind::NotBinary:
             ShowWarningBox(kNotBinaryWarning);

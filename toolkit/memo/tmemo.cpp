@@ -72,21 +72,33 @@ void TMemo::SetText(std::string_view text) {
     Load(text, true);
 }
 
-void TMemo::Load(std::string_view text, bool mayShrink) {
+void TMemo::Load(std::string_view text, bool mayShrink, bool keepHistory) {
     if (text_.Equals(text)) {
         return;
     }
-    const QString old = QAccessible::isActive()
-                            ? TextRange(0, std::min(text_.Size(), options_.queryWindow))
-                            : QString();
+    const QString old = AnnouncedStart();
     // All or nothing: the room for the rows and the text is taken before either changes, so
     // that running out of memory leaves the box as it was.
     const std::int64_t rows = MemoRows::CountFor(text, columns_);
     rows_.Reserve(rows);
     text_.Assign(text, mayShrink);
     rows_.Rebuild(columns_, mayShrink, rows);
-    undo_.Clear();
+    if (!keepHistory) {
+        undo_.Clear();
+    }
     caret_ = anchor_ = 0;
+    WholeTextReplaced(old);
+}
+
+// The start of the text as screen readers are told of it, only while one listens.
+QString TMemo::AnnouncedStart() const {
+    return QAccessible::isActive() ? TextRange(0, std::min(text_.Size(), options_.queryWindow))
+                                   : QString();
+}
+
+// After the whole text changed (the selection already set): the view from the top, and everyone
+// who follows the box told.
+void TMemo::WholeTextReplaced(const QString& old) {
     caretAtRowEnd_ = false;
     goalColumn_ = -1;
     top_ = topAnchor_ = 0;
@@ -94,7 +106,7 @@ void TMemo::Load(std::string_view text, bool mayShrink) {
     UpdateScrollBar();
     RestartCaretBlink();
     if (QAccessible::isActive()) {
-        AnnounceTextReplaced(this, old, TextRange(0, std::min(text_.Size(), options_.queryWindow)));
+        AnnounceTextReplaced(this, old, AnnouncedStart());
     }
     emit TextChanged();
 }
@@ -166,16 +178,81 @@ void TMemo::SetSelText(std::string_view text) {
 }
 
 void TMemo::ReplaceText(std::string_view text) {
-    undo_.Seal();
-    ReplaceRange(0, text_.Size(), text, MemoEditKind::Other, MemoSelection{0, 0});
-    undo_.Seal();
+    if (text_.Equals(text)) {
+        return;
+    }
+    const QString old = AnnouncedStart();
+    const std::int64_t rows = MemoRows::CountFor(text, columns_);
+    rows_.Reserve(rows);
+    // An empty text keeps the memory it is given, as Clear does, for a text set after it.
+    const bool mayShrink = !text.empty();
+    const auto fill = [text, mayShrink](MemoText& buffer) {
+        if (buffer.Capacity() < static_cast<std::int64_t>(text.size())) {
+            buffer = MemoText();  // too small: given back before a bigger one is taken
+        }
+        buffer.Assign(text, mayShrink);
+    };
+    MemoText replacement;
+    try {
+        replacement = undo_.PrepareWhole(text_.Capacity(), options_.replacedTextBytes);
+        fill(replacement);
+    } catch (const std::bad_alloc&) {
+        try {
+            // Memory is short: the latest step alone, in what the older ones held.
+            replacement = undo_.PrepareWhole(text_.Capacity(), 0);
+            fill(replacement);
+        } catch (const std::bad_alloc&) {
+            // Without room for both texts the step is not kept: the command goes on as a load.
+            replacement = MemoText();
+            undo_.Clear();
+            Load(text, true);
+            return;
+        }
+    }
+    const MemoSelection before{anchor_, caret_};
+    text_.Swap(replacement);
+    rows_.Rebuild(columns_, mayShrink, rows);
+    undo_.RecordWhole(std::move(replacement), before);
+    caret_ = anchor_ = 0;
+    WholeTextReplaced(old);
 }
 
-// Undo gives back the selection the edit found; Redo puts the caret after what it restores. The
-// step leaves its stack only once it is applied, so that running out of memory loses nothing.
+void TMemo::ContinueReplaceText(std::string_view text) {
+    if (!undo_.WholeStepOpen()) {
+        ReplaceText(text);
+        return;
+    }
+    try {
+        Load(text, !text.empty(), true);
+    } catch (const std::bad_alloc&) {
+        // The step's text back in place: its rows fit the room the step's own rows left.
+        MemoStep step = undo_.TakeBackWhole();
+        const QString old = AnnouncedStart();
+        const std::int64_t rows = MemoRows::CountFor(step.wholeText.View(), columns_);
+        rows_.Reserve(rows);
+        text_.Swap(step.wholeText);
+        rows_.Rebuild(columns_, true, rows);
+        anchor_ = SnapToCharacter(text_, step.selection.anchor);
+        caret_ = SnapToCharacter(text_, step.selection.caret);
+        WholeTextReplaced(old);
+        throw;
+    }
+}
+
+// Undo gives back the selection the edit found; Redo puts the caret after what it restores (a
+// whole step: at the start, as the command left it). The step leaves its stack only once it is
+// applied, so that running out of memory loses nothing.
 void TMemo::Undo() {
     if (CanUndo()) {
-        const MemoStep& step = undo_.NextUndo();
+        MemoStep& step = undo_.NextUndo();
+        if (step.whole) {
+            const QString old = AnnouncedStart();
+            undo_.FinishUndo(SwapWholeText(step, step.selection));
+            WholeTextReplaced(old);
+            SelectionMoved();
+            EnsureCaretVisible();
+            return;
+        }
         MemoStep inverse = Apply(step, step.selection);
         const MemoStep done = undo_.FinishUndo(std::move(inverse));
         NotifyEdit(done.pos, undo_.LastRedoText(), done.text);
@@ -184,12 +261,37 @@ void TMemo::Undo() {
 
 void TMemo::Redo() {
     if (CanRedo()) {
-        const MemoStep& step = undo_.NextRedo();
+        MemoStep& step = undo_.NextRedo();
+        if (step.whole) {
+            const QString old = AnnouncedStart();
+            undo_.FinishRedo(SwapWholeText(step, MemoSelection{0, 0}));
+            WholeTextReplaced(old);
+            SelectionMoved();
+            EnsureCaretVisible();
+            return;
+        }
         const std::int64_t end = step.pos + static_cast<std::int64_t>(step.text.size());
         MemoStep inverse = Apply(step, {end, end});
         const MemoStep done = undo_.FinishRedo(std::move(inverse));
         NotifyEdit(done.pos, undo_.LastUndoText(), done.text);
     }
+}
+
+// Applies a whole step by swapping its text with the box's, leaving `after` selected, and gives
+// the step that takes it back; the caller tells who follows the box. Only the rows may need
+// memory, and they are taken first.
+MemoStep TMemo::SwapWholeText(MemoStep& step, MemoSelection after) {
+    const std::int64_t rows = MemoRows::CountFor(step.wholeText.View(), columns_);
+    rows_.Reserve(rows);
+    MemoStep inverse;
+    inverse.selection = {anchor_, caret_};
+    inverse.whole = true;
+    text_.Swap(step.wholeText);
+    inverse.wholeText.Swap(step.wholeText);
+    rows_.Rebuild(columns_, true, rows);
+    anchor_ = SnapToCharacter(text_, after.anchor);
+    caret_ = SnapToCharacter(text_, after.caret);
+    return inverse;
 }
 
 void TMemo::CopyToClipboard() {
@@ -342,7 +444,10 @@ MemoStep TMemo::Apply(const MemoStep& step, MemoSelection after) {
     const MemoSelection now{anchor_, caret_};
     std::string removed = Edit(step.pos, step.length, static_cast<std::int64_t>(step.text.size()),
                                CopyingOf(step.text), after);
-    return {step.pos, static_cast<std::int64_t>(step.text.size()), std::move(removed), now};
+    return {.pos = step.pos,
+            .length = static_cast<std::int64_t>(step.text.size()),
+            .text = std::move(removed),
+            .selection = now};
 }
 
 // Moves the characters [from, to) to pos as one edit of the stretch between, so that one Undo

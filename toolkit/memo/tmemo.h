@@ -43,6 +43,8 @@ struct TMemoOptions {
     std::int64_t queryWindow = 4096;  // characters at most handed to input methods and screen
                                       // readers, around the place they ask about
     int autoScrollInterval = 50;      // ms between rows while a drag is held past an edge
+    // Bytes of texts replaced by commands that the undo history keeps beyond the latest one.
+    std::int64_t replacedTextBytes = std::int64_t{64} << 20;
 };
 
 class TMemo : public QAbstractScrollArea {
@@ -81,9 +83,21 @@ class TMemo : public QAbstractScrollArea {
     std::string SelText() const { return text_.Copy(SelStart(), SelLength()); }
     // Replaces the selection with `text`, byte for byte: one undo step.
     void SetSelText(std::string_view text);
-    // Replaces the whole text, byte for byte, as one undo step, and puts the caret at the start.
-    // All or nothing, like every edit.
+    // Replaces the whole text, byte for byte, as one undo step, and puts the caret at the start:
+    // what the commands of the box and of the window use, so that one Ctrl+Z brings back what
+    // they replaced. The replaced text moves into the history without a copy. Older replaced
+    // texts stay while they fit Options().replacedTextBytes; beyond, the oldest go first, each
+    // with every step before it, down to the latest alone. Replacing the text by itself changes
+    // nothing. When memory for the step runs out, the older steps go; then, without room for
+    // the latest either, the text is replaced all the same and the history forgotten, as
+    // SetText does; std::bad_alloc only when the text itself does not fit, leaving the box as
+    // it was.
     void ReplaceText(std::string_view text);
+    // The same as part of the step of the ReplaceText just before, when nothing has happened to
+    // the box since (else as ReplaceText): for a command that empties a box while it warns,
+    // then fills it. When memory runs out, the box gets back the text that step replaced, so the
+    // command leaves it as it found it.
+    void ContinueReplaceText(std::string_view text);
 
     // Files. Loading reads the file as a paste reads text (see DecodeLoadedText) and replaces
     // the whole text as one undo step; saving writes the text as UTF-8, atomically. Both throw
@@ -193,7 +207,10 @@ class TMemo : public QAbstractScrollArea {
                      const std::function<void(char*)>& write, MemoSelection after);
     void NotifyEdit(std::int64_t pos, std::string_view removed, std::string_view inserted);
     MemoStep Apply(const MemoStep& step, MemoSelection after);
-    void Load(std::string_view text, bool mayShrink);
+    MemoStep SwapWholeText(MemoStep& step, MemoSelection after);
+    void Load(std::string_view text, bool mayShrink, bool keepHistory = false);
+    void WholeTextReplaced(const QString& old);
+    QString AnnouncedStart() const;
     void SetSelection(std::int64_t anchor, std::int64_t caret, bool atRowEnd);
     void SelectionMoved();
 

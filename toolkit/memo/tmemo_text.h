@@ -12,6 +12,23 @@
 
 class MemoText {
   public:
+    MemoText() = default;
+    // Moving hands the buffer over and leaves the source empty: a command's replaced text moves
+    // into the undo history without a copy.
+    MemoText(MemoText&& other) noexcept { Swap(other); }
+    MemoText& operator=(MemoText&& other) noexcept {
+        MemoText taken(std::move(other));
+        Swap(taken);
+        return *this;
+    }
+    void Swap(MemoText& other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(capacity_, other.capacity_);
+        std::swap(size_, other.size_);
+        std::swap(gapStart_, other.gapStart_);
+        std::swap(gapEnd_, other.gapEnd_);
+    }
+
     // What the Find functions return when the character is not there.
     static constexpr std::int64_t kNotFound = -1;
 

@@ -15,12 +15,16 @@ void MemoUndoStack::Reserve(MemoEditKind kind, std::int64_t pos, std::int64_t re
 std::string_view MemoUndoStack::Record(MemoEditKind kind, std::int64_t pos, std::string&& removed,
                                        std::int64_t insertedLength, MemoSelection before) {
     redo_.clear();
+    wholeOpen_ = false;
     const std::size_t n = removed.size();
     const bool merge = CanMerge(kind, pos, static_cast<std::int64_t>(n), insertedLength);
     lastKind_ = kind;
     sealed_ = kind == MemoEditKind::Other;
     if (!merge) {
-        undo_.push_back({pos, insertedLength, std::move(removed), before});
+        undo_.push_back({.pos = pos,
+                         .length = insertedLength,
+                         .text = std::move(removed),
+                         .selection = before});
         return undo_.back().text;
     }
     MemoStep& top = undo_.back();
@@ -64,6 +68,54 @@ void MemoUndoStack::Clear() {
     undo_.clear();
     redo_.clear();
     sealed_ = true;
+    wholeOpen_ = false;
+}
+
+MemoText MemoUndoStack::PrepareWhole(std::int64_t replacedBytes, std::int64_t historyBytes) {
+    MemoText spare;
+    const auto keep = [&spare](MemoStep& step) {
+        if (step.whole && step.wholeText.Capacity() > spare.Capacity()) {
+            spare = std::move(step.wholeText);
+        }
+    };
+    for (MemoStep& step : redo_) {
+        keep(step);
+    }
+    redo_.clear();
+    const std::int64_t budget = std::max(historyBytes, replacedBytes);
+    std::int64_t held = replacedBytes;
+    for (auto step = undo_.rbegin(); step != undo_.rend(); ++step) {
+        if (step->whole) {
+            held += step->wholeText.Capacity();
+            if (held > budget) {
+                std::for_each(step, undo_.rend(), keep);
+                undo_.erase(undo_.begin(), step.base());
+                break;
+            }
+        }
+    }
+    wholeOpen_ = false;
+    ReserveOneMore(undo_);
+    return spare;
+}
+
+void MemoUndoStack::RecordWhole(MemoText&& replaced, MemoSelection before) {
+    redo_.clear();
+    MemoStep step;
+    step.selection = before;
+    step.whole = true;
+    step.wholeText = std::move(replaced);
+    undo_.push_back(std::move(step));
+    lastKind_ = MemoEditKind::Other;
+    sealed_ = true;
+    wholeOpen_ = true;
+}
+
+MemoStep MemoUndoStack::TakeBackWhole() {
+    MemoStep step = std::move(undo_.back());
+    undo_.pop_back();
+    wholeOpen_ = false;
+    return step;
 }
 
 void MemoUndoStack::ReserveOneMore(std::vector<MemoStep>& steps) {
@@ -72,12 +124,12 @@ void MemoUndoStack::ReserveOneMore(std::vector<MemoStep>& steps) {
     }
 }
 
-const MemoStep& MemoUndoStack::NextUndo() {
+MemoStep& MemoUndoStack::NextUndo() {
     ReserveOneMore(redo_);
     return undo_.back();
 }
 
-const MemoStep& MemoUndoStack::NextRedo() {
+MemoStep& MemoUndoStack::NextRedo() {
     ReserveOneMore(undo_);
     return redo_.back();
 }
@@ -85,6 +137,7 @@ const MemoStep& MemoUndoStack::NextRedo() {
 MemoStep MemoUndoStack::Finish(std::vector<MemoStep>& from, std::vector<MemoStep>& to,
                                MemoStep inverse) {
     sealed_ = true;
+    wholeOpen_ = false;
     MemoStep step = std::move(from.back());
     from.pop_back();
     to.push_back(std::move(inverse));

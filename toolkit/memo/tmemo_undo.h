@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/memo/tmemo_text.h"
+
 struct MemoSelection {
     std::int64_t anchor = 0;
     std::int64_t caret = 0;
@@ -16,12 +18,16 @@ struct MemoSelection {
 };
 
 // Replace `length` characters at `pos` with `text`; `selection` is what was selected before the
-// edit that this step takes back, for Undo to restore.
+// edit that this step takes back, for Undo to restore. A whole step instead puts `wholeText` in
+// place of the whole text: its buffer is swapped with the box's, so a command that replaced a
+// hundred million characters is taken back (and made again) without copying them.
 struct MemoStep {
     std::int64_t pos = 0;
     std::int64_t length = 0;
     std::string text;
     MemoSelection selection;
+    bool whole = false;
+    MemoText wholeText{};
 };
 
 // How an edit came about; consecutive edits of the same kind that continue one another make
@@ -43,13 +49,28 @@ class MemoUndoStack {
     void Seal() { sealed_ = true; }
     void Clear();
 
+    // Whole steps: a command replaced the whole text, and its step keeps the replaced text's
+    // buffer. Before one is recorded, PrepareWhole drops the redo steps and as many older whole
+    // steps (each with every step older than it) as keep the whole steps' buffers, the new one
+    // of `replacedBytes` included, within the larger of `historyBytes` and the new one alone:
+    // a few short texts stay, a hundred million characters leave one. It takes room for the
+    // step and gives the biggest buffer it dropped, for the new text to reuse: switching a long
+    // text back and forth then touches no fresh memory.
+    MemoText PrepareWhole(std::int64_t replacedBytes, std::int64_t historyBytes);
+    // Allocates nothing after PrepareWhole.
+    void RecordWhole(MemoText&& replaced, MemoSelection before);
+    // True while the last thing recorded is a whole step, nothing undone or edited since.
+    bool WholeStepOpen() const { return wholeOpen_; }
+    // Takes that step off again, for a command that could not finish.
+    MemoStep TakeBackWhole();
+
     bool CanUndo() const { return !undo_.empty(); }
     bool CanRedo() const { return !redo_.empty(); }
     // The step to apply for Undo (Redo), while it stays on the stack. Once it is applied, the
     // caller hands its inverse to FinishUndo (FinishRedo), which moves the step over without
     // allocating, and gets the step applied back.
-    const MemoStep& NextUndo();
-    const MemoStep& NextRedo();
+    MemoStep& NextUndo();
+    MemoStep& NextRedo();
     MemoStep FinishUndo(MemoStep inverse) { return Finish(undo_, redo_, std::move(inverse)); }
     MemoStep FinishRedo(MemoStep inverse) { return Finish(redo_, undo_, std::move(inverse)); }
     // The text of the step last moved to the redo (undo) stack.
@@ -66,4 +87,5 @@ class MemoUndoStack {
     std::vector<MemoStep> redo_;
     MemoEditKind lastKind_ = MemoEditKind::Other;
     bool sealed_ = true;
+    bool wholeOpen_ = false;
 };

@@ -811,10 +811,13 @@ TEST_F(MemoTest, EveryEditThatRunsOutOfMemoryLeavesTheBoxAsItWas) {
 
 TEST_F(MemoTest, ALoadThatRunsOutOfMemoryAnywhereSaysSoAndLeavesTheBoxAsItWas) {
     SKIP_UNLESS_ALLOCATIONS_CAN_BE_LIMITED();
-    memo_.SetText(LongText(300'000, '1'));
-    memo_.Select(1000, 1000);
-    memo_.SetSelText("typed");
-    memo_.Select(150'000, 150'004);
+    const auto setUp = [this] {
+        memo_.SetText(LongText(300'000, '1'));
+        memo_.Select(1000, 1000);
+        memo_.SetSelText("typed");
+        memo_.Select(150'000, 150'004);
+    };
+    setUp();
     // UTF-8 with bare line feeds, so that decoding and the line breaks need memory of their own.
     std::string file;
     std::string expected;
@@ -835,15 +838,21 @@ TEST_F(MemoTest, ALoadThatRunsOutOfMemoryAnywhereSaysSoAndLeavesTheBoxAsItWas) {
             memo_.LoadFileShowingErrors(path);
         }
         if (recorder.boxes.empty()) {
-            EXPECT_GT(granted, 2);
-            break;
+            EXPECT_GT(granted, 1);
+            ASSERT_EQ(memo_.Text(), expected);
+            if (memo_.CanUndo()) {
+                break;
+            }
+            // Loaded without room for its undo step: the history is forgotten, nothing else.
+            EXPECT_FALSE(memo_.CanRedo());
+            setUp();
+            continue;
         }
         EXPECT_EQ(recorder.boxes[0].text, "Die Datei \x84" + path.toStdString() +
                                               "\x93 kann nicht geladen werden: Sie ist zu "
                                               "gro\xDF f\xFCr den freien Arbeitsspeicher.");
         ASSERT_EQ(StateOf(memo_), before) << "after " << granted << " large allocations";
     }
-    EXPECT_EQ(memo_.Text(), expected);
     memo_.Undo();
     EXPECT_EQ(StateOf(memo_).text, before.text);
     EXPECT_EQ(memo_.SelText(), before.text.substr(150'000, 4));
@@ -862,6 +871,50 @@ TEST_F(MemoTest, AfterClearATextNoLongerThanTheOneClearedNeedsNoNewMemory) {
     }
     EXPECT_EQ(memo_.Text(), key.substr(1));
     EXPECT_EQ(StateOf(memo_).rows, RowsFromScratch(key.substr(1), memo_.Columns()));
+}
+
+// Replaced texts past the history's budget (none here, as for a text that fills it alone) leave
+// the latest step only: the text it drops is where the next replacement goes, so switching a long
+// text back and forth takes no new memory and the history holds one replaced text.
+TEST_F(MemoTest, ReplacingTheWholeTextKeepsItsLatestStepInTheMemoryOfTheOneBefore) {
+    SKIP_UNLESS_ALLOCATIONS_CAN_BE_LIMITED();
+    TMemoOptions options = memo_.Options();
+    options.replacedTextBytes = 0;
+    memo_.SetOptions(options);
+    const std::string block = LongText(600'000, '1');
+    const std::string other = LongText(600'000, '7');
+    memo_.SetText(block);
+    memo_.Select(10, 10);
+    memo_.SetSelText("x");
+    memo_.ReplaceText(other);
+    memo_.ReplaceText(block);
+    {
+        LargeAllocationLimit none(0);
+        memo_.ReplaceText(other);
+    }
+    EXPECT_EQ(memo_.Text(), other);
+    EXPECT_EQ(StateOf(memo_).rows, RowsFromScratch(other, memo_.Columns()));
+    memo_.Undo();
+    EXPECT_EQ(memo_.Text(), block);
+    EXPECT_FALSE(memo_.CanUndo());  // the older replacements, and the typing before them, went
+    memo_.Redo();
+    EXPECT_EQ(memo_.Text(), other);
+    EXPECT_EQ(StateOf(memo_).rows, RowsFromScratch(other, memo_.Columns()));
+}
+
+TEST_F(MemoTest, WithoutMemoryForTheStepAReplacementStillHappensAndForgetsTheHistory) {
+    SKIP_UNLESS_ALLOCATIONS_CAN_BE_LIMITED();
+    const std::string key = LongText(600'000, '5');
+    memo_.SetText(LongText(600'000, '1'));
+    memo_.Select(10, 10);
+    memo_.SetSelText("x");
+    {
+        LargeAllocationLimit none(0);
+        memo_.ReplaceText(key);
+    }
+    EXPECT_EQ(memo_.Text(), key);
+    EXPECT_FALSE(memo_.CanUndo());
+    EXPECT_FALSE(memo_.CanRedo());
 }
 
 TEST(MemoTextMemory, GivesBackABigBufferOnlyWhenASmallerOneCanBeHad) {
