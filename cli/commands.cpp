@@ -213,12 +213,15 @@ CommandResult CombineCommand(InputStream& base, InputStream& key, NumberFormat f
         switch (end.kind) {
             case CombineOutcome::Kind::ConversionError: {
                 // Every position before it is a digit in both streams, ASCII whatever the
-                // encoding, so the position counts characters; the base is converted first.
-                const bool inBase = end.position < baseBlock.size() && !end.failingText.empty() &&
-                                    baseBlock[end.position] == end.failingText[0];
-                const std::string shown = inBase
-                                              ? ShownFailingCharacter(baseBlock, end.position, base)
-                                              : ShownFailingCharacter(keyBlock, end.position, key);
+                // encoding, so the position counts characters. The failing text is the
+                // character after the format's prefix; the base is converted first.
+                const std::string_view prefix =
+                    std::string_view(end.failingText).substr(0, end.failingText.size() - 1);
+                const bool inBase = end.position < baseBlock.size() &&
+                                    baseBlock[end.position] == end.failingText.back();
+                std::string shown = ShownText(prefix);
+                shown += inBase ? ShownFailingCharacter(baseBlock, end.position, base)
+                                : ShownFailingCharacter(keyBlock, end.position, key);
                 return {1, ConversionErrorMessage(shown, position)};
             }
             case CombineOutcome::Kind::NotBinary:
