@@ -44,18 +44,22 @@ class PairedBlocks {
     std::size_t blockSize_;
 };
 
-// Whether `text` holds a byte beyond ASCII, 16 bytes at a time: plain ASCII input, where bytes
+// Whether `text` holds a byte beyond ASCII: plain ASCII input, where bytes
 // and characters agree, keeps the byte-wise paths.
 bool HasNonAscii(std::string_view text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
     std::size_t i = 0;
-    for (; i + 16 <= size; i += 16) {
-        std::uint64_t low;
-        std::uint64_t high;
-        std::memcpy(&low, p + i, 8);
-        std::memcpy(&high, p + i + 8, 8);
-        if (((low | high) & 0x8080808080808080ull) != 0) {
+    // Four 16-byte pieces folded together before one test, which the compiler turns into vector
+    // loads without a branch for each.
+    for (; i + 64 <= size; i += 64) {
+        std::uint64_t any = 0;
+        for (std::size_t k = 0; k < 64; k += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i + k, 8);
+            any |= word;
+        }
+        if ((any & 0x8080808080808080ull) != 0) {
             return true;
         }
     }
