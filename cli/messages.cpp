@@ -16,10 +16,10 @@ std::string ShownText(std::string_view text) {
     return shown;
 }
 
-std::string ConversionErrorMessage(std::string_view failingText, std::uint64_t position) {
+std::string ConversionErrorMessage(std::string_view shownCharacter, std::uint64_t position) {
     // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + string.
     std::string message = "'";
-    message += ShownText(failingText);
+    message += shownCharacter;
     message += "' ist kein gültiger Integerwert. (Stelle ";
     message += std::to_string(position);
     message += ")";

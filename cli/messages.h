@@ -13,8 +13,9 @@ namespace cli {
 // so that nothing in the input can move the cursor or change the terminal's state.
 std::string ShownText(std::string_view text);
 
-// Positions count from 1, as the window's users count them.
-std::string ConversionErrorMessage(std::string_view failingText, std::uint64_t position);
+// Positions count from 1, as the window's users count them. `shownCharacter` is the failing
+// character as a terminal may show it (ShownText, or a non-ASCII character in UTF-8).
+std::string ConversionErrorMessage(std::string_view shownCharacter, std::uint64_t position);
 std::string NotBinaryMessage(std::uint64_t position);
 std::string ShortKeyMessage(std::uint64_t keyLength, std::uint64_t baseLength);
 std::string CleanedMessage(std::uint64_t removed);

@@ -233,7 +233,7 @@ TEST(Messages, ShowOnlyPrintableCharactersAsThemselves) {
     EXPECT_EQ(cli::ShownText(std::string_view("\0", 1)), "#0");
     EXPECT_EQ(cli::ShownText("$\r"), "$#13");
     EXPECT_EQ(cli::ShownText("\x7F\xC3\xA4"), "#127#195#164");
-    EXPECT_EQ(cli::ConversionErrorMessage("\n", 12345),
+    EXPECT_EQ(cli::ConversionErrorMessage(cli::ShownText("\n"), 12345),
               "'#10' ist kein gültiger Integerwert. (Stelle 12345)");
 }
 

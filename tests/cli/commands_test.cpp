@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "common/text_model.h"
 #include "engine/group.h"
 #include "engine/prepare.h"
 #include "tests/cli/test_streams.h"
@@ -42,6 +43,8 @@ std::string Shown(NumberFormat format, char c) {
     const auto code = static_cast<unsigned char>(c);
     if (code >= 32 && code < 127) {
         text.push_back(c);
+    } else if (code >= 0xA0) {  // the planted umlauts, in an input that is no UTF-8
+        text += Cp1252ToUtf8(std::string_view(&c, 1));
     } else {
         text.push_back('#');
         text += std::to_string(code);
@@ -323,3 +326,76 @@ TEST(KeyCommand, WritesExactlyTheDigitsOfTheFormat) {
 }
 
 }  // namespace
+
+// Characters beyond ASCII, in UTF-8 and code page 1252, at every block size: a character is never
+// split, counts once, and a message shows it whole.
+TEST(Commands, CountCharactersNotBytes) {
+    struct Case {
+        const char* name;
+        std::string input;
+        std::string grouped;    // group's output
+        std::uint64_t removed;  // clean's count
+    };
+    const Case cases[] = {
+        {"UTF-8",
+         "1234\xC3\xA4"
+         "5678\n",
+         "1234\xC3\xA4 5678\n", 1},
+        {"UTF-8 umlauts and a blank",
+         "\xC3\xA4"
+         "123 \xC3\xBC"
+         "45\n",
+         "\xC3\xA4"
+         "123  \xC3\xBC"
+         "45\n",
+         3},
+        {"four bytes after eight digits",
+         "12345678\xF0\x9F\x99\x82"
+         "9\n",
+         "12345 678\xF0\x9F\x99\x82"
+         "9\n",
+         1},
+        {"code page 1252",
+         "1234\xE4"
+         "5678\xFC\n",
+         "1234\xE4 5678\xFC\n", 2},
+        {"UTF-8 cut off at the end is code page 1252", "1234\xC3", "1234\xC3\n", 1},
+    };
+    for (const Case& c : cases) {
+        for (const std::size_t block : kBlockSizes) {
+            cli::InputStream groupIn = InputOf(c.input, unsigned(block));
+            StringSink grouped;
+            EXPECT_EQ(cli::GroupCommand(groupIn, grouped, block).status, 0);
+            EXPECT_EQ(grouped.text, c.grouped) << c.name << ", block " << block;
+            cli::InputStream cleanIn = InputOf(c.input, unsigned(block));
+            StringSink cleaned;
+            EXPECT_EQ(cli::CleanCommand(cleanIn, cleaned, block).message,
+                      "... beachten Sie, dass Ihr Eingabezahlenstrom verändert wurde! (" +
+                          std::to_string(c.removed) + " Zeichen entfernt)")
+                << c.name << ", block " << block;
+        }
+    }
+    struct Failure {
+        std::string base;
+        std::string key;
+        std::string message;
+    };
+    const Failure failures[] = {
+        {"12\xEF\xBC\x95\n", "123\n", "'\xEF\xBC\x95' ist kein gültiger Integerwert. (Stelle 3)"},
+        {"123\n",
+         "1\xC3\xBC"
+         "3\n",
+         "'\xC3\xBC' ist kein gültiger Integerwert. (Stelle 2)"},
+        {"1\xC2\x85\n", "12\n", "'#133' ist kein gültiger Integerwert. (Stelle 2)"},
+        {"12\xC3\xA4\xC3\xB6", "1",
+         "... der Key-Strom ist kürzer als der Basis-Strom: 1 gegen 4 Zeichen. Fügen Sie weitere "
+         "Key-Ziffern ein!"},
+    };
+    for (const Failure& f : failures) {
+        for (const std::size_t block : kBlockSizes) {
+            EXPECT_EQ(RunCombine(f.base, f.key, NumberFormat::Decimal, {}, block, 7).message,
+                      f.message)
+                << f.base << ", block " << block;
+        }
+    }
+}
