@@ -19,6 +19,7 @@
 #include "toolkit/tstatictext.h"
 #include "toolkit/tstatusbar.h"
 #include "window/choices.h"
+#include "window/pad_commands.h"
 #include "window/print_command.h"
 #include "window/random_key.h"
 #include "window/text_conversion.h"
@@ -192,6 +193,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     AddRandomKeyCommand(*this);
     AddPrintCommands(*this);
     AddTextConversionCommands(*this);
+    AddPadCommands(*this);
 
     Loaded();
 }
