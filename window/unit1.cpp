@@ -191,9 +191,9 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     BitBtn2->OnClick = [this](QObject* sender) { BitBtn2Click(sender); };
     BitBtn3->OnClick = [this](QObject* sender) { BitBtn3Click(sender); };
     AddRandomKeyCommand(*this);
+    AddPadCommands(*this);
     AddPrintCommands(*this);
     AddTextConversionCommands(*this);
-    AddPadCommands(*this);
 
     Loaded();
 }
