@@ -35,7 +35,17 @@ void ModalMessagePresenter::Present(const MessageBox& box) {
     message.setWindowTitle(FromCp1252(box.title));
     message.setTextFormat(Qt::PlainText);
     message.setText(FromCp1252(box.text));
-    message.setIcon(box.icon == MessageIcon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon);
+    switch (box.icon) {
+        case MessageIcon::None:
+            message.setIcon(QMessageBox::NoIcon);
+            break;
+        case MessageIcon::Stop:
+            message.setIcon(QMessageBox::Critical);
+            break;
+        case MessageIcon::Information:
+            message.setIcon(QMessageBox::Information);
+            break;
+    }
     message.setStandardButtons(QMessageBox::Ok);
     message.button(QMessageBox::Ok)->setIcon(QIcon());  // a plain "OK", as the box is described
     message.exec();
@@ -76,6 +86,10 @@ void ShowErrorBox(std::string_view message) {
         grabber->releaseMouse();
     }
     presenter->Present({ProgramTitle(), ErrorBoxText(message), MessageIcon::Stop, {"OK"}});
+}
+
+void ShowInformationBox(std::string_view text) {
+    presenter->Present({ProgramTitle(), std::string(text), MessageIcon::Information, {"OK"}});
 }
 
 std::string ErrorBoxText(std::string_view message) {

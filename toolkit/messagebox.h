@@ -1,15 +1,16 @@
 #pragma once
 
-// The program's two message boxes, both modal for the whole program with one "OK" button:
-// the warning box (title "Achtung!!!", no icon) and the error box (the program title, the stop
-// icon). Both go through one presenter: a real QMessageBox unless a test has put a recorder in.
+// The program's message boxes, all modal for the whole program with one "OK" button: the warning
+// box (title "Achtung!!!", no icon), the error box (the program title, the stop icon) and the
+// information box (the program title, the information icon). All go through one presenter: a
+// real QMessageBox unless a test has put a recorder in.
 
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-enum class MessageIcon { None, Stop };
+enum class MessageIcon { None, Stop, Information };
 
 // A box as the user sees it. Texts are code page 1252.
 struct MessageBox {
@@ -59,6 +60,8 @@ MessagePresenter* SetMessagePresenter(MessagePresenter* presenter);
 void ShowWarningBox(std::string_view text);
 // The message of an error that ended a handler.
 void ShowErrorBox(std::string_view message);
+// Something the user has to know after a command went through.
+void ShowInformationBox(std::string_view text);
 
 // The error box's text for a message: a full stop appended when the message is not empty and
 // its last character has a code above that of ".", and every character with a code below 32

@@ -19,6 +19,7 @@
 #include "toolkit/tstatictext.h"
 #include "toolkit/tstatusbar.h"
 #include "window/choices.h"
+#include "window/pad_commands.h"
 #include "window/print_command.h"
 #include "window/random_key.h"
 #include "window/text_conversion.h"
@@ -190,6 +191,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     BitBtn2->OnClick = [this](QObject* sender) { BitBtn2Click(sender); };
     BitBtn3->OnClick = [this](QObject* sender) { BitBtn3Click(sender); };
     AddRandomKeyCommand(*this);
+    AddPadCommands(*this);
     AddPrintCommands(*this);
     AddTextConversionCommands(*this);
 

@@ -32,17 +32,22 @@ TEST(ErrorBoxText, AppendsAFullStopAndSpellsOutControlCharacters) {
     }
 }
 
-TEST(MessageBoxes, WarningAndErrorBoxesAsRecorded) {
+TEST(MessageBoxes, WarningErrorAndInformationBoxesAsRecorded) {
     MessageRecorder recorder;
     ShowWarningBox("... keine der Eingabeboxen darf leer sein!");
     ShowErrorBox("Zu wenig Arbeitsspeicher");
-    ASSERT_EQ(recorder.boxes.size(), 2u);
+    ShowInformationBox("Blatt 00001 ist verbraucht");
+    ASSERT_EQ(recorder.boxes.size(), 3u);
     EXPECT_EQ(recorder.boxes[0], (MessageBox{"Achtung!!!",
                                              "... keine der Eingabeboxen darf leer sein!",
                                              MessageIcon::None,
                                              {"OK"}}));
     EXPECT_EQ(recorder.boxes[1],
               (MessageBox{ProgramTitle(), "Zu wenig Arbeitsspeicher.", MessageIcon::Stop, {"OK"}}));
+    // Its text as given: no full stop added.
+    EXPECT_EQ(recorder.boxes[2],
+              (MessageBox{
+                  ProgramTitle(), "Blatt 00001 ist verbraucht", MessageIcon::Information, {"OK"}}));
     EXPECT_EQ(ProgramTitle(), "messagebox_tests");
 }
 
