@@ -64,12 +64,6 @@ int Utf8Sequence(const unsigned char* p, const unsigned char* end, char32_t& cp)
     return length;
 }
 
-bool IsAscii8(const unsigned char* p) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    return (word & 0x8080808080808080ull) == 0;
-}
-
 // The input's characters as the engine takes them, code page 1252 bytes, block by block. Code
 // page 1252 input is handed on as it stands. UTF-8 is decoded, a sequence cut by a block's end
 // finished by the next; it stops before a character that code page 1252 cannot hold, whose
@@ -113,15 +107,12 @@ class EngineText {
             }
         }
         while (p < end) {
-            if (end - p >= 8 && IsAscii8(p)) {
-                std::memcpy(text_.data() + n, p, 8);
-                n += 8;
-                p += 8;
-                atStart_ = false;
-                continue;
-            }
             if (*p < 0x80) {
-                text_[n++] = static_cast<char>(*p++);
+                const std::size_t ascii = AsciiPrefixLength(
+                    {reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p)});
+                std::memcpy(text_.data() + n, p, ascii);
+                n += ascii;
+                p += ascii;
                 atStart_ = false;
                 continue;
             }
