@@ -64,15 +64,12 @@ class EngineText {
             }
         }
         while (p < end) {
-            if (end - p >= 8 && IsAscii8(p)) {
-                std::memcpy(text_.data() + n, p, 8);
-                n += 8;
-                p += 8;
-                atStart_ = false;
-                continue;
-            }
             if (*p < 0x80) {
-                text_[n++] = static_cast<char>(*p++);
+                const std::size_t ascii = AsciiPrefixLength(
+                    {reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p)});
+                std::memcpy(text_.data() + n, p, ascii);
+                n += ascii;
+                p += ascii;
                 atStart_ = false;
                 continue;
             }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -66,6 +67,30 @@ char HighUnicodeToCp1252(char32_t codePoint) {
 
 // ---- UTF-8 ----------------------------------------------------------------------------------
 
+std::size_t AsciiPrefixLength(std::string_view bytes) {
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    const char* p = begin;
+#ifdef __SSE2__
+    while (end - p >= 16) {
+        const auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+        if (mask != 0) {
+            return static_cast<std::size_t>(p - begin) +
+                   static_cast<std::size_t>(std::countr_zero(mask));
+        }
+        p += 16;
+    }
+#endif
+    while (end - p >= 8 && IsAscii8(p)) {
+        p += 8;
+    }
+    while (p < end && static_cast<unsigned char>(*p) < 0x80) {
+        ++p;
+    }
+    return static_cast<std::size_t>(p - begin);
+}
+
 std::size_t Utf8Decoder::Decode(std::string_view piece, char* out) {
     return Run<true>(piece, out);
 }
@@ -127,12 +152,14 @@ std::size_t Utf8Decoder::Run(std::string_view piece, char* out) {
         put(start, cp);
     }
     while (p < end) {
-        if (end - p >= 8 && IsAscii8(reinterpret_cast<const char*>(p))) {
+        if (*p < 0x80) {
+            const std::size_t ascii = AsciiPrefixLength(
+                {reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p)});
             if constexpr (kWrite) {
-                std::memcpy(out + o, p, 8);
+                std::memcpy(out + o, p, ascii);
             }
-            o += 8;
-            p += 8;
+            o += ascii;
+            p += ascii;
             continue;
         }
         char32_t cp;

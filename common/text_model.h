@@ -42,6 +42,9 @@ inline char UnicodeToCp1252(char32_t codePoint) {
 
 // ---- UTF-8 ----------------------------------------------------------------------------------
 
+// How many bytes at the start of `bytes` are ASCII, 16 at a time where the processor allows.
+std::size_t AsciiPrefixLength(std::string_view bytes);
+
 // UTF-8 decoded into code page 1252 a piece at a time, as a file or a pipe delivers it: a
 // sequence cut at the end of one piece is finished by the next. A byte order mark that starts
 // the text is dropped. At the first byte that is no valid UTF-8 the decoder stops for good:
