@@ -291,7 +291,7 @@ void CommandKey(FuzzInput& in) {
     binding.expected(model);
 }
 
-void InputMethod(FuzzInput& in) {
+void ComposeWithInputMethod(FuzzInput& in) {
     const Characters commit = ReadCharacters(in, in.Byte() % 8);
     const int start = static_cast<std::int8_t>(in.Byte());
     const int length = in.Byte() % 8;
@@ -369,7 +369,7 @@ void Mouse(FuzzInput& in) {
     TakeSelection("drag", b & 1);
 }
 
-void Wheel(FuzzInput& in) {
+void TurnWheel(FuzzInput& in) {
     const int delta = static_cast<std::int8_t>(in.Byte()) * 8;
     Log("wheel " + std::to_string(delta));
     const QPointF at(10, 10);
@@ -488,7 +488,7 @@ void Step(FuzzInput& in) {
             break;
         }
         case 14:
-            InputMethod(in);
+            ComposeWithInputMethod(in);
             break;
         case 15:
             Mouse(in);
@@ -532,7 +532,7 @@ void Step(FuzzInput& in) {
         default:
             switch (in.Byte() % 3) {
                 case 0:
-                    Wheel(in);
+                    TurnWheel(in);
                     break;
                 case 1: {
                     const std::int64_t pos = ReadPosition(in);
