@@ -9,18 +9,25 @@
 #include <emmintrin.h>
 #endif
 
-namespace {
+int Utf8Length(unsigned char lead) {
+    if (lead < 0x80) {
+        return 1;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        return 2;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        return 3;
+    }
+    return lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+}
 
-bool IsAscii8(const char* p) {
+bool IsAscii8(const unsigned char* p) {
     std::uint64_t word;
     std::memcpy(&word, p, 8);
     return (word & 0x8080808080808080ull) == 0;
 }
 
-constexpr int kInvalid = -1;
-constexpr int kCut = 0;  // a valid start whose end lies past the bytes at hand
-
-// The UTF-8 sequence at p: its length, with its code point in `cp`, or kInvalid or kCut.
 int Utf8Sequence(const unsigned char* p, const unsigned char* end, char32_t& cp) {
     const unsigned char b = p[0];
     int length;
@@ -50,6 +57,12 @@ int Utf8Sequence(const unsigned char* p, const unsigned char* end, char32_t& cp)
         return kInvalid;
     }
     return length;
+}
+
+namespace {
+
+bool IsAscii8(const char* p) {
+    return ::IsAscii8(reinterpret_cast<const unsigned char*>(p));
 }
 
 constexpr char32_t kByteOrderMark = 0xFEFF;

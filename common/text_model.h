@@ -45,6 +45,20 @@ inline char UnicodeToCp1252(char32_t codePoint) {
 // How many bytes at the start of `bytes` are ASCII, 16 at a time where the processor allows.
 std::size_t AsciiPrefixLength(std::string_view bytes);
 
+// Single UTF-8 sequences, for readers that go byte by byte (the command-line program's text
+// commands). A sequence is kInvalid, or kCut where its end lies past the bytes at hand.
+inline constexpr int kInvalid = -1;
+inline constexpr int kCut = 0;
+
+// The length of the UTF-8 sequence that `lead` starts; 0 for a byte that starts none.
+int Utf8Length(unsigned char lead);
+
+// The UTF-8 sequence at p: its length, with its code point in `cp`, or kInvalid or kCut.
+int Utf8Sequence(const unsigned char* p, const unsigned char* end, char32_t& cp);
+
+// Whether the 8 bytes at p are all ASCII.
+bool IsAscii8(const unsigned char* p);
+
 // UTF-8 decoded into code page 1252 a piece at a time, as a file or a pipe delivers it: a
 // sequence cut at the end of one piece is finished by the next. A byte order mark that starts
 // the text is dropped. At the first byte that is no valid UTF-8 the decoder stops for good:
