@@ -102,6 +102,6 @@ done
 
 if [ -x "$build/bench/engine_bench" ]; then
     echo "memcpy of this machine, same run:"
-    "$build/bench/engine_bench" --benchmark_filter='^Memcpy/(1048576|67108864)$' 2>/dev/null |
-        grep -E '^Memcpy'
+    "$build/bench/engine_bench" --benchmark_filter='^Memcpy/(1048576|67108864)/' 2>/dev/null |
+        grep -E '^Memcpy.*_(min|median) '
 fi
