@@ -5,6 +5,8 @@
 #include <cassert>
 #include <cstring>
 
+#include "engine/kernels.h"
+
 // Both converters read the table once into byte tables, so that the common case, a letter or a
 // code outside figures, is one lookup; a small state machine takes over only at the rare
 // transitions (figures, CR LF, brackets, code groups, a code cut by a block's end). Input is
@@ -74,10 +76,6 @@ constexpr std::uint8_t kNoRole = 0xFF;
 
 // Input is converted in chunks of this many bytes, each with its output bound reserved.
 constexpr std::size_t kChunk = std::size_t{1} << 16;
-
-bool IsDigit(unsigned char c) {
-    return c >= '0' && c <= '9';
-}
 
 bool HasCharacter(RowRole role) {
     return role == RowRole::Letter || role == RowRole::Mark || role == RowRole::Blank;
@@ -297,6 +295,7 @@ DigitDecoder::DigitDecoder(const ConversionTable& table)
       codeGroupClose_(table.codeGroupClose),
       codeGroupDigits_(table.codeGroupDigits) {
     assert(codeGroupDigits_ >= 0 && codeGroupDigits_ < static_cast<int>(pending_.size()));
+    codes_ = std::make_unique<kernels::CodeTables>();
     for (DecodePair& pair : pairs_) {
         pair.role = kNoRole;
     }
@@ -344,9 +343,14 @@ DigitDecoder::DigitDecoder(const ConversionTable& table)
                 : f.kind == kPrefix && HasCharacter(static_cast<RowRole>(pair.role))
                     ? pair.character
                     : '\0';
+            codes_->characters[d0 * 10 + d1] = fastPairs_[d0 << 4 | d1];
         }
+        codes_->tens[d0] = static_cast<std::uint8_t>(10 * d0);
+        codes_->pairStart[d0] = f.kind == kPrefix ? 1 : 0;
     }
 }
+
+DigitDecoder::~DigitDecoder() = default;
 
 void DigitDecoder::Fail(ConversionOutcome::Kind kind, unsigned char c, std::uint64_t position) {
     failure_ = {kind, c, position};
@@ -402,73 +406,147 @@ char* DigitDecoder::Run(const unsigned char* p, const unsigned char* end, char* 
     return out;
 }
 
+namespace {
+
+// The lane of the k-th digit of a window (k below their count).
+unsigned LaneOf(std::uint64_t digits, unsigned k) {
+    unsigned lane = 0;
+    for (;; lane += 8, digits >>= 8) {
+        const unsigned count = kernels::kCompaction.count[digits & 0xFF];
+        if (k < count) {
+            return lane + kernels::kCompaction.shuffle[digits & 0xFF][k];
+        }
+        k -= count;
+    }
+}
+
+}  // namespace
+
 const unsigned char* DigitDecoder::FastRun(const unsigned char* p, const unsigned char* end,
                                            char*& outRef) {
     // Locals, as every store through a char pointer could otherwise change the members.
     char* out = outRef;
-    bool figures = inFigures_;
-    bool open = bracketOpen_;
-    const char* const fast = fastPairs_.data();
-    const bool eightAtOnce = prefixRange_;
-    const std::uint64_t prefixFrom = kOnes * (0x80u - prefixLow_);
-    const std::uint64_t prefixPast = kOnes * (0x80u - prefixHigh_ - 1u);
-    while (end - p >= 16) {
-        std::uint64_t w;
-        std::memcpy(&w, p, 8);
-        const std::uint64_t low = w & (kOnes * 0x0F);
-        if (!figures && eightAtOnce && (w & (kOnes * 0xF0)) == kOnes * 0x30 &&
-            ((low + kOnes * 0x76) & kHighBits) == 0) {
-            // Eight digits: where their codes start follows from which digits begin a pair.
-            const std::uint64_t prefix = (low + prefixFrom) & ~(low + prefixPast) & kHighBits;
-            const Split& split = kSplits[((prefix >> 7) * 0x0102040810204080) >> 56];
-            std::uint64_t chars = 0;
-            for (unsigned k = 0; k < 8; ++k) {
-                const unsigned at = split.offsets >> (4 * k) & 15;
-                const auto c =
-                    static_cast<unsigned char>(fast[(p[at] & 15u) << 4 | (p[at + 1] & 15u)]);
-                chars |= std::uint64_t{c} << (8 * k);
+    FastState state{inFigures_, bracketOpen_, false};
+    const kernels::DigitWindowKernel window = kernels::Active().window;
+    // The window's digits, blanks and line breaks left out, so that groups of five decode as
+    // fast as one long run of digits.
+    // Twice the window, as the vector loops read a window's length from any digit of it.
+    alignas(64) unsigned char digits[2 * kernels::kWindow];
+    while (static_cast<std::size_t>(end - p) >= kernels::kWindow) {
+        const kernels::DigitWindow w =
+            window(reinterpret_cast<const char*>(p), reinterpret_cast<char*>(digits));
+        const unsigned done = DecodeWindow(digits, w.count, out, state);
+        if (done == w.count) {
+            p += w.usable;
+            if (w.usable < kernels::kWindow) {
+                break;  // at a byte that is no digit
             }
-            const std::uint64_t inside =
-                split.count == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * split.count)) - 1;
-            const std::uint64_t zero = (chars - kOnes) & ~chars & kHighBits & inside;
-            std::memcpy(out, &chars, 8);
-            if (zero == 0) {
-                out += split.count;
-                p += split.consumed;
-                continue;
-            }
-            // A code the steps below take: everything before it is done.
-            const unsigned k = static_cast<unsigned>(std::countr_zero(zero)) / 8;
-            out += k;
-            p += split.offsets >> (4 * k) & 15;
-        }
-        // One code whose digits stand together, or a blank.
-        const unsigned char c0 = p[0];
-        const unsigned char c1 = p[1];
-        const DecodeFirst& f = first_[c0];
-        if (f.kind == kSkip) {
-            ++p;
             continue;
         }
-        if (!figures && f.kind == kSingle) {
-            *out++ = f.character;
-            ++p;
-            continue;
-        }
-        if (!IsDigit(c0) || !IsDigit(c1) || (!figures && f.kind != kPrefix)) {
+        // A code the window cuts off starts the next one; one the steps take ends the run.
+        p += LaneOf(w.digits, done);
+        if (state.stuck || done == 0) {
             break;
         }
-        if (figures && c0 == c1) {
-            if (p[2] != c0) {
-                break;  // a blank in figures, or no code at all
+    }
+    inFigures_ = state.figures;
+    bracketOpen_ = state.open;
+    outRef = out;
+    return p;
+}
+
+unsigned DigitDecoder::DecodeWindow(const unsigned char* d, unsigned m, char*& outRef,
+                                    FastState& state) const {
+    char* out = outRef;
+    bool figures = state.figures;
+    bool open = state.open;
+    const char* const fast = fastPairs_.data();
+    const kernels::PlainRunKernel plainRun = kernels::Active().plainRun;
+    const std::uint64_t prefixFrom = kOnes * (0x80u - prefixLow_);
+    const std::uint64_t prefixPast = kOnes * (0x80u - prefixHigh_ - 1u);
+    unsigned i = 0;
+    while (i < m) {
+        if (!figures) {
+            if (plainRun != nullptr) {
+                const kernels::PlainRun run =
+                    plainRun(reinterpret_cast<const char*>(d + i), m - i, *codes_, out);
+                out += run.written;
+                i += run.consumed;
+                if (i == m) {
+                    break;
+                }
+            } else if (prefixRange_ && m - i >= 9) {
+                // Eight digits: where their codes start follows from which digits begin a pair.
+                std::uint64_t w;
+                std::memcpy(&w, d + i, 8);
+                const std::uint64_t low = w & (kOnes * 0x0F);
+                const std::uint64_t prefix = (low + prefixFrom) & ~(low + prefixPast) & kHighBits;
+                const Split& split = kSplits[((prefix >> 7) * 0x0102040810204080) >> 56];
+                const unsigned char* const at0 = d + i;
+                std::uint64_t chars = 0;
+                for (unsigned k = 0; k < 8; ++k) {
+                    const unsigned at = split.offsets >> (4 * k) & 15;
+                    const auto c = static_cast<unsigned char>(
+                        fast[(at0[at] & 15u) << 4 | (at0[at + 1] & 15u)]);
+                    chars |= std::uint64_t{c} << (8 * k);
+                }
+                const std::uint64_t inside = split.count == 8
+                                                 ? ~std::uint64_t{0}
+                                                 : (std::uint64_t{1} << (8 * split.count)) - 1;
+                const std::uint64_t zero = (chars - kOnes) & ~chars & kHighBits & inside;
+                std::memcpy(out, &chars, 8);
+                if (zero == 0) {
+                    out += split.count;
+                    i += split.consumed;
+                    continue;
+                }
+                // A code the steps below take: everything before it is done.
+                const unsigned k = static_cast<unsigned>(std::countr_zero(zero)) / 8;
+                out += k;
+                i += split.offsets >> (4 * k) & 15;
             }
-            *out++ = static_cast<char>(c0);
-            p += 3;
+            const unsigned char c0 = d[i];
+            const DecodeFirst& f = first_[c0];
+            if (f.kind == kSingle) {
+                *out++ = f.character;
+                ++i;
+                continue;
+            }
+            if (f.kind == kCodeGroup) {
+                const auto length = static_cast<unsigned>(codeGroupDigits_) + 1;
+                if (m - i < length) {
+                    break;
+                }
+                out = std::copy(codeGroupOpen_.begin(), codeGroupOpen_.end(), out);
+                out = std::copy_n(d + i + 1, codeGroupDigits_, out);
+                out = std::copy(codeGroupClose_.begin(), codeGroupClose_.end(), out);
+                i += length;
+                continue;
+            }
+            if (f.kind != kPrefix) {
+                state.stuck = true;
+                break;
+            }
+        } else if (m - i >= 2 && d[i] == d[i + 1]) {
+            // In figures three equal digits are that digit.
+            if (m - i < 3) {
+                break;
+            }
+            if (d[i + 2] != d[i]) {
+                state.stuck = true;  // two equal digits that are the blank's code, or no code
+                break;
+            }
+            *out++ = static_cast<char>(d[i]);
+            i += 3;
             continue;
         }
-        const DecodePair& pair = pairs_[(c0 - '0') * 10 + (c1 - '0')];
+        if (m - i < 2) {
+            break;
+        }
+        const DecodePair& pair = pairs_[(d[i] - '0') * 10 + (d[i + 1] - '0')];
         const auto role = static_cast<RowRole>(pair.role);
         if (pair.role == kNoRole || (figures && role == RowRole::Letter)) {
+            state.stuck = true;
             break;
         }
         if (role == RowRole::Figures) {
@@ -479,12 +557,12 @@ const unsigned char* DigitDecoder::FastRun(const unsigned char* p, const unsigne
         } else {
             *out++ = pair.character;
         }
-        p += 2;
+        i += 2;
     }
-    inFigures_ = figures;
-    bracketOpen_ = open;
+    state.figures = figures;
+    state.open = open;
     outRef = out;
-    return p;
+    return i;
 }
 
 char* DigitDecoder::Digit(unsigned char c, std::uint64_t position, char* out) {

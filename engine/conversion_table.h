@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -88,6 +89,10 @@ struct DecodePair {
 
 }  // namespace conversion_detail
 
+namespace kernels {
+struct CodeTables;
+}
+
 // Text to digits, fed block by block: a number, a CR LF or a mark after a number may span
 // blocks, and positions count over everything fed. After a failure nothing more is written, and
 // `digits` holds what the text before the failing character gives when it ends there.
@@ -121,6 +126,7 @@ class TextEncoder {
 class DigitDecoder {
   public:
     explicit DigitDecoder(const ConversionTable& table = kStandardTable);
+    ~DigitDecoder();
 
     ConversionOutcome Feed(std::string_view block, std::string& text);
     // The end of the stream: a code left open is a failure at its first digit.
@@ -128,7 +134,14 @@ class DigitDecoder {
 
   private:
     char* Run(const unsigned char* p, const unsigned char* end, char* out);
+    struct FastState {
+        bool figures;
+        bool open;
+        bool stuck;  // at a code that only the steps take
+    };
     const unsigned char* FastRun(const unsigned char* p, const unsigned char* end, char*& out);
+    unsigned DecodeWindow(const unsigned char* digits, unsigned count, char*& out,
+                          FastState& state) const;
     char* Digit(unsigned char c, std::uint64_t position, char* out);
     char* Resolve(char* out);
     char* Pair(char* out);
@@ -136,7 +149,8 @@ class DigitDecoder {
 
     std::array<conversion_detail::DecodeFirst, 256> first_{};
     std::array<conversion_detail::DecodePair, 100> pairs_{};
-    std::array<char, 256> fastPairs_{};  // by the low nibbles of two digits; 0 where slow
+    std::array<char, 256> fastPairs_{};           // by the low nibbles of two digits; 0 where slow
+    std::unique_ptr<kernels::CodeTables> codes_;  // the same for the vector loops
     std::array<char, 2> brackets_{};
     std::string codeGroupOpen_;
     std::string codeGroupClose_;

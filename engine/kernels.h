@@ -30,21 +30,58 @@ using CleanKernel = char* (*)(const char* in, std::size_t n, char* out);
 // Writes the grouped text of the n characters at `in`: GroupedLength(n) characters.
 using GroupKernel = void (*)(const char* in, std::size_t n, char* out);
 
+// Of the kWindow bytes at `in`: the digits up to the first byte that is neither a digit nor a
+// blank, tab or line break. They are written in order to `out`, whose kWindow bytes may all be
+// written.
+inline constexpr std::size_t kWindow = 64;
+struct DigitWindow {
+    std::uint64_t digits;  // the lanes of the digits written
+    unsigned count;        // how many
+    unsigned usable;       // lanes before the first other byte; kWindow when there is none
+};
+using DigitWindowKernel = DigitWindow (*)(const char* in, char* out);
+
+// What the run below needs of a conversion table, by digit value (0-9): ten times it, whether it
+// starts a two-digit code, and the character of the code that starts with it, by first and second
+// digit value (10 * first + second; a one-digit code's character stands for every second digit);
+// 0 where a code is none of a letter, a mark or the blank.
+struct CodeTables {
+    alignas(64) std::array<std::uint8_t, 64> tens{};
+    std::array<std::uint8_t, 64> pairStart{};
+    std::array<char, 128> characters{};
+};
+
+// Decodes the `count` (at most kWindow) digits at `digits` from the start of a code, outside
+// figures, up to the first code whose character is 0 or that the digits cut off. Reads kWindow + 1
+// bytes at `digits` and writes up to kWindow bytes at `out`.
+struct PlainRun {
+    unsigned consumed;  // digits
+    unsigned written;   // characters
+};
+using PlainRunKernel = PlainRun (*)(const char* digits, unsigned count, const CodeTables& tables,
+                                    char* out);
+
 struct Level {
     std::size_t combineRound;
     CombineTable combine;
     CleanKernel clean;
     GroupKernel group;
+    DigitWindowKernel window;
+    PlainRunKernel plainRun;  // none below VBMI: the decoder takes its codes one by one
 };
 
 // The sets of loops, each only to be run on a processor that has what it takes. Each level's
 // file builds its own: SSE2 with SSSE3's byte shuffle for the cleaning; AVX-512 with the AVX2
-// cleaning and grouping, or with VBMI2's byte compress and VBMI's byte permute for them.
+// cleaning and grouping, or with VBMI2's byte compress and VBMI's byte permute for them. The digit
+// window takes SSSE3's byte shuffle from that level on, or VBMI2's byte compress.
 const Level& Sse2();
 const Level& Ssse3();
 const Level& Avx2();
 const Level& Avx512();
 const Level& Avx512Vbmi();
+
+// The digit window of the SSSE3 variant, which the wider levels take too.
+DigitWindow WindowSsse3(const char* in, char* out);
 
 // One row per set: what the dispatch chooses from, and what the tests, fuzz targets and
 // benchmarks run one by one. Rows go from the slowest to the fastest; a level is served by its

@@ -55,6 +55,58 @@ __attribute__((target(QUORVEL_VBMI2_TARGETS))) char* CleanVbmi2(const char* in, 
     return out;
 }
 
+// The window's lanes sorted by two byte compares and a range check; its digits compressed.
+__attribute__((target(QUORVEL_VBMI2_TARGETS))) kernels::DigitWindow WindowVbmi2(const char* in,
+                                                                                char* out) {
+    const __m512i chars = _mm512_loadu_si512(in);
+    const __mmask64 digits =
+        _mm512_cmple_epu8_mask(_mm512_sub_epi8(chars, _mm512_set1_epi8('0')), _mm512_set1_epi8(9));
+    const __mmask64 blanks = _mm512_cmpeq_epi8_mask(chars, _mm512_set1_epi8(' ')) |
+                             _mm512_cmpeq_epi8_mask(chars, _mm512_set1_epi8('\t')) |
+                             _mm512_cmpeq_epi8_mask(chars, _mm512_set1_epi8('\r')) |
+                             _mm512_cmpeq_epi8_mask(chars, _mm512_set1_epi8('\n'));
+    const std::uint64_t others = ~(digits | blanks);
+    kernels::DigitWindow w{digits, 0, static_cast<unsigned>(kernels::kWindow)};
+    if (others != 0) {
+        w.usable = static_cast<unsigned>(_tzcnt_u64(others));
+        w.digits = _bzhi_u64(digits, w.usable);
+    }
+    _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(w.digits, chars));
+    w.count = static_cast<unsigned>(_mm_popcnt_u64(w.digits));
+    return w;
+}
+
+// Where the codes start follows from the runs of digits that start a two-digit code: the first of
+// a run starts one, and every second after it; a code's character is found by a byte permute
+// over the table of 100, and the characters of the starts are compressed to the front.
+__attribute__((target(QUORVEL_VBMI_TARGETS ",avx512vbmi2"))) kernels::PlainRun PlainRunVbmi(
+    const char* digits, unsigned count, const kernels::CodeTables& tables, char* out) {
+    const std::uint64_t valid = _bzhi_u64(~std::uint64_t{0}, count);
+    const __m512i zero = _mm512_set1_epi8('0');
+    const __m512i first = _mm512_maskz_sub_epi8(valid, _mm512_loadu_si512(digits), zero);
+    const __m512i second = _mm512_maskz_sub_epi8(valid >> 1, _mm512_loadu_si512(digits + 1), zero);
+    const __m512i index = _mm512_add_epi8(
+        _mm512_maskz_permutexvar_epi8(valid, first, _mm512_load_si512(tables.tens.data())), second);
+    const __m512i chars =
+        _mm512_permutex2var_epi8(_mm512_loadu_si512(tables.characters.data()), index,
+                                 _mm512_loadu_si512(tables.characters.data() + 64));
+    const __m512i startsPair =
+        _mm512_maskz_permutexvar_epi8(valid, first, _mm512_loadu_si512(tables.pairStart.data()));
+    const std::uint64_t prefix = _mm512_test_epi8_mask(startsPair, startsPair) & valid;
+    // A run that starts at an even lane is carried away by the addition; one at an odd lane stays.
+    constexpr std::uint64_t kEven = 0x5555555555555555;
+    const std::uint64_t runStarts = prefix & ~(prefix << 1);
+    const std::uint64_t carried = prefix + (runStarts & kEven);
+    const std::uint64_t pairs = (prefix & ~carried & kEven) | (prefix & carried & ~kEven);
+    const std::uint64_t starts = valid & ~(pairs << 1);
+    const std::uint64_t stops =
+        starts & (_mm512_testn_epi8_mask(chars, chars) | (pairs & ~(valid >> 1)));
+    const unsigned stop = stops != 0 ? static_cast<unsigned>(_tzcnt_u64(stops)) : count;
+    const std::uint64_t taken = _bzhi_u64(starts, stop);
+    _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(taken, chars));
+    return {stop, static_cast<unsigned>(_mm_popcnt_u64(taken))};
+}
+
 // For each phase of the first output position (its place in its group of six), the byte
 // permute that spreads the characters from the start of its group over sixty-four output
 // positions, and the positions that are blanks.
@@ -132,16 +184,16 @@ const kernels::Level& kernels::Avx512() {
         level_avx512::kCombine,
         Avx2().clean,
         Avx2().group,
+        WindowSsse3,
+        nullptr,
     };
     return level;
 }
 
 const kernels::Level& kernels::Avx512Vbmi() {
     static const Level level = {
-        2 * vec::Avx512::kWidth,
-        level_avx512::kCombine,
-        level_avx512::CleanVbmi2,
-        level_avx512::GroupVbmi,
+        2 * vec::Avx512::kWidth, level_avx512::kCombine,    level_avx512::CleanVbmi2,
+        level_avx512::GroupVbmi, level_avx512::WindowVbmi2, level_avx512::PlainRunVbmi,
     };
     return level;
 }

@@ -4,6 +4,8 @@
 #include <emmintrin.h>
 #include <tmmintrin.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/formats.h"
@@ -83,24 +85,69 @@ __attribute__((target("ssse3"))) char* CleanSsse3(const char* in, std::size_t n,
     return kernels::CleanOneByOne(in + i, n - i, out);
 }
 
+// The digit and other lanes of a window; the digits after the first other byte are dropped.
+kernels::DigitWindow SortWindow(const char* in) {
+    std::uint64_t digits = 0;
+    std::uint64_t others = 0;
+    for (unsigned k = 0; k < kernels::kWindow / 16; ++k) {
+        const __m128i chars = V::Load(in + 16 * k);
+        const __m128i digit = _mm_cmpeq_epi8(
+            _mm_subs_epu8(_mm_sub_epi8(chars, V::Splat('0')), V::Splat(9)), _mm_setzero_si128());
+        const __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chars, V::Splat(' ')),
+                                                        _mm_cmpeq_epi8(chars, V::Splat('\t'))),
+                                           _mm_or_si128(_mm_cmpeq_epi8(chars, V::Splat('\r')),
+                                                        _mm_cmpeq_epi8(chars, V::Splat('\n'))));
+        const auto d = static_cast<unsigned>(_mm_movemask_epi8(digit));
+        const auto kept = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(digit, blank)));
+        digits |= std::uint64_t{d} << (16 * k);
+        others |= std::uint64_t{~kept & 0xFFFFu} << (16 * k);
+    }
+    kernels::DigitWindow w{digits, 0, static_cast<unsigned>(kernels::kWindow)};
+    if (others != 0) {
+        w.usable = static_cast<unsigned>(std::countr_zero(others));
+        w.digits &= (std::uint64_t{1} << w.usable) - 1;
+    }
+    return w;
+}
+
+kernels::DigitWindow Window(const char* in, char* out) {
+    kernels::DigitWindow w = SortWindow(in);
+    for (unsigned lane = 0; lane < w.usable; ++lane) {
+        out[w.count] = in[lane];
+        w.count += (w.digits >> lane) & 1;
+    }
+    return w;
+}
+
 }  // namespace level_sse2
+
+// Eight lanes a step, each moved to the front by a byte shuffle.
+__attribute__((target("ssse3"))) kernels::DigitWindow kernels::WindowSsse3(const char* in,
+                                                                           char* out) {
+    DigitWindow w = level_sse2::SortWindow(in);
+    for (unsigned k = 0; k < kWindow / 8; ++k) {
+        const unsigned mask = (w.digits >> (8 * k)) & 0xFF;
+        const __m128i chars = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + 8 * k));
+        const __m128i order =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(kCompaction.shuffle[mask].data()));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + w.count), _mm_shuffle_epi8(chars, order));
+        w.count += kCompaction.count[mask];
+    }
+    return w;
+}
 
 const kernels::Level& kernels::Sse2() {
     static const Level level = {
-        2 * vec::Sse2::kWidth,
-        level_sse2::kCombine,
-        level_sse2::Clean,
-        level_sse2::Group,
+        2 * vec::Sse2::kWidth, level_sse2::kCombine, level_sse2::Clean,
+        level_sse2::Group,     level_sse2::Window,   nullptr,
     };
     return level;
 }
 
 const kernels::Level& kernels::Ssse3() {
     static const Level level = {
-        2 * vec::Sse2::kWidth,
-        level_sse2::kCombine,
-        level_sse2::CleanSsse3,
-        level_sse2::Group,
+        2 * vec::Sse2::kWidth, level_sse2::kCombine, level_sse2::CleanSsse3,
+        level_sse2::Group,     WindowSsse3,          nullptr,
     };
     return level;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "conversion_plain.h"
+#include "levels.h"
 
 namespace {
 
@@ -341,33 +342,56 @@ TEST(ConversionTable, RandomTextsGoThereAndBack) {
     }
 }
 
-// Long digit streams, in groups of five or not, with a failure somewhere: the eight-digit steps
-// of a whole text against the digit-by-digit steps of single bytes.
-TEST(ConversionTable, LongStreamsDecodeAlikeInAnyBlocks) {
+// Long digit streams, as encoding writes them or any digits at all, with blanks, tabs and line
+// breaks between them, wrong digits, code groups and a failure somewhere: the vector loops of a
+// whole text at each level against the digit-by-digit steps of single bytes.
+class LongStreamsAtEachLevel : public AtEachLevel {};
+
+std::string LongStream(std::mt19937& rng, int round) {
+    std::string digits;
+    if (round % 7 == 6) {
+        for (std::size_t n = 100 + rng() % 400; digits.size() < n;) {
+            digits += static_cast<char>('0' + rng() % 10);
+        }
+    } else {
+        digits = Encode(RandomText(rng, 50 + rng() % 400)).output;
+    }
+    for (unsigned wrong = round % 3 == 0 ? 1 + rng() % 3 : 0; wrong > 0; --wrong) {
+        digits[rng() % digits.size()] = static_cast<char>('0' + rng() % 10);
+    }
+    if (round % 4 == 1) {
+        std::string group = std::to_string(1000 + rng() % 1000);
+        group[0] = '0';
+        digits.insert(rng() % digits.size(), group);
+    }
+    static const std::string_view kBetween[] = {" ", " ", "\t", "\r\n", "\n", "  "};
+    if (round % 2 == 0) {
+        std::string grouped;
+        for (std::size_t i = 0; i < digits.size(); ++i) {
+            grouped += i > 0 && i % 5 == 0 ? kBetween[rng() % std::size(kBetween)] : "";
+            grouped += digits[i];
+        }
+        digits = grouped;
+    }
+    if (round % 5 == 0) {
+        digits.insert(digits.begin() + static_cast<long>(rng() % digits.size()), 'x');
+    }
+    return digits;
+}
+
+TEST_P(LongStreamsAtEachLevel, DecodeAlikeInAnyBlocks) {
     std::mt19937 rng(Seed() + 1);
-    for (int round = 0; round < 300; ++round) {
-        std::string digits = Encode(RandomText(rng, 50 + rng() % 400)).output;
-        if (round % 2 == 0) {
-            std::string grouped;
-            for (std::size_t i = 0; i < digits.size(); ++i) {
-                grouped += i > 0 && i % 5 == 0 ? " " : "";
-                grouped += digits[i];
-            }
-            digits = grouped;
-        }
-        if (round % 3 == 0) {
-            digits[rng() % digits.size()] = static_cast<char>('0' + rng() % 10);  // a wrong digit
-        }
-        if (round % 5 == 0) {
-            digits.insert(digits.begin() + static_cast<long>(rng() % digits.size()), 'x');
-        }
+    for (int round = 0; round < 600; ++round) {
+        const std::string digits = LongStream(rng, round);
         const Converted whole = Decode(digits);
-        for (std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{17}}) {
+        for (std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{100}}) {
             const Converted c = InBlocks<DigitDecoder>(digits, block);
             ASSERT_EQ(c.outcome, whole.outcome) << digits << " block " << block;
             ASSERT_EQ(c.output, whole.output) << digits << " block " << block;
         }
     }
 }
+
+QUORVEL_AT_EACH_LEVEL(LongStreamsAtEachLevel);
 
 }  // namespace
