@@ -296,6 +296,7 @@ DigitDecoder::DigitDecoder(const ConversionTable& table)
       codeGroupDigits_(table.codeGroupDigits) {
     assert(codeGroupDigits_ >= 0 && codeGroupDigits_ < static_cast<int>(pending_.size()));
     codes_ = std::make_unique<kernels::CodeTables>();
+    bool figuresApart = false;
     for (DecodePair& pair : pairs_) {
         pair.role = kNoRole;
     }
@@ -347,6 +348,32 @@ DigitDecoder::DigitDecoder(const ConversionTable& table)
         }
         codes_->tens[d0] = static_cast<std::uint8_t>(10 * d0);
         codes_->pairStart[d0] = f.kind == kPrefix ? 1 : 0;
+    }
+    // In figures the vector loops take pairs when all that may stand there start alike.
+    for (const ConversionRow& row : table.rows) {
+        if (row.code.size() != 2) {
+            continue;
+        }
+        const auto code = static_cast<std::uint8_t>((row.code[0] - '0') * 10 + (row.code[1] - '0'));
+        const auto d0 = static_cast<std::uint8_t>(row.code[0] - '0');
+        if (row.role == RowRole::Figures) {
+            codes_->figures = code;
+        } else if (row.role == RowRole::Brackets) {
+            codes_->brackets = code;
+            codes_->bracketCharacters = brackets_;
+        } else if (row.role == RowRole::Letter) {
+            continue;
+        } else {
+            codes_->figureCharacters[code] = row.characters[0];
+        }
+        if (codes_->figurePairDigit == 0xFF) {
+            codes_->figurePairDigit = d0;
+        } else if (codes_->figurePairDigit != d0) {
+            figuresApart = true;
+        }
+    }
+    if (figuresApart || codes_->figures == 0xFF) {
+        codes_->figurePairDigit = 0xFF;
     }
 }
 
@@ -428,23 +455,44 @@ const unsigned char* DigitDecoder::FastRun(const unsigned char* p, const unsigne
     char* out = outRef;
     FastState state{inFigures_, bracketOpen_, false};
     const kernels::DigitWindowKernel window = kernels::Active().window;
-    // The window's digits, blanks and line breaks left out, so that groups of five decode as
-    // fast as one long run of digits.
-    // Twice the window, as the vector loops read a window's length from any digit of it.
-    alignas(64) unsigned char digits[2 * kernels::kWindow];
+    // A span of windows with their blanks and line breaks left out, so that groups of five
+    // decode as fast as one long run of digits; the vector loops read a little past its end.
+    constexpr std::size_t kSpan = 64;  // windows
+    alignas(64) unsigned char digits[(kSpan + 2) * kernels::kWindow];
+    std::array<std::uint64_t, kSpan> lanes;   // each window's digits
+    std::array<std::uint32_t, kSpan> before;  // the digits of the windows before it
     while (static_cast<std::size_t>(end - p) >= kernels::kWindow) {
-        const kernels::DigitWindow w =
-            window(reinterpret_cast<const char*>(p), reinterpret_cast<char*>(digits));
-        const unsigned done = DecodeWindow(digits, w.count, out, state);
-        if (done == w.count) {
-            p += w.usable;
-            if (w.usable < kernels::kWindow) {
+        const std::size_t windows =
+            std::min(kSpan, static_cast<std::size_t>(end - p) / kernels::kWindow);
+        unsigned count = 0;
+        std::size_t w = 0;
+        std::size_t bytes = 0;  // of the span, up to its first byte that is no digit
+        for (; w < windows; ++w) {
+            const kernels::DigitWindow d = window(reinterpret_cast<const char*>(p) + bytes,
+                                                  reinterpret_cast<char*>(digits) + count);
+            lanes[w] = d.digits;
+            before[w] = count;
+            count += d.count;
+            bytes += d.usable;
+            if (d.usable < kernels::kWindow) {
+                ++w;
+                break;
+            }
+        }
+        const unsigned done = DecodeWindow(digits, count, out, state);
+        if (done == count) {
+            p += bytes;
+            if (bytes < w * kernels::kWindow) {
                 break;  // at a byte that is no digit
             }
             continue;
         }
-        // A code the window cuts off starts the next one; one the steps take ends the run.
-        p += LaneOf(w.digits, done);
+        // A code the span cuts off starts the next one; one the steps take ends the run.
+        std::size_t k = 0;
+        while (k + 1 < w && before[k + 1] <= done) {
+            ++k;
+        }
+        p += k * kernels::kWindow + LaneOf(lanes[k], done - before[k]);
         if (state.stuck || done == 0) {
             break;
         }
@@ -461,22 +509,29 @@ unsigned DigitDecoder::DecodeWindow(const unsigned char* d, unsigned m, char*& o
     bool figures = state.figures;
     bool open = state.open;
     const char* const fast = fastPairs_.data();
-    const kernels::PlainRunKernel plainRun = kernels::Active().plainRun;
+    const kernels::CodeRunKernel codeRun = kernels::Active().codeRun;
     const std::uint64_t prefixFrom = kOnes * (0x80u - prefixLow_);
     const std::uint64_t prefixPast = kOnes * (0x80u - prefixHigh_ - 1u);
     unsigned i = 0;
     while (i < m) {
+        if (codeRun != nullptr) {
+            // Past every code the vector loop takes, on into figures and out of them; the steps
+            // below take the one it leaves.
+            kernels::CodeState codeState{figures, open};
+            const kernels::CodeRun run =
+                codeRun(reinterpret_cast<const char*>(d + i), m - i, codeState, *codes_, out);
+            out += run.written;
+            i += run.consumed;
+            figures = codeState.figures;
+            open = codeState.open;
+            if (i == m) {
+                break;
+            }
+        }
         if (!figures) {
-            if (plainRun != nullptr) {
-                const kernels::PlainRun run =
-                    plainRun(reinterpret_cast<const char*>(d + i), m - i, *codes_, out);
-                out += run.written;
-                i += run.consumed;
-                if (i == m) {
-                    break;
-                }
-            } else if (prefixRange_ && m - i >= 9) {
-                // Eight digits: where their codes start follows from which digits begin a pair.
+            if (codeRun == nullptr && prefixRange_ &&
+                m - i >= 9) {  // Eight digits: where their codes start follows from which digits
+                               // begin a pair.
                 std::uint64_t w;
                 std::memcpy(&w, d + i, 8);
                 const std::uint64_t low = w & (kOnes * 0x0F);

@@ -42,24 +42,36 @@ struct DigitWindow {
 using DigitWindowKernel = DigitWindow (*)(const char* in, char* out);
 
 // What the run below needs of a conversion table, by digit value (0-9): ten times it, whether it
-// starts a two-digit code, and the character of the code that starts with it, by first and second
-// digit value (10 * first + second; a one-digit code's character stands for every second digit);
-// 0 where a code is none of a letter, a mark or the blank.
+// starts a two-digit code outside figures, and the character of each code by its first and
+// second digit value (10 * first + second; a one-digit code's character stands for every second
+// digit), 0 where the code is none of a letter, a mark or the blank; the same in figures, where
+// only the codes of `figurePairDigit` are taken (0xFF: none, and figures end the run).
 struct CodeTables {
     alignas(64) std::array<std::uint8_t, 64> tens{};
     std::array<std::uint8_t, 64> pairStart{};
     std::array<char, 128> characters{};
+    std::array<char, 128> figureCharacters{};
+    std::uint8_t figurePairDigit = 0xFF;
+    std::uint8_t figures = 0xFF;   // the code that starts and ends figures, as 10 * first + second
+    std::uint8_t brackets = 0xFF;  // the code of the two brackets, which alternate
+    std::array<char, 2> bracketCharacters{};
 };
 
-// Decodes the `count` (at most kWindow) digits at `digits` from the start of a code, outside
-// figures, up to the first code whose character is 0 or that the digits cut off. Reads kWindow + 1
-// bytes at `digits` and writes up to kWindow bytes at `out`.
-struct PlainRun {
+// Decodes the `count` digits at `digits` from the start of a code, in or outside figures, up to
+// the first code it leaves to the caller: one the digits cut off, a code group, a code that is
+// none, or two equal digits in figures that the third does not match. Reads up to
+// count + kWindow + 2 bytes at `digits` and writes up to kWindow bytes past the characters.
+struct CodeRun {
     unsigned consumed;  // digits
     unsigned written;   // characters
 };
-using PlainRunKernel = PlainRun (*)(const char* digits, unsigned count, const CodeTables& tables,
-                                    char* out);
+// Where a run stands: in figures, and whether the next bracket closes.
+struct CodeState {
+    bool figures;
+    bool open;
+};
+using CodeRunKernel = CodeRun (*)(const char* digits, unsigned count, CodeState& state,
+                                  const CodeTables& tables, char* out);
 
 struct Level {
     std::size_t combineRound;
@@ -67,7 +79,7 @@ struct Level {
     CleanKernel clean;
     GroupKernel group;
     DigitWindowKernel window;
-    PlainRunKernel plainRun;  // none below VBMI: the decoder takes its codes one by one
+    CodeRunKernel codeRun;  // none below VBMI: the decoder takes its codes one by one
 };
 
 // The sets of loops, each only to be run on a processor that has what it takes. Each level's

@@ -4,6 +4,7 @@
 #include <immintrin.h>
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -76,35 +77,151 @@ __attribute__((target(QUORVEL_VBMI2_TARGETS))) kernels::DigitWindow WindowVbmi2(
     return w;
 }
 
-// Where the codes start follows from the runs of digits that start a two-digit code: the first of
-// a run starts one, and every second after it; a code's character is found by a byte permute
-// over the table of 100, and the characters of the starts are compressed to the front.
-__attribute__((target(QUORVEL_VBMI_TARGETS ",avx512vbmi2"))) kernels::PlainRun PlainRunVbmi(
-    const char* digits, unsigned count, const kernels::CodeTables& tables, char* out) {
-    const std::uint64_t valid = _bzhi_u64(~std::uint64_t{0}, count);
+// The first n lanes.
+__attribute__((target(QUORVEL_VBMI_TARGETS))) std::uint64_t Lanes(unsigned n) {
+    return n >= 64 ? ~std::uint64_t{0} : _bzhi_u64(~std::uint64_t{0}, n);
+}
+
+// The lanes of `runs` that start a code when each run's codes are three digits long and start
+// at its first lane: a run is carried away by adding its first lane into it, once for each
+// place of that lane among three.
+std::uint64_t EveryThird(std::uint64_t runs) {
+    constexpr std::uint64_t kThird = 0x9249249249249249;  // lanes 0, 3, 6, ...
+    const std::uint64_t firsts = runs & ~(runs << 1);
+    std::uint64_t starts = 0;
+    for (unsigned place = 0; place < 3; ++place) {
+        const std::uint64_t lanes = kThird << place;
+        starts |= runs & ~(runs + (firsts & lanes)) & lanes;
+    }
+    return starts;
+}
+
+// Outside figures, where codes start follows from the runs of digits that start a two-digit
+// code: the first of a run starts one, and every second after it. In figures, a run of other
+// digits than the figures' pair digit is triples; a run of that digit is triples too, and when
+// one is left over it starts a pair with the next digit, which the triples after it skip. Each
+// code's character comes from a byte permute over the table of 100, and the characters of the
+// starts are compressed to the front. The digits go in blocks of 64 from fixed places, so that
+// a block's vector work does not wait for the one before; a code may reach two digits into the
+// next block, which then starts after it.
+__attribute__((target(QUORVEL_VBMI_TARGETS ",avx512vbmi2"))) kernels::CodeRun CodeRunVbmi(
+    const char* digits, unsigned count, kernels::CodeState& state,
+    const kernels::CodeTables& tables, char* out) {
+    bool figures = state.figures;
+    bool open = state.open;
+    if (figures && tables.figurePairDigit == 0xFF) {
+        return {0, 0};
+    }
     const __m512i zero = _mm512_set1_epi8('0');
-    const __m512i first = _mm512_maskz_sub_epi8(valid, _mm512_loadu_si512(digits), zero);
-    const __m512i second = _mm512_maskz_sub_epi8(valid >> 1, _mm512_loadu_si512(digits + 1), zero);
-    const __m512i index = _mm512_add_epi8(
-        _mm512_maskz_permutexvar_epi8(valid, first, _mm512_load_si512(tables.tens.data())), second);
-    const __m512i chars =
-        _mm512_permutex2var_epi8(_mm512_loadu_si512(tables.characters.data()), index,
-                                 _mm512_loadu_si512(tables.characters.data() + 64));
-    const __m512i startsPair =
-        _mm512_maskz_permutexvar_epi8(valid, first, _mm512_loadu_si512(tables.pairStart.data()));
-    const std::uint64_t prefix = _mm512_test_epi8_mask(startsPair, startsPair) & valid;
-    // A run that starts at an even lane is carried away by the addition; one at an odd lane stays.
-    constexpr std::uint64_t kEven = 0x5555555555555555;
-    const std::uint64_t runStarts = prefix & ~(prefix << 1);
-    const std::uint64_t carried = prefix + (runStarts & kEven);
-    const std::uint64_t pairs = (prefix & ~carried & kEven) | (prefix & carried & ~kEven);
-    const std::uint64_t starts = valid & ~(pairs << 1);
-    const std::uint64_t stops =
-        starts & (_mm512_testn_epi8_mask(chars, chars) | (pairs & ~(valid >> 1)));
-    const unsigned stop = stops != 0 ? static_cast<unsigned>(_tzcnt_u64(stops)) : count;
-    const std::uint64_t taken = _bzhi_u64(starts, stop);
-    _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(taken, chars));
-    return {stop, static_cast<unsigned>(_mm_popcnt_u64(taken))};
+    const __m512i tens = _mm512_load_si512(tables.tens.data());
+    const __m512i pairStart = _mm512_loadu_si512(tables.pairStart.data());
+    const __m512i charsLow = _mm512_loadu_si512(tables.characters.data());
+    const __m512i charsHigh = _mm512_loadu_si512(tables.characters.data() + 64);
+    const __m512i figureLow = _mm512_loadu_si512(tables.figureCharacters.data());
+    const __m512i figureHigh = _mm512_loadu_si512(tables.figureCharacters.data() + 64);
+    const __m512i nine = _mm512_set1_epi8(static_cast<char>(tables.figurePairDigit));
+    const __m512i opening = _mm512_set1_epi8(tables.bracketCharacters[0]);
+    const __m512i closing = _mm512_set1_epi8(tables.bracketCharacters[1]);
+    const char* const start = out;
+    unsigned at = 0;  // in the block: where its first code starts
+    for (unsigned base = 0; base < count; base += 64) {
+        const unsigned left = count - base;
+        const std::uint64_t valid = Lanes(left);
+        const std::uint64_t hasNext = Lanes(left - 1);
+        const std::uint64_t hasThird = left >= 2 ? Lanes(left - 2) : 0;
+        const char* const block = digits + base;
+        const __m512i first = _mm512_maskz_sub_epi8(valid, _mm512_loadu_si512(block), zero);
+        const __m512i second = _mm512_maskz_sub_epi8(hasNext, _mm512_loadu_si512(block + 1), zero);
+        const __m512i third = _mm512_maskz_sub_epi8(hasThird, _mm512_loadu_si512(block + 2), zero);
+        const __m512i index =
+            _mm512_add_epi8(_mm512_maskz_permutexvar_epi8(valid, first, tens), second);
+        const __m512i chars = _mm512_permutex2var_epi8(charsLow, index, charsHigh);
+        const __m512i figureChars = _mm512_permutex2var_epi8(figureLow, index, figureHigh);
+        const __m512i startsPair = _mm512_maskz_permutexvar_epi8(valid, first, pairStart);
+        const std::uint64_t prefix = _mm512_test_epi8_mask(startsPair, startsPair) & valid;
+        const std::uint64_t noChar = _mm512_testn_epi8_mask(chars, chars);
+        const std::uint64_t noFigureChar = _mm512_testn_epi8_mask(figureChars, figureChars);
+        const std::uint64_t nines = _mm512_cmpeq_epi8_mask(first, nine) & valid;
+        const std::uint64_t nextNine = _mm512_cmpeq_epi8_mask(second, nine) & hasNext;
+        const std::uint64_t triple =
+            _mm512_cmpeq_epi8_mask(first, second) & _mm512_cmpeq_epi8_mask(first, third) & hasThird;
+
+        std::uint64_t taken = 0;
+        std::uint64_t digitLanes = 0;
+        std::uint64_t bracketLanes = 0;
+        unsigned stop = 64;  // where a code the caller takes starts, if in this block
+        while (at < 64 && at < left) {
+            const std::uint64_t from = valid & ~_bzhi_u64(~std::uint64_t{0}, at);
+            std::uint64_t starts;
+            std::uint64_t pairs;
+            std::uint64_t stops;
+            if (!figures) {
+                // A run that starts at an even lane is carried away by the addition; one at an
+                // odd lane stays.
+                constexpr std::uint64_t kEven = 0x5555555555555555;
+                const std::uint64_t runs = prefix & from;
+                const std::uint64_t carried = runs + (runs & ~(runs << 1) & kEven);
+                pairs = (runs & ~carried & kEven) | (runs & carried & ~kEven);
+                starts = from & ~(pairs << 1);
+                stops = starts & (noChar | (pairs & ~hasNext));
+            } else {
+                const std::uint64_t nineStarts = EveryThird(nines & from);
+                pairs = nineStarts & ~nextNine;
+                starts = nineStarts | EveryThird(valid & ~nines & from & ~(pairs << 1));
+                stops = (starts & ~pairs & ~triple) | (pairs & (noFigureChar | ~hasNext));
+            }
+            if (stops == 0) {
+                // The block's codes from here on are taken; the last may reach into the next.
+                taken |= starts;
+                if (figures) {
+                    digitLanes |= starts & ~pairs;
+                }
+                const auto last = static_cast<unsigned>(std::bit_width(starts)) - 1;
+                at = last + ((pairs >> last & 1) != 0 ? 2 : figures ? 3 : 1);
+                break;
+            }
+            const unsigned s = static_cast<unsigned>(_tzcnt_u64(stops));
+            taken |= _bzhi_u64(starts, s);
+            if (figures) {
+                digitLanes |= _bzhi_u64(starts & ~pairs, s);
+            }
+            const unsigned code =
+                ((pairs & hasNext) >> s & 1) != 0
+                    ? static_cast<unsigned>((block[s] - '0') * 10 + (block[s + 1] - '0'))
+                    : 0xFFFFu;
+            if (code == tables.figures) {
+                figures = !figures;
+            } else if (code == tables.brackets) {
+                taken |= std::uint64_t{1} << s;
+                bracketLanes |= std::uint64_t{1} << s;
+            } else {
+                stop = s;
+                break;
+            }
+            at = s + 2;
+        }
+
+        // Brackets alternate: one closes when an odd number of them stands before it, counting
+        // the one still open.
+        std::uint64_t inFront = bracketLanes << 1;
+        for (unsigned shift = 1; shift < 64; shift *= 2) {
+            inFront ^= inFront << shift;
+        }
+        const std::uint64_t closes = bracketLanes & (open ? ~inFront : inFront);
+        open = open != ((_mm_popcnt_u64(bracketLanes) & 1) != 0);
+        __m512i result = _mm512_mask_add_epi8(chars, digitLanes, first, zero);
+        result = _mm512_mask_mov_epi8(result, bracketLanes & ~closes, opening);
+        result = _mm512_mask_mov_epi8(result, closes, closing);
+        _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(taken, result));
+        out += _mm_popcnt_u64(taken);
+        if (stop < 64) {
+            state = {figures, open};
+            return {base + stop, static_cast<unsigned>(out - start)};
+        }
+        at = at >= 64 ? at - 64 : 0;  // how far the last code reaches into the next block
+    }
+    state = {figures, open};
+    return {count, static_cast<unsigned>(out - start)};
 }
 
 // For each phase of the first output position (its place in its group of six), the byte
@@ -193,7 +310,7 @@ const kernels::Level& kernels::Avx512() {
 const kernels::Level& kernels::Avx512Vbmi() {
     static const Level level = {
         2 * vec::Avx512::kWidth, level_avx512::kCombine,    level_avx512::CleanVbmi2,
-        level_avx512::GroupVbmi, level_avx512::WindowVbmi2, level_avx512::PlainRunVbmi,
+        level_avx512::GroupVbmi, level_avx512::WindowVbmi2, level_avx512::CodeRunVbmi,
     };
     return level;
 }
