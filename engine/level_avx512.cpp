@@ -145,34 +145,76 @@ __attribute__((target(QUORVEL_VBMI_TARGETS ",avx512vbmi2"))) kernels::CodeRun Co
         const std::uint64_t nextNine = _mm512_cmpeq_epi8_mask(second, nine) & hasNext;
         const std::uint64_t triple =
             _mm512_cmpeq_epi8_mask(first, second) & _mm512_cmpeq_epi8_mask(first, third) & hasThird;
+        // Where the two codes stand that the runs below take apart from the others.
+        const std::uint64_t figureCodes =
+            tables.figurePairDigit == 0xFF
+                ? 0
+                : _mm512_cmpeq_epi8_mask(index,
+                                         _mm512_set1_epi8(static_cast<char>(tables.figures))) &
+                      hasNext;
+        const std::uint64_t bracketCodes =
+            _mm512_cmpeq_epi8_mask(index, _mm512_set1_epi8(static_cast<char>(tables.brackets))) &
+            hasNext;
+
+        // Where codes start, in or outside figures, from a lane that starts one; `fresh` are the
+        // lanes of other digits that start a run of their own (none when the parse starts at the
+        // first lane it may look at).
+        struct Parse {
+            std::uint64_t starts;
+            std::uint64_t pairs;
+            std::uint64_t stops;
+        };
+        const auto outside = [&](std::uint64_t from) {
+            // A run that starts at an even lane is carried away by the addition; one at an odd
+            // lane stays.
+            constexpr std::uint64_t kEven = 0x5555555555555555;
+            const std::uint64_t runs = prefix & from;
+            const std::uint64_t carried = runs + (runs & ~(runs << 1) & kEven);
+            const std::uint64_t pairs = (runs & ~carried & kEven) | (runs & carried & ~kEven);
+            const std::uint64_t starts = from & ~(pairs << 1);
+            return Parse{starts, pairs,
+                         starts & ((noChar & ~(pairs & bracketCodes)) | (pairs & ~hasNext))};
+        };
+        const auto inFigures = [&](std::uint64_t from, std::uint64_t fresh) {
+            const std::uint64_t nineStarts = EveryThird(nines & from);
+            const std::uint64_t pairs = nineStarts & ~nextNine;
+            const std::uint64_t starts =
+                nineStarts | EveryThird(valid & ~nines & from & ~(pairs << 1) & ~fresh);
+            return Parse{starts, pairs,
+                         (starts & ~pairs & ~triple) |
+                             (pairs & ((noFigureChar & ~bracketCodes) | ~hasNext))};
+        };
+        // The same from the block's first lane, for every part of it that starts after a code
+        // that cannot run on into it: figures start and end with a 0 after the pair digit. Such a
+        // 0 in figures that starts a triple of its own is where the guess stops.
+        const std::uint64_t zeroAfterNine =
+            _mm512_cmpeq_epi8_mask(first, _mm512_setzero_si512()) & (nines << 1) & valid;
+        const Parse outsideAll = outside(valid);
+        Parse figuresAll = inFigures(valid, zeroAfterNine);
+        const std::uint64_t guessEnds = zeroAfterNine & ~(figuresAll.pairs << 1);
+        figuresAll.stops |= guessEnds;
 
         std::uint64_t taken = 0;
         std::uint64_t digitLanes = 0;
         std::uint64_t bracketLanes = 0;
-        unsigned stop = 64;  // where a code the caller takes starts, if in this block
+        unsigned stop = 64;   // where a code the caller takes starts, if in this block
+        bool exact = at > 0;  // the block starts inside a code of the one before
         while (at < 64 && at < left) {
             const std::uint64_t from = valid & ~_bzhi_u64(~std::uint64_t{0}, at);
-            std::uint64_t starts;
-            std::uint64_t pairs;
-            std::uint64_t stops;
-            if (!figures) {
-                // A run that starts at an even lane is carried away by the addition; one at an
-                // odd lane stays.
-                constexpr std::uint64_t kEven = 0x5555555555555555;
-                const std::uint64_t runs = prefix & from;
-                const std::uint64_t carried = runs + (runs & ~(runs << 1) & kEven);
-                pairs = (runs & ~carried & kEven) | (runs & carried & ~kEven);
-                starts = from & ~(pairs << 1);
-                stops = starts & (noChar | (pairs & ~hasNext));
+            Parse parse;
+            if (exact) {
+                parse = figures ? inFigures(from, 0) : outside(from);
             } else {
-                const std::uint64_t nineStarts = EveryThird(nines & from);
-                pairs = nineStarts & ~nextNine;
-                starts = nineStarts | EveryThird(valid & ~nines & from & ~(pairs << 1));
-                stops = (starts & ~pairs & ~triple) | (pairs & (noFigureChar | ~hasNext));
+                parse = figures ? figuresAll : outsideAll;
+                parse.starts &= from;
+                parse.stops &= from;
             }
-            if (stops == 0) {
+            const std::uint64_t starts = parse.starts;
+            const std::uint64_t pairs = parse.pairs;
+            if (parse.stops == 0) {
                 // The block's codes from here on are taken; the last may reach into the next.
                 taken |= starts;
+                bracketLanes |= pairs & bracketCodes & starts;
                 if (figures) {
                     digitLanes |= starts & ~pairs;
                 }
@@ -180,25 +222,25 @@ __attribute__((target(QUORVEL_VBMI_TARGETS ",avx512vbmi2"))) kernels::CodeRun Co
                 at = last + ((pairs >> last & 1) != 0 ? 2 : figures ? 3 : 1);
                 break;
             }
-            const unsigned s = static_cast<unsigned>(_tzcnt_u64(stops));
+            const unsigned s = static_cast<unsigned>(_tzcnt_u64(parse.stops));
             taken |= _bzhi_u64(starts, s);
+            bracketLanes |= _bzhi_u64(pairs & bracketCodes & starts, s);
             if (figures) {
                 digitLanes |= _bzhi_u64(starts & ~pairs, s);
             }
-            const unsigned code =
-                ((pairs & hasNext) >> s & 1) != 0
-                    ? static_cast<unsigned>((block[s] - '0') * 10 + (block[s + 1] - '0'))
-                    : 0xFFFFu;
-            if (code == tables.figures) {
+            if ((pairs & starts & figureCodes) >> s & 1) {
                 figures = !figures;
-            } else if (code == tables.brackets) {
-                taken |= std::uint64_t{1} << s;
-                bracketLanes |= std::uint64_t{1} << s;
-            } else {
-                stop = s;
-                break;
+                at = s + 2;
+                exact = false;
+                continue;
             }
-            at = s + 2;
+            if (!exact && figures && (guessEnds >> s & 1) != 0) {
+                at = s;
+                exact = true;
+                continue;
+            }
+            stop = s;
+            break;
         }
 
         // Brackets alternate: one closes when an odd number of them stands before it, counting
