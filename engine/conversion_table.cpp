@@ -454,7 +454,7 @@ const unsigned char* DigitDecoder::FastRun(const unsigned char* p, const unsigne
     // Locals, as every store through a char pointer could otherwise change the members.
     char* out = outRef;
     FastState state{inFigures_, bracketOpen_, false};
-    const kernels::DigitWindowKernel window = kernels::Active().window;
+    const kernels::DigitSpanKernel span = kernels::Active().digitSpan;
     // A span of windows with their blanks and line breaks left out, so that groups of five
     // decode as fast as one long run of digits; the vector loops read a little past its end.
     constexpr std::size_t kSpan = 64;  // windows
@@ -462,23 +462,13 @@ const unsigned char* DigitDecoder::FastRun(const unsigned char* p, const unsigne
     std::array<std::uint64_t, kSpan> lanes;   // each window's digits
     std::array<std::uint32_t, kSpan> before;  // the digits of the windows before it
     while (static_cast<std::size_t>(end - p) >= kernels::kWindow) {
-        const std::size_t windows =
-            std::min(kSpan, static_cast<std::size_t>(end - p) / kernels::kWindow);
-        unsigned count = 0;
-        std::size_t w = 0;
-        std::size_t bytes = 0;  // of the span, up to its first byte that is no digit
-        for (; w < windows; ++w) {
-            const kernels::DigitWindow d = window(reinterpret_cast<const char*>(p) + bytes,
-                                                  reinterpret_cast<char*>(digits) + count);
-            lanes[w] = d.digits;
-            before[w] = count;
-            count += d.count;
-            bytes += d.usable;
-            if (d.usable < kernels::kWindow) {
-                ++w;
-                break;
-            }
-        }
+        const kernels::DigitSpan read =
+            span(reinterpret_cast<const char*>(p),
+                 std::min(kSpan, static_cast<std::size_t>(end - p) / kernels::kWindow),
+                 reinterpret_cast<char*>(digits), lanes.data(), before.data());
+        const unsigned count = read.count;
+        const std::size_t w = read.windows;
+        const std::size_t bytes = read.bytes;
         const unsigned done = DecodeWindow(digits, count, out, state);
         if (done == count) {
             p += bytes;

@@ -39,7 +39,35 @@ struct DigitWindow {
     unsigned count;        // how many
     unsigned usable;       // lanes before the first other byte; kWindow when there is none
 };
-using DigitWindowKernel = DigitWindow (*)(const char* in, char* out);
+
+// Windows one after the other, up to `windows` of them or the first that has a byte that is
+// neither a digit nor a blank, tab or line break: their digits in order to `out` (which takes
+// windows * kWindow bytes), and for each window its digit lanes and the digits before it.
+struct DigitSpan {
+    std::size_t windows;  // looked at
+    std::size_t bytes;    // before the first other byte; windows * kWindow when there is none
+    unsigned count;       // digits
+};
+using DigitSpanKernel = DigitSpan (*)(const char* in, std::size_t windows, char* out,
+                                      std::uint64_t* lanes, std::uint32_t* before);
+
+template <DigitWindow (*kWindowOf)(const char*, char*)>
+DigitSpan SpanOfWindows(const char* in, std::size_t windows, char* out, std::uint64_t* lanes,
+                        std::uint32_t* before) {
+    DigitSpan span{0, 0, 0};
+    while (span.windows < windows) {
+        const DigitWindow w = kWindowOf(in + span.bytes, out + span.count);
+        lanes[span.windows] = w.digits;
+        before[span.windows] = span.count;
+        ++span.windows;
+        span.count += w.count;
+        span.bytes += w.usable;
+        if (w.usable < kWindow) {
+            break;
+        }
+    }
+    return span;
+}
 
 // What the run below needs of a conversion table, by digit value (0-9): ten times it, whether it
 // starts a two-digit code outside figures, and the character of each code by its first and
@@ -78,7 +106,7 @@ struct Level {
     CombineTable combine;
     CleanKernel clean;
     GroupKernel group;
-    DigitWindowKernel window;
+    DigitSpanKernel digitSpan;
     CodeRunKernel codeRun;  // none below VBMI: the decoder takes its codes one by one
 };
 
@@ -92,8 +120,9 @@ const Level& Avx2();
 const Level& Avx512();
 const Level& Avx512Vbmi();
 
-// The digit window of the SSSE3 variant, which the wider levels take too.
-DigitWindow WindowSsse3(const char* in, char* out);
+// The digit spans of the SSSE3 variant, which the wider levels take too.
+DigitSpan SpanSsse3(const char* in, std::size_t windows, char* out, std::uint64_t* lanes,
+                    std::uint32_t* before);
 
 // One row per set: what the dispatch chooses from, and what the tests, fuzz targets and
 // benchmarks run one by one. Rows go from the slowest to the fastest; a level is served by its

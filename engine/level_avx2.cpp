@@ -113,8 +113,12 @@ QUORVEL_TARGET_END
 
 const kernels::Level& kernels::Avx2() {
     static const Level level = {
-        2 * vec::Avx2::kWidth, level_avx2::kCombine, level_avx2::Clean,
-        level_avx2::Group,     WindowSsse3,          nullptr,
+        2 * vec::Avx2::kWidth,
+        level_avx2::kCombine,
+        level_avx2::Clean,
+        level_avx2::Group,
+        SpanSsse3,
+        nullptr,
     };
     return level;
 }

@@ -77,6 +77,11 @@ __attribute__((target(QUORVEL_VBMI2_TARGETS))) kernels::DigitWindow WindowVbmi2(
     return w;
 }
 
+__attribute__((target(QUORVEL_VBMI2_TARGETS), flatten)) kernels::DigitSpan SpanVbmi2(
+    const char* in, std::size_t windows, char* out, std::uint64_t* lanes, std::uint32_t* before) {
+    return kernels::SpanOfWindows<WindowVbmi2>(in, windows, out, lanes, before);
+}
+
 // The first n lanes.
 __attribute__((target(QUORVEL_VBMI_TARGETS))) std::uint64_t Lanes(unsigned n) {
     return n >= 64 ? ~std::uint64_t{0} : _bzhi_u64(~std::uint64_t{0}, n);
@@ -343,7 +348,7 @@ const kernels::Level& kernels::Avx512() {
         level_avx512::kCombine,
         Avx2().clean,
         Avx2().group,
-        WindowSsse3,
+        SpanSsse3,
         nullptr,
     };
     return level;
@@ -351,8 +356,8 @@ const kernels::Level& kernels::Avx512() {
 
 const kernels::Level& kernels::Avx512Vbmi() {
     static const Level level = {
-        2 * vec::Avx512::kWidth, level_avx512::kCombine,    level_avx512::CleanVbmi2,
-        level_avx512::GroupVbmi, level_avx512::WindowVbmi2, level_avx512::CodeRunVbmi,
+        2 * vec::Avx512::kWidth, level_avx512::kCombine,  level_avx512::CleanVbmi2,
+        level_avx512::GroupVbmi, level_avx512::SpanVbmi2, level_avx512::CodeRunVbmi,
     };
     return level;
 }

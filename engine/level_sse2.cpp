@@ -121,33 +121,49 @@ kernels::DigitWindow Window(const char* in, char* out) {
 
 }  // namespace level_sse2
 
+namespace level_sse2 {
+
 // Eight lanes a step, each moved to the front by a byte shuffle.
-__attribute__((target("ssse3"))) kernels::DigitWindow kernels::WindowSsse3(const char* in,
-                                                                           char* out) {
-    DigitWindow w = level_sse2::SortWindow(in);
-    for (unsigned k = 0; k < kWindow / 8; ++k) {
+__attribute__((target("ssse3"))) kernels::DigitWindow WindowSsse3(const char* in, char* out) {
+    kernels::DigitWindow w = SortWindow(in);
+    for (unsigned k = 0; k < kernels::kWindow / 8; ++k) {
         const unsigned mask = (w.digits >> (8 * k)) & 0xFF;
         const __m128i chars = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + 8 * k));
-        const __m128i order =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(kCompaction.shuffle[mask].data()));
+        const __m128i order = _mm_loadu_si128(
+            reinterpret_cast<const __m128i*>(kernels::kCompaction.shuffle[mask].data()));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + w.count), _mm_shuffle_epi8(chars, order));
-        w.count += kCompaction.count[mask];
+        w.count += kernels::kCompaction.count[mask];
     }
     return w;
 }
 
+}  // namespace level_sse2
+
+__attribute__((target("ssse3"), flatten)) kernels::DigitSpan kernels::SpanSsse3(
+    const char* in, std::size_t windows, char* out, std::uint64_t* lanes, std::uint32_t* before) {
+    return SpanOfWindows<level_sse2::WindowSsse3>(in, windows, out, lanes, before);
+}
+
 const kernels::Level& kernels::Sse2() {
     static const Level level = {
-        2 * vec::Sse2::kWidth, level_sse2::kCombine, level_sse2::Clean,
-        level_sse2::Group,     level_sse2::Window,   nullptr,
+        2 * vec::Sse2::kWidth,
+        level_sse2::kCombine,
+        level_sse2::Clean,
+        level_sse2::Group,
+        kernels::SpanOfWindows<level_sse2::Window>,
+        nullptr,
     };
     return level;
 }
 
 const kernels::Level& kernels::Ssse3() {
     static const Level level = {
-        2 * vec::Sse2::kWidth, level_sse2::kCombine, level_sse2::CleanSsse3,
-        level_sse2::Group,     WindowSsse3,          nullptr,
+        2 * vec::Sse2::kWidth,
+        level_sse2::kCombine,
+        level_sse2::CleanSsse3,
+        level_sse2::Group,
+        SpanSsse3,
+        nullptr,
     };
     return level;
 }
