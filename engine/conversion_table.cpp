@@ -389,14 +389,16 @@ ConversionOutcome DigitDecoder::Feed(std::string_view block, std::string& text) 
     const auto end = p + block.size();
     const std::size_t group =
         codeGroupOpen_.size() + static_cast<std::size_t>(codeGroupDigits_) + codeGroupClose_.size();
-    // A code group is the longest text for its digits; its last digit may come in this chunk.
+    // A code group is the longest text for its digits; its last digit may come in this chunk. The
+    // vector loops store whole windows past the text.
     const std::size_t perByte =
         std::max<std::size_t>(1, (group + static_cast<std::size_t>(codeGroupDigits_)) /
                                      (static_cast<std::size_t>(codeGroupDigits_) + 1));
     while (p < end && failure_.kind == ConversionOutcome::Kind::Done) {
         const auto n = std::min(static_cast<std::size_t>(end - p), kChunk);
         const std::size_t old = text.size();
-        text.resize_and_overwrite(old + perByte * n + group + 16, [&](char* buffer, std::size_t) {
+        const std::size_t room = perByte * n + group + kernels::kWindow + 16;
+        text.resize_and_overwrite(old + room, [&](char* buffer, std::size_t) {
             return static_cast<std::size_t>(Run(p, p + n, buffer + old) - buffer);
         });
         p += n;

@@ -202,8 +202,10 @@ __attribute__((target(QUORVEL_VBMI_TARGETS ",avx512vbmi2"))) kernels::CodeRun Co
         std::uint64_t taken = 0;
         std::uint64_t digitLanes = 0;
         std::uint64_t bracketLanes = 0;
-        unsigned stop = 64;   // where a code the caller takes starts, if in this block
-        bool exact = at > 0;  // the block starts inside a code of the one before
+        unsigned stop = 64;  // where a code the caller takes starts, if in this block
+        // The block starts inside a code of the one before: outside figures that matters only
+        // where the code's last digit could have started a pair.
+        bool exact = at > 0 && (figures || (prefix >> (at - 1) & 1) != 0);
         while (at < 64 && at < left) {
             const std::uint64_t from = valid & ~_bzhi_u64(~std::uint64_t{0}, at);
             Parse parse;
@@ -251,8 +253,12 @@ __attribute__((target(QUORVEL_VBMI_TARGETS ",avx512vbmi2"))) kernels::CodeRun Co
         // Brackets alternate: one closes when an odd number of them stands before it, counting
         // the one still open.
         std::uint64_t inFront = bracketLanes << 1;
-        for (unsigned shift = 1; shift < 64; shift *= 2) {
-            inFront ^= inFront << shift;
+        if ((inFront & (inFront - 1)) != 0) {
+            for (unsigned shift = 1; shift < 64; shift *= 2) {
+                inFront ^= inFront << shift;
+            }
+        } else {
+            inFront = inFront != 0 ? ~(inFront - 1) : 0;  // one bracket: every lane from it on
         }
         const std::uint64_t closes = bracketLanes & (open ? ~inFront : inFront);
         open = open != ((_mm_popcnt_u64(bracketLanes) & 1) != 0);
