@@ -195,9 +195,13 @@ __attribute__((target(QUORVEL_VBMI_TARGETS ",avx512vbmi2"))) kernels::CodeRun Co
         const std::uint64_t zeroAfterNine =
             _mm512_cmpeq_epi8_mask(first, _mm512_setzero_si512()) & (nines << 1) & valid;
         const Parse outsideAll = outside(valid);
-        Parse figuresAll = inFigures(valid, zeroAfterNine);
-        const std::uint64_t guessEnds = zeroAfterNine & ~(figuresAll.pairs << 1);
-        figuresAll.stops |= guessEnds;
+        Parse figuresAll{0, 0, 0};
+        std::uint64_t guessEnds = 0;
+        if (figures || figureCodes != 0) {
+            figuresAll = inFigures(valid, zeroAfterNine);
+            guessEnds = zeroAfterNine & ~(figuresAll.pairs << 1);
+            figuresAll.stops |= guessEnds;
+        }
 
         std::uint64_t taken = 0;
         std::uint64_t digitLanes = 0;
