@@ -5,6 +5,10 @@
 #include <cassert>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 // Both converters read the table once into byte tables, so that the common case, a letter or a
 // code outside figures, is one lookup; a small state machine takes over only at the rare
 // transitions (figures, CR LF, brackets, code groups, a code cut by a block's end). Input is
@@ -130,6 +134,28 @@ const ConversionTable kStandardTable{
 
 // ---- Text to digits ----
 
+// A text between numbers is one lookup per byte. Numbers need to know their neighbours: a mark
+// belongs to a number only with a digit on either side, and the figures code goes where a number
+// opens and where it closes. Over a span of 64 bytes whose next byte is at hand, that is decided
+// for all bytes at once from masks (digits, marks, CR, LF), without a running state; each byte
+// then takes its digits from a table row chosen by the byte and by what happens before it.
+
+namespace {
+
+// What stands before a byte's code in the span tables.
+enum : unsigned {
+    kNothingBefore = 0,
+    kFiguresBefore = 1,    // a number opens or closes here
+    kLineFeedAfterCr = 2,  // the LF of a CR LF: no code of its own
+};
+
+// Span table lengths at or above this mark a byte without a code.
+constexpr std::uint8_t kNoCodeLength = 0x80;
+
+constexpr std::size_t kSpan = 64;
+
+}  // namespace
+
 TextEncoder::TextEncoder(const ConversionTable& table) {
     for (EncodeEntry& e : entries_) {
         e.kind = kNoCode;
@@ -163,6 +189,28 @@ TextEncoder::TextEncoder(const ConversionTable& table) {
     for (char d = '0'; d <= '9'; ++d) {
         entries_[static_cast<unsigned char>(d)] = {{d, d, d, 0}, 3, kDigit};
     }
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        const EncodeEntry& e = entries_[byte];
+        for (const unsigned before : {kNothingBefore, kFiguresBefore, kLineFeedAfterCr}) {
+            const unsigned index = byte | before << 8;
+            if (e.kind == kNoCode) {
+                spanLength_[index] = kNoCodeLength;
+                continue;
+            }
+            std::array<char, 8> digits{};
+            std::size_t n = 0;
+            if (before == kFiguresBefore) {
+                digits[n++] = figures_[0];
+                digits[n++] = figures_[1];
+            }
+            if (before != kLineFeedAfterCr) {
+                std::copy_n(e.digits.begin(), e.length, digits.begin() + n);
+                n += e.length;
+            }
+            std::memcpy(&spanDigits_[index], digits.data(), digits.size());
+            spanLength_[index] = static_cast<std::uint8_t>(n);
+        }
+    }
 }
 
 namespace {
@@ -170,6 +218,81 @@ namespace {
 char* Put(char* out, const EncodeEntry& e) {
     std::memcpy(out, e.digits.data(), e.digits.size());
     return out + e.length;
+}
+
+// Bit i for each byte i of the 64 at p that equals c.
+std::uint64_t EqualMask(const unsigned char* p, unsigned char c) {
+#ifdef __SSE2__
+    const __m128i v = _mm_set1_epi8(static_cast<char>(c));
+    std::uint64_t mask = 0;
+    for (int k = 0; k < 4; ++k) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        mask |= static_cast<std::uint64_t>(
+                    static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, v))))
+                << (16 * k);
+    }
+    return mask;
+#else
+    std::uint64_t mask = 0;
+    for (unsigned i = 0; i < 64; ++i) {
+        mask |= static_cast<std::uint64_t>(p[i] == c) << i;
+    }
+    return mask;
+#endif
+}
+
+// Bit i for each digit among the 64 bytes at p.
+std::uint64_t DigitMask(const unsigned char* p) {
+#ifdef __SSE2__
+    // Shifted so that '0'..'9' are the ten smallest signed bytes.
+    const __m128i shift = _mm_set1_epi8(static_cast<char>(0x80 - '0'));
+    const __m128i limit = _mm_set1_epi8(static_cast<char>(0x80 + 10));
+    std::uint64_t mask = 0;
+    for (int k = 0; k < 4; ++k) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        const __m128i lt = _mm_cmplt_epi8(_mm_add_epi8(bytes, shift), limit);
+        mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(lt)))
+                << (16 * k);
+    }
+    return mask;
+#else
+    std::uint64_t mask = 0;
+    for (unsigned i = 0; i < 64; ++i) {
+        mask |= static_cast<std::uint64_t>(IsDigit(p[i])) << i;
+    }
+    return mask;
+#endif
+}
+
+// The 64 bytes at p as span table indexes: the byte, and what stands before it (two bits, from
+// `figures` and `lineFeeds`) above it.
+void SpanIndexes(const unsigned char* p, std::uint64_t figures, std::uint64_t lineFeeds,
+                 std::uint16_t* index) {
+#ifdef __SSE2__
+    const __m128i bits = _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
+    const auto spread = [&](std::uint64_t mask, int k) {
+        const __m128i low = _mm_set1_epi8(static_cast<char>(mask >> (16 * k)));
+        const __m128i high = _mm_set1_epi8(static_cast<char>(mask >> (16 * k + 8)));
+        const __m128i both = _mm_and_si128(_mm_unpacklo_epi64(low, high), bits);
+        return _mm_cmpeq_epi8(both, bits);
+    };
+    for (int k = 0; k < 4; ++k) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        const __m128i before =
+            _mm_or_si128(_mm_and_si128(spread(figures, k), _mm_set1_epi8(kFiguresBefore)),
+                         _mm_and_si128(spread(lineFeeds, k), _mm_set1_epi8(kLineFeedAfterCr)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(index + 16 * k),
+                         _mm_unpacklo_epi8(bytes, before));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(index + 16 * k + 8),
+                         _mm_unpackhi_epi8(bytes, before));
+    }
+#else
+    for (unsigned i = 0; i < 64; ++i) {
+        const unsigned before =
+            (figures >> i & 1) * kFiguresBefore | (lineFeeds >> i & 1) * kLineFeedAfterCr;
+        index[i] = static_cast<std::uint16_t>(p[i] | before << 8);
+    }
+#endif
 }
 
 }  // namespace
@@ -187,7 +310,7 @@ ConversionOutcome TextEncoder::Feed(std::string_view block, std::string& digits)
         const auto n = std::min(static_cast<std::size_t>(end - p), kChunk);
         const std::size_t old = digits.size();
         // Per byte at most: a number's end, a mark held back for it, and a new number's start
-        // with its first digit; and room for the last four-byte store.
+        // with its first digit; and room for the last eight-byte store.
         digits.resize_and_overwrite(old + 9 * n + 8, [&](char* buffer, std::size_t) {
             return static_cast<std::size_t>(Run(p, p + n, buffer + old) - buffer);
         });
@@ -196,20 +319,72 @@ ConversionOutcome TextEncoder::Feed(std::string_view block, std::string& digits)
     return failure_;
 }
 
+// Encodes the kSpan bytes at p, whose next byte p[kSpan] is there to look at, with no mark
+// pending before them. Returns nullptr, having changed nothing, where a byte has no code.
+char* TextEncoder::Span(const unsigned char* p, char* out) {
+    const std::uint64_t d = DigitMask(p);
+    const std::uint64_t digitBefore = d << 1 | static_cast<std::uint64_t>(inFigures_);
+    const std::uint64_t digitAfter = d >> 1 | static_cast<std::uint64_t>(IsDigit(p[kSpan])) << 63;
+    // A mark joins a number only between two digits: look at those few bytes alone.
+    std::uint64_t inNumber = d;
+    for (std::uint64_t between = ~d & digitBefore & digitAfter; between != 0;
+         between &= between - 1) {
+        const int i = std::countr_zero(between);
+        if (entries_[p[i]].kind == kNumberMark) {
+            inNumber |= std::uint64_t{1} << i;
+        }
+    }
+    const std::uint64_t figures =
+        inNumber ^ (inNumber << 1 | static_cast<std::uint64_t>(inFigures_));
+    const std::uint64_t carriageReturns = EqualMask(p, '\r');
+    const std::uint64_t lineFeeds =
+        EqualMask(p, '\n') &
+        (carriageReturns << 1 | static_cast<std::uint64_t>(afterCarriageReturn_));
+    std::uint16_t index[kSpan];
+    SpanIndexes(p, figures, lineFeeds, index);
+    char* o = out;
+    unsigned noCode = 0;
+    for (std::size_t i = 0; i < kSpan; ++i) {
+        std::memcpy(o, &spanDigits_[index[i]], 8);
+        const unsigned length = spanLength_[index[i]];
+        noCode |= length;
+        o += length & (kNoCodeLength - 1);
+    }
+    if ((noCode & kNoCodeLength) != 0) {
+        return nullptr;
+    }
+    inFigures_ = (inNumber >> 63) != 0;
+    afterCarriageReturn_ = (carriageReturns >> 63) != 0;
+    return o;
+}
+
 char* TextEncoder::Run(const unsigned char* p, const unsigned char* end, char* out) {
     const unsigned char* const start = p;
+    // Past a span with a byte without a code, byte by byte up to that byte.
+    const unsigned char* stepUntil = p;
     while (p < end) {
-        if (!inFigures_ && !markPending_ && !afterCarriageReturn_) {
-            while (p < end) {
-                const EncodeEntry& e = entries_[*p];
-                if (e.kind > kNumberMark) {
+        if (!markPending_) {
+            while (p >= stepUntil && static_cast<std::size_t>(end - p) > kSpan) {
+                char* const next = Span(p, out);
+                if (next == nullptr) {
+                    stepUntil = p + kSpan;
                     break;
                 }
-                out = Put(out, e);
-                ++p;
+                out = next;
+                p += kSpan;
             }
-            if (p == end) {
-                break;
+            if (!inFigures_ && !afterCarriageReturn_) {
+                while (p < end) {
+                    const EncodeEntry& e = entries_[*p];
+                    if (e.kind > kNumberMark) {
+                        break;
+                    }
+                    out = Put(out, e);
+                    ++p;
+                }
+                if (p == end) {
+                    break;
+                }
             }
         }
         out = Step(*p, consumed_ + static_cast<std::uint64_t>(p - start) + 1, out);
