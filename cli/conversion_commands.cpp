@@ -3,11 +3,16 @@
 #include "cli/utf8_sequence.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "common/conversion_messages.h"
 #include "common/text_model.h"
@@ -20,6 +25,30 @@ namespace {
 constexpr char32_t kCapitalSharpS = 0x1E9E;
 constexpr char32_t kByteOrderMark = 0xFEFF;
 constexpr std::string_view kByteOrderMarkBytes = "\xEF\xBB\xBF";
+
+// Copies the ASCII bytes that start the n at `from` to `to` and returns how many. May write up
+// to 16 bytes past them, never past `to + n`.
+std::size_t CopyAscii(const unsigned char* from, std::size_t n, char* to) {
+#ifdef __SSE2__
+    std::size_t done = 0;
+    for (; n - done >= 16; done += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + done), bytes);
+        const auto high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+        if (high != 0) {
+            return done + static_cast<std::size_t>(std::countr_zero(high));
+        }
+    }
+    from += done;
+    to += done;
+    n -= done;
+#else
+    constexpr std::size_t done = 0;
+#endif
+    const std::size_t ascii = AsciiPrefixLength({reinterpret_cast<const char*>(from), n});
+    std::memcpy(to, from, ascii);
+    return done + ascii;
+}
 
 // The input's characters as the engine takes them, code page 1252 bytes, block by block. Code
 // page 1252 input is handed on as it stands. UTF-8 is decoded, a sequence cut by a block's end
@@ -65,11 +94,19 @@ class EngineText {
         }
         while (p < end) {
             if (*p < 0x80) {
-                const std::size_t ascii = AsciiPrefixLength(
-                    {reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p)});
-                std::memcpy(text_.data() + n, p, ascii);
+                const std::size_t ascii =
+                    CopyAscii(p, static_cast<std::size_t>(end - p), text_.data() + n);
                 n += ascii;
                 p += ascii;
+                atStart_ = false;
+                continue;
+            }
+            // A letter of Latin-1's upper half (umlauts, sharp s): its code point is its code
+            // page 1252 byte.
+            if (end - p >= 2 && (p[0] == 0xC3 || (p[0] == 0xC2 && p[1] >= 0xA0)) &&
+                (p[1] & 0xC0) == 0x80) {
+                text_[n++] = static_cast<char>((p[0] & 0x03) << 6 | (p[1] & 0x3F));
+                p += 2;
                 atStart_ = false;
                 continue;
             }

@@ -135,6 +135,11 @@ TEST(ConversionCommands, FailuresWriteTheOutputBeforeThemAndNameTheCharacterWher
         // A character that code page 1252 cannot hold; a control character.
         {true, "ab\xEF\xBC\x95", Encoded("ab"), "Das Zeichen '５" + noCode + "3)"},
         {true, "ab\r\n\x01", Encoded("ab\r\n"), "Das Zeichen '#1" + noCode + "5)"},
+        // A character of Latin-1's upper half that the table has no code for.
+        {true,
+         "5 \xC2\xB0"
+         "C",
+         Encoded("5 "), "Das Zeichen '°" + noCode + "3)"},
         // An open number is closed before the failing character.
         {true, "10:3#", Encoded("10:3"), "Das Zeichen '#" + noCode + "5)"},
         // Valid UTF-8 after an invalid byte is code page 1252 all the same.
