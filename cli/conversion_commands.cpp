@@ -3,11 +3,19 @@
 #include "cli/utf8_sequence.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "common/conversion_messages.h"
 #include "common/text_model.h"
@@ -20,6 +28,86 @@ namespace {
 constexpr char32_t kCapitalSharpS = 0x1E9E;
 constexpr char32_t kByteOrderMark = 0xFEFF;
 constexpr std::string_view kByteOrderMarkBytes = "\xEF\xBB\xBF";
+
+// Copies the ASCII bytes that start the n at `from` to `to` and returns how many. May write up
+// to 16 bytes past them, never past `to + n`.
+std::size_t CopyAscii(const unsigned char* from, std::size_t n, char* to) {
+#ifdef __SSE2__
+    std::size_t done = 0;
+    for (; n - done >= 16; done += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + done), bytes);
+        const auto high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+        if (high != 0) {
+            return done + static_cast<std::size_t>(std::countr_zero(high));
+        }
+    }
+    from += done;
+    to += done;
+    n -= done;
+#else
+    constexpr std::size_t done = 0;
+#endif
+    const std::size_t ascii = AsciiPrefixLength({reinterpret_cast<const char*>(from), n});
+    std::memcpy(to, from, ascii);
+    return done + ascii;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define QUORVEL_WIDE_LATIN1 1
+#define QUORVEL_WIDE_LATIN1_TARGETS "avx512f,avx512bw,avx512vbmi2,popcnt"
+
+const bool kHaveWideLatin1 =
+    __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi2");
+
+// UTF-8 into code page 1252 64 bytes at a time, for as long as the text is ASCII and the letters
+// of Latin-1's upper half (C2 A0..BF, C3 80..BF), whose code point is their byte: each lead byte
+// is dropped and its continuation byte made the character. Stops before the first 64 bytes with
+// anything else, and where fewer than 64 are left; a lead byte that ends a window goes with the
+// next. Returns the bytes taken from `from`, and adds the characters written to `to` to `written`.
+__attribute__((target(QUORVEL_WIDE_LATIN1_TARGETS))) std::size_t WideLatin1(
+    const unsigned char* from, std::size_t n, char* to, std::size_t& written) {
+    std::size_t taken = 0;
+    char* out = to;
+    while (n - taken >= 64) {
+        const __m512i x = _mm512_loadu_si512(from + taken);
+        std::uint64_t high = _mm512_movepi8_mask(x);
+        if (high == 0) {
+            _mm512_storeu_si512(out, x);
+            out += 64;
+            taken += 64;
+            continue;
+        }
+        const std::uint64_t c2 =
+            _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(0xC2)));
+        const std::uint64_t c3 =
+            _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(0xC3)));
+        const std::uint64_t continuations =
+            _mm512_cmplt_epu8_mask(x, _mm512_set1_epi8(static_cast<char>(0xC0))) & high;
+        const std::uint64_t belowA0 =
+            _mm512_cmplt_epu8_mask(x, _mm512_set1_epi8(static_cast<char>(0xA0)));
+        std::uint64_t leads = c2 | c3;
+        std::size_t width = 64;
+        if ((leads >> 63) != 0) {
+            width = 63;
+            leads &= ~(std::uint64_t{1} << 63);
+            high &= ~(std::uint64_t{1} << 63);
+        }
+        if (high != (leads | continuations) || continuations != leads << 1 ||
+            (c2 << 1 & belowA0) != 0) {
+            break;
+        }
+        const __m512i bytes = _mm512_mask_add_epi8(x, c3 << 1, x, _mm512_set1_epi8(0x40));
+        const std::uint64_t keep =
+            ~leads & (width == 64 ? ~std::uint64_t{0} : ~(std::uint64_t{1} << 63));
+        _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(keep, bytes));
+        out += std::popcount(keep);
+        taken += width;
+    }
+    written += static_cast<std::size_t>(out - to);
+    return taken;
+}
+#endif
 
 // The input's characters as the engine takes them, code page 1252 bytes, block by block. Code
 // page 1252 input is handed on as it stands. UTF-8 is decoded, a sequence cut by a block's end
@@ -64,12 +152,28 @@ class EngineText {
             }
         }
         while (p < end) {
+#ifdef QUORVEL_WIDE_LATIN1
+            if (kHaveWideLatin1 && !atStart_ && end - p >= 64) {
+                p += WideLatin1(p, static_cast<std::size_t>(end - p), text_.data() + n, n);
+            }
+            if (p == end) {
+                break;
+            }
+#endif
             if (*p < 0x80) {
-                const std::size_t ascii = AsciiPrefixLength(
-                    {reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p)});
-                std::memcpy(text_.data() + n, p, ascii);
+                const std::size_t ascii =
+                    CopyAscii(p, static_cast<std::size_t>(end - p), text_.data() + n);
                 n += ascii;
                 p += ascii;
+                atStart_ = false;
+                continue;
+            }
+            // A letter of Latin-1's upper half (umlauts, sharp s): its code point is its code
+            // page 1252 byte.
+            if (end - p >= 2 && (p[0] == 0xC3 || (p[0] == 0xC2 && p[1] >= 0xA0)) &&
+                (p[1] & 0xC0) == 0x80) {
+                text_[n++] = static_cast<char>((p[0] & 0x03) << 6 | (p[1] & 0x3F));
+                p += 2;
                 atStart_ = false;
                 continue;
             }
@@ -103,7 +207,9 @@ class EngineText {
     }
 
     // The character before which Translate stopped, as written; empty while none.
-    std::string_view Unmapped() const { return unmapped_; }
+    std::string_view Unmapped() const {
+        return unmapped_;
+    }
 
   private:
     bool Put(char32_t cp, const unsigned char* bytes, int length, std::size_t& n) {

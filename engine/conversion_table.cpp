@@ -5,6 +5,13 @@
 #include <cassert>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include "engine/kernels.h"
 
 // Both converters read the table once into byte tables, so that the common case, a letter or a
@@ -77,6 +84,10 @@ constexpr std::uint8_t kNoRole = 0xFF;
 // Input is converted in chunks of this many bytes, each with its output bound reserved.
 constexpr std::size_t kChunk = std::size_t{1} << 16;
 
+bool IsDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
+
 bool HasCharacter(RowRole role) {
     return role == RowRole::Letter || role == RowRole::Mark || role == RowRole::Blank;
 }
@@ -128,6 +139,28 @@ const ConversionTable kStandardTable{
 
 // ---- Text to digits ----
 
+// A text between numbers is one lookup per byte. Numbers need to know their neighbours: a mark
+// belongs to a number only with a digit on either side, and the figures code goes where a number
+// opens and where it closes. Over a span of 64 bytes whose next byte is at hand, that is decided
+// for all bytes at once from masks (digits, marks, CR, LF), without a running state; each byte
+// then takes its digits from a table row chosen by the byte and by what happens before it.
+
+namespace {
+
+// What stands before a byte's code in the span tables.
+enum : unsigned {
+    kNothingBefore = 0,
+    kFiguresBefore = 1,    // a number opens or closes here
+    kLineFeedAfterCr = 2,  // the LF of a CR LF: no code of its own
+};
+
+// Span table lengths at or above this mark a byte without a code.
+constexpr std::uint8_t kNoCodeLength = 0x80;
+
+constexpr std::size_t kSpan = 64;
+
+}  // namespace
+
 TextEncoder::TextEncoder(const ConversionTable& table) {
     for (EncodeEntry& e : entries_) {
         e.kind = kNoCode;
@@ -161,6 +194,32 @@ TextEncoder::TextEncoder(const ConversionTable& table) {
     for (char d = '0'; d <= '9'; ++d) {
         entries_[static_cast<unsigned char>(d)] = {{d, d, d, 0}, 3, kDigit};
     }
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        const EncodeEntry& e = entries_[byte];
+        for (const unsigned before : {kNothingBefore, kFiguresBefore, kLineFeedAfterCr}) {
+            const unsigned index = byte | before << 8;
+            if (e.kind == kNoCode) {
+                spanLength_[index] = kNoCodeLength;
+                continue;
+            }
+            std::array<char, 8> digits{};
+            std::size_t n = 0;
+            if (before == kFiguresBefore) {
+                digits[n++] = figures_[0];
+                digits[n++] = figures_[1];
+            }
+            if (before != kLineFeedAfterCr) {
+                std::copy_n(e.digits.begin(), e.length, digits.begin() + n);
+                n += e.length;
+            }
+            std::memcpy(&spanDigits_[index], digits.data(), digits.size());
+            spanLength_[index] = static_cast<std::uint8_t>(n);
+        }
+        for (std::size_t j = 0; j < spanCode_.size(); ++j) {
+            spanCode_[j][byte] = static_cast<unsigned char>(j < e.length ? e.digits[j] : 0);
+        }
+        spanMark_[byte] = e.kind == kNumberMark ? 1 : 0;
+    }
 }
 
 namespace {
@@ -168,6 +227,81 @@ namespace {
 char* Put(char* out, const EncodeEntry& e) {
     std::memcpy(out, e.digits.data(), e.digits.size());
     return out + e.length;
+}
+
+// Bit i for each byte i of the 64 at p that equals c.
+std::uint64_t EqualMask(const unsigned char* p, unsigned char c) {
+#ifdef __SSE2__
+    const __m128i v = _mm_set1_epi8(static_cast<char>(c));
+    std::uint64_t mask = 0;
+    for (int k = 0; k < 4; ++k) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        mask |= static_cast<std::uint64_t>(
+                    static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, v))))
+                << (16 * k);
+    }
+    return mask;
+#else
+    std::uint64_t mask = 0;
+    for (unsigned i = 0; i < 64; ++i) {
+        mask |= static_cast<std::uint64_t>(p[i] == c) << i;
+    }
+    return mask;
+#endif
+}
+
+// Bit i for each digit among the 64 bytes at p.
+std::uint64_t DigitMask(const unsigned char* p) {
+#ifdef __SSE2__
+    // Shifted so that '0'..'9' are the ten smallest signed bytes.
+    const __m128i shift = _mm_set1_epi8(static_cast<char>(0x80 - '0'));
+    const __m128i limit = _mm_set1_epi8(static_cast<char>(0x80 + 10));
+    std::uint64_t mask = 0;
+    for (int k = 0; k < 4; ++k) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        const __m128i lt = _mm_cmplt_epi8(_mm_add_epi8(bytes, shift), limit);
+        mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(lt)))
+                << (16 * k);
+    }
+    return mask;
+#else
+    std::uint64_t mask = 0;
+    for (unsigned i = 0; i < 64; ++i) {
+        mask |= static_cast<std::uint64_t>(IsDigit(p[i])) << i;
+    }
+    return mask;
+#endif
+}
+
+// The 64 bytes at p as span table indexes: the byte, and what stands before it (two bits, from
+// `figures` and `lineFeeds`) above it.
+void SpanIndexes(const unsigned char* p, std::uint64_t figures, std::uint64_t lineFeeds,
+                 std::uint16_t* index) {
+#ifdef __SSE2__
+    const __m128i bits = _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
+    const auto spread = [&](std::uint64_t mask, int k) {
+        const __m128i low = _mm_set1_epi8(static_cast<char>(mask >> (16 * k)));
+        const __m128i high = _mm_set1_epi8(static_cast<char>(mask >> (16 * k + 8)));
+        const __m128i both = _mm_and_si128(_mm_unpacklo_epi64(low, high), bits);
+        return _mm_cmpeq_epi8(both, bits);
+    };
+    for (int k = 0; k < 4; ++k) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        const __m128i before =
+            _mm_or_si128(_mm_and_si128(spread(figures, k), _mm_set1_epi8(kFiguresBefore)),
+                         _mm_and_si128(spread(lineFeeds, k), _mm_set1_epi8(kLineFeedAfterCr)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(index + 16 * k),
+                         _mm_unpacklo_epi8(bytes, before));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(index + 16 * k + 8),
+                         _mm_unpackhi_epi8(bytes, before));
+    }
+#else
+    for (unsigned i = 0; i < 64; ++i) {
+        const unsigned before =
+            (figures >> i & 1) * kFiguresBefore | (lineFeeds >> i & 1) * kLineFeedAfterCr;
+        index[i] = static_cast<std::uint16_t>(p[i] | before << 8);
+    }
+#endif
 }
 
 }  // namespace
@@ -185,7 +319,7 @@ ConversionOutcome TextEncoder::Feed(std::string_view block, std::string& digits)
         const auto n = std::min(static_cast<std::size_t>(end - p), kChunk);
         const std::size_t old = digits.size();
         // Per byte at most: a number's end, a mark held back for it, and a new number's start
-        // with its first digit; and room for the last four-byte store.
+        // with its first digit; and room for the last eight-byte store.
         digits.resize_and_overwrite(old + 9 * n + 8, [&](char* buffer, std::size_t) {
             return static_cast<std::size_t>(Run(p, p + n, buffer + old) - buffer);
         });
@@ -194,20 +328,201 @@ ConversionOutcome TextEncoder::Feed(std::string_view block, std::string& digits)
     return failure_;
 }
 
+// Encodes the kSpan bytes at p, whose next byte p[kSpan] is there to look at, with no mark
+// pending before them. Returns nullptr, having changed nothing, where a byte has no code.
+char* TextEncoder::Span(const unsigned char* p, char* out) {
+    const std::uint64_t d = DigitMask(p);
+    const std::uint64_t digitBefore = d << 1 | static_cast<std::uint64_t>(inFigures_);
+    const std::uint64_t digitAfter = d >> 1 | static_cast<std::uint64_t>(IsDigit(p[kSpan])) << 63;
+    // A mark joins a number only between two digits: look at those few bytes alone.
+    std::uint64_t inNumber = d;
+    for (std::uint64_t between = ~d & digitBefore & digitAfter; between != 0;
+         between &= between - 1) {
+        const int i = std::countr_zero(between);
+        if (entries_[p[i]].kind == kNumberMark) {
+            inNumber |= std::uint64_t{1} << i;
+        }
+    }
+    const std::uint64_t figures =
+        inNumber ^ (inNumber << 1 | static_cast<std::uint64_t>(inFigures_));
+    const std::uint64_t carriageReturns = EqualMask(p, '\r');
+    const std::uint64_t lineFeeds =
+        EqualMask(p, '\n') &
+        (carriageReturns << 1 | static_cast<std::uint64_t>(afterCarriageReturn_));
+    std::uint16_t index[kSpan];
+    SpanIndexes(p, figures, lineFeeds, index);
+    char* o = out;
+    unsigned noCode = 0;
+    for (std::size_t i = 0; i < kSpan; ++i) {
+        std::memcpy(o, &spanDigits_[index[i]], 8);
+        const unsigned length = spanLength_[index[i]];
+        noCode |= length;
+        o += length & (kNoCodeLength - 1);
+    }
+    if ((noCode & kNoCodeLength) != 0) {
+        return nullptr;
+    }
+    inFigures_ = (inNumber >> 63) != 0;
+    afterCarriageReturn_ = (carriageReturns >> 63) != 0;
+    return o;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define QUORVEL_WIDE_SPANS 1
+#define QUORVEL_WIDE_TARGETS "avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,popcnt"
+
+namespace {
+
+// The 256-byte table t (four registers) at each byte of x; `high` marks the bytes of x from 128.
+__attribute__((target(QUORVEL_WIDE_TARGETS))) inline __m512i Lookup(__m512i x, __mmask64 high,
+                                                                    const __m512i* t) {
+    return _mm512_mask_blend_epi8(high, _mm512_permutex2var_epi8(t[0], x, t[1]),
+                                  _mm512_permutex2var_epi8(t[2], x, t[3]));
+}
+
+// Writes the nonzero bytes of v at out; returns their end.
+__attribute__((target(QUORVEL_WIDE_TARGETS))) inline char* PutSlots(__m512i v, char* out) {
+    const __mmask64 kept = _mm512_test_epi8_mask(v, v);
+    _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(kept, v));
+    return out + std::popcount(static_cast<std::uint64_t>(kept));
+}
+
+// Where each byte goes before the interleaving below, so that its slots come out in order: the
+// interleaving puts byte 16L + 2v + t into slot 2L + t of output register v.
+constexpr std::array<unsigned char, 64> MakeSlotOrder() {
+    std::array<unsigned char, 64> order{};
+    for (unsigned lane = 0; lane < 4; ++lane) {
+        for (unsigned v = 0; v < 8; ++v) {
+            for (unsigned t = 0; t < 2; ++t) {
+                order[16 * lane + 2 * v + t] = static_cast<unsigned char>(8 * v + 2 * lane + t);
+            }
+        }
+    }
+    return order;
+}
+
+constexpr std::array<unsigned char, 64> kSlotOrder = MakeSlotOrder();
+
+}  // namespace
+
+// Span() for 64 bytes at a time with AVX-512's byte permutes and byte compress: each byte gets
+// an eight-byte slot (figures code, up to four digits, zeros), and the zeros are squeezed out.
+// Stops before a span with a byte without a code, or where fewer than kSpan + 1 bytes are left.
+__attribute__((target(QUORVEL_WIDE_TARGETS))) const unsigned char* TextEncoder::WideSpans(
+    const unsigned char* p, const unsigned char* end, char*& out) {
+    __m512i code[4][4];
+    __m512i mark[4];
+    for (int t = 0; t < 4; ++t) {
+        for (int j = 0; j < 4; ++j) {
+            code[j][t] = _mm512_loadu_si512(spanCode_[j].data() + 64 * t);
+        }
+        mark[t] = _mm512_loadu_si512(spanMark_.data() + 64 * t);
+    }
+    const __m512i order = _mm512_loadu_si512(kSlotOrder.data());
+    // The zero-masking forms with every lane kept: the plain ones start from an undefined value,
+    // which GCC 12 warns about.
+    constexpr __mmask64 kAll = ~__mmask64{0};
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i figures0 = _mm512_set1_epi8(figures_[0]);
+    const __m512i figures1 = _mm512_set1_epi8(figures_[1]);
+    bool inFigures = inFigures_;
+    bool afterCr = afterCarriageReturn_;
+    char* o = out;
+    for (; static_cast<std::size_t>(end - p) > kSpan; p += kSpan) {
+        const __m512i x = _mm512_loadu_si512(p);
+        const __mmask64 high = _mm512_movepi8_mask(x);
+        const std::uint64_t d =
+            _mm512_cmplt_epu8_mask(_mm512_sub_epi8(x, _mm512_set1_epi8('0')), _mm512_set1_epi8(10));
+        const std::uint64_t m = _mm512_test_epi8_mask(Lookup(x, high, mark), _mm512_set1_epi8(1));
+        const std::uint64_t cr = _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8('\r'));
+        const std::uint64_t lf = _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8('\n'));
+        const std::uint64_t digitBefore = d << 1 | static_cast<std::uint64_t>(inFigures);
+        const std::uint64_t digitAfter = d >> 1 | static_cast<std::uint64_t>(IsDigit(p[kSpan]))
+                                                      << 63;
+        const std::uint64_t inNumber = d | (m & digitBefore & digitAfter);
+        const std::uint64_t opensOrCloses =
+            inNumber ^ (inNumber << 1 | static_cast<std::uint64_t>(inFigures));
+        const std::uint64_t lineFeeds = lf & (cr << 1 | static_cast<std::uint64_t>(afterCr));
+
+        // In slot order from here on.
+        const __m512i xs = _mm512_maskz_permutexvar_epi8(kAll, order, x);
+        const __mmask64 highs = _mm512_movepi8_mask(xs);
+        const __mmask64 before = _mm512_movepi8_mask(
+            _mm512_maskz_permutexvar_epi8(kAll, order, _mm512_movm_epi8(opensOrCloses)));
+        const __mmask64 coded = ~_mm512_movepi8_mask(
+            _mm512_maskz_permutexvar_epi8(kAll, order, _mm512_movm_epi8(lineFeeds)));
+        const __m512i c0 = _mm512_maskz_mov_epi8(coded, Lookup(xs, highs, code[0]));
+        if (_mm512_mask_testn_epi8_mask(coded, c0, c0) != 0) {
+            break;  // a byte without a code
+        }
+        const __m512i c1 = _mm512_maskz_mov_epi8(coded, Lookup(xs, highs, code[1]));
+        const __m512i c2 = _mm512_maskz_mov_epi8(coded, Lookup(xs, highs, code[2]));
+        const __m512i c3 = _mm512_maskz_mov_epi8(coded, Lookup(xs, highs, code[3]));
+        const __m512i f0 = _mm512_maskz_mov_epi8(before, figures0);
+        const __m512i f1 = _mm512_maskz_mov_epi8(before, figures1);
+
+        // Slots: figures code (two bytes), digits (four), zeros (two).
+        const __m512i fLow = _mm512_unpacklo_epi8(f0, f1);
+        const __m512i fHigh = _mm512_unpackhi_epi8(f0, f1);
+        const __m512i aLow = _mm512_unpacklo_epi8(c0, c1);
+        const __m512i aHigh = _mm512_unpackhi_epi8(c0, c1);
+        const __m512i bLow = _mm512_unpacklo_epi8(c2, c3);
+        const __m512i bHigh = _mm512_unpackhi_epi8(c2, c3);
+        const __m512i front[4] = {
+            _mm512_unpacklo_epi16(fLow, aLow), _mm512_unpackhi_epi16(fLow, aLow),
+            _mm512_unpacklo_epi16(fHigh, aHigh), _mm512_unpackhi_epi16(fHigh, aHigh)};
+        const __m512i back[4] = {
+            _mm512_unpacklo_epi16(bLow, zero), _mm512_unpackhi_epi16(bLow, zero),
+            _mm512_unpacklo_epi16(bHigh, zero), _mm512_unpackhi_epi16(bHigh, zero)};
+        for (int g = 0; g < 4; ++g) {
+            o = PutSlots(_mm512_maskz_unpacklo_epi32(0xFFFF, front[g], back[g]), o);
+            o = PutSlots(_mm512_maskz_unpackhi_epi32(0xFFFF, front[g], back[g]), o);
+        }
+        inFigures = (inNumber >> 63) != 0;
+        afterCr = (cr >> 63) != 0;
+    }
+    inFigures_ = inFigures;
+    afterCarriageReturn_ = afterCr;
+    out = o;
+    return p;
+}
+#endif
+
 char* TextEncoder::Run(const unsigned char* p, const unsigned char* end, char* out) {
     const unsigned char* const start = p;
+    // Past a span with a byte without a code, byte by byte up to that byte.
+    const unsigned char* stepUntil = p;
+#ifdef QUORVEL_WIDE_SPANS
+    const bool wide = &kernels::Active() == &kernels::Avx512Vbmi();
+#endif
     while (p < end) {
-        if (!inFigures_ && !markPending_ && !afterCarriageReturn_) {
-            while (p < end) {
-                const EncodeEntry& e = entries_[*p];
-                if (e.kind > kNumberMark) {
+        if (!markPending_) {
+#ifdef QUORVEL_WIDE_SPANS
+            if (wide && p >= stepUntil) {
+                p = WideSpans(p, end, out);
+            }
+#endif
+            while (p >= stepUntil && static_cast<std::size_t>(end - p) > kSpan) {
+                char* const next = Span(p, out);
+                if (next == nullptr) {
+                    stepUntil = p + kSpan;
                     break;
                 }
-                out = Put(out, e);
-                ++p;
+                out = next;
+                p += kSpan;
             }
-            if (p == end) {
-                break;
+            if (!inFigures_ && !afterCarriageReturn_) {
+                while (p < end) {
+                    const EncodeEntry& e = entries_[*p];
+                    if (e.kind > kNumberMark) {
+                        break;
+                    }
+                    out = Put(out, e);
+                    ++p;
+                }
+                if (p == end) {
+                    break;
+                }
             }
         }
         out = Step(*p, consumed_ + static_cast<std::uint64_t>(p - start) + 1, out);

@@ -107,10 +107,19 @@ class TextEncoder {
 
   private:
     char* Run(const unsigned char* p, const unsigned char* end, char* out);
+    char* Span(const unsigned char* p, char* out);
+    const unsigned char* WideSpans(const unsigned char* p, const unsigned char* end, char*& out);
     char* Step(unsigned char c, std::uint64_t position, char* out);
     char* Close(char* out);
 
     std::array<conversion_detail::EncodeEntry, 256> entries_{};
+    // By byte and what stands before its code (the byte's index plus 256 or 512): up to eight
+    // digits, and their count.
+    std::array<std::uint64_t, 768> spanDigits_{};
+    std::array<std::uint8_t, 768> spanLength_{};
+    // By byte: its code's digits one table each (zero past its end), and 1 for a mark.
+    std::array<std::array<unsigned char, 256>, 4> spanCode_{};
+    std::array<unsigned char, 256> spanMark_{};
     std::array<char, 2> figures_{};
     std::uint64_t consumed_ = 0;
     ConversionOutcome failure_;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "cli/conversion_commands.h"
 #include "engine/conversion_table.h"
@@ -135,6 +136,11 @@ TEST(ConversionCommands, FailuresWriteTheOutputBeforeThemAndNameTheCharacterWher
         // A character that code page 1252 cannot hold; a control character.
         {true, "ab\xEF\xBC\x95", Encoded("ab"), "Das Zeichen '５" + noCode + "3)"},
         {true, "ab\r\n\x01", Encoded("ab\r\n"), "Das Zeichen '#1" + noCode + "5)"},
+        // A character of Latin-1's upper half that the table has no code for.
+        {true,
+         "5 \xC2\xB0"
+         "C",
+         Encoded("5 "), "Das Zeichen '°" + noCode + "3)"},
         // An open number is closed before the failing character.
         {true, "10:3#", Encoded("10:3"), "Das Zeichen '#" + noCode + "5)"},
         // Valid UTF-8 after an invalid byte is code page 1252 all the same.
@@ -189,6 +195,42 @@ TEST(EncodeCommand, APipeLongerThanItsLookaheadTakesTheRestAfterAnInvalidByteAsC
     const Converted run = Encode("B\xC3\xBCro \xFC", Source::Pipe, 3, 4);
     EXPECT_EQ(run.result.status, 0) << run.result.message;
     EXPECT_EQ(run.output, Encoded("B\xFCro \xFC") + "\n");
+}
+
+// Long UTF-8 texts go many bytes at a time: umlauts at every place of such a stretch, also cut
+// at its end, and characters that end it, give what the same text in code page 1252 gives.
+TEST(EncodeCommand, LongUtf8TextsGiveWhatTheirCodePage1252FormGives) {
+    const std::pair<std::string, std::string> letters[] = {
+        {"\xC3\xBC", "\xFC"}, {"\xC3\x9F", "\xDF"}, {"\xC3\x84", "\xC4"}};
+    std::string utf8;
+    std::string cp1252;
+    for (std::size_t k = 0; k < 150; ++k) {
+        utf8.append(k % 67, k % 2 == 0 ? 'a' : '7');
+        cp1252.append(k % 67, k % 2 == 0 ? 'a' : '7');
+        utf8 += letters[k % 3].first;
+        cp1252 += letters[k % 3].second;
+    }
+    const std::pair<std::string, std::string> ends[] = {
+        {"", ""}, {" 5 \xC2\xB0", " 5 \xB0"}, {"\xC2\x81", "\x81"}, {"\xE2\x82\xAC", "\x80"}};
+    for (const auto& [utf8End, cp1252End] : ends) {
+        for (const std::size_t block : {std::size_t{64}, std::size_t{100}, std::size_t{4096}}) {
+            for (const Source source : {Source::Pipe, Source::File}) {
+                SCOPED_TRACE(testing::Message() << cp1252End.size() << " block " << block);
+                const Converted a = Encode(utf8 + utf8End, source, block);
+                const Converted b = Encode(cp1252 + cp1252End, source, block);
+                EXPECT_EQ(a.result.status, b.result.status);
+                EXPECT_EQ(a.result.message, b.result.message);
+                EXPECT_TRUE(a.output == b.output);
+            }
+        }
+    }
+    // U+0080, which code page 1252 cannot hold (its byte 0x80 is the euro sign), is named as
+    // written.
+    const Converted run = Encode(utf8 + "\xC2\x80" + std::string(100, 'a'), Source::File, 4096);
+    EXPECT_EQ(run.result.message,
+              "Das Zeichen '\xC2\x80' hat keinen Code in der "
+              "Umwandlungstafel. (Stelle " +
+                  std::to_string(cp1252.size() + 1) + ")");
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -166,6 +168,91 @@ TEST(TextFromBytes, LongTextsComeOutWholeAcrossTheirPieces) {
             expected += insert.text;
             expected.append(kPiece, '8');
             EXPECT_TRUE(TextFromBytes(bytes) == expected);
+        }
+    }
+}
+
+// Long texts, whole and in pieces, against a walk through them one sequence at a time: the
+// checker takes long stretches many bytes at a time and must find the same first invalid byte,
+// count the same characters and see the same non-ASCII ones.
+TEST(Utf8Decoder, LongTextsCheckAsOneSequenceAtATime) {
+    const std::string_view valid[] = {"a",
+                                      "Gleis 3 ",
+                                      "0123456789abcdef",
+                                      "\r\n",
+                                      "\xC3\xA4",
+                                      "\xC2\x80",
+                                      "\xDF\xBF",
+                                      "\xE2\x82\xAC",
+                                      "\xEF\xBB\xBF",
+                                      "\xED\x9F\xBF",
+                                      "\xF0\x9F\x98\x80",
+                                      "\xF4\x8F\xBF\xBF"};
+    const std::string_view invalid[] = {"\x80",
+                                        "\xBF",
+                                        "\xC0\xAF",
+                                        "\xC1\xBF",
+                                        "\xE0\x80\x80",
+                                        "\xED\xA0\x80",
+                                        "\xF0\x80\x80\x80",
+                                        "\xF4\x90\x80\x80",
+                                        "\xF5\x80\x80\x80",
+                                        "\xFF",
+                                        "\xE2\x82",
+                                        "\xF0\x9F\x98"};
+    struct Walk {
+        bool valid = true;
+        std::uint64_t invalidAt = 0;
+        std::size_t characters = 0;
+        bool ascii = true;
+    };
+    const auto walk = [](std::string_view bytes) {
+        Walk w;
+        const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
+        for (std::size_t at = 0; at < bytes.size();) {
+            char32_t cp = 0;
+            const int length = Utf8Sequence(begin + at, begin + bytes.size(), cp);
+            if (length <= 0) {
+                return Walk{false, at, w.characters, w.ascii};
+            }
+            w.ascii = w.ascii && cp < 0x80;
+            w.characters += at == 0 && cp == 0xFEFF ? 0 : 1;
+            at += static_cast<std::size_t>(length);
+        }
+        return w;
+    };
+    std::mt19937 rng(7);
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes;
+        const std::size_t n = 1 + rng() % 300;
+        while (bytes.size() < n) {
+            bytes += rng() % 4 == 0 ? valid[rng() % std::size(valid)] : valid[rng() % 3];
+        }
+        if (round % 2 == 0) {
+            bytes.insert(rng() % bytes.size(), invalid[rng() % std::size(invalid)]);
+        }
+        const Walk want = walk(bytes);
+        const std::size_t i = rng() % (bytes.size() + 1);
+        const std::size_t j = i + rng() % (bytes.size() - i + 1);
+        for (const std::vector<std::size_t>& cuts :
+             {std::vector<std::size_t>{}, std::vector<std::size_t>{i, j}}) {
+            Utf8Decoder checker;
+            std::size_t characters = 0;
+            std::size_t from = 0;
+            for (const std::size_t cut : cuts) {
+                characters += checker.Check(std::string_view(bytes).substr(from, cut - from));
+                from = cut;
+            }
+            characters += checker.Check(std::string_view(bytes).substr(from));
+            checker.Finish();
+            SCOPED_TRACE(testing::Message() << testing::PrintToString(bytes) << " cuts "
+                                            << cuts.size() << " " << i << " " << j);
+            ASSERT_EQ(checker.Valid(), want.valid);
+            if (!want.valid) {
+                ASSERT_EQ(checker.InvalidAt(), want.invalidAt);
+            }
+            ASSERT_EQ(characters, want.characters);
+            ASSERT_EQ(checker.AllAscii(), want.ascii);
         }
     }
 }

@@ -394,4 +394,51 @@ TEST_P(LongStreamsAtEachLevel, DecodeAlikeInAnyBlocks) {
 
 QUORVEL_AT_EACH_LEVEL(LongStreamsAtEachLevel);
 
+// ---- long texts, at each instruction-set level ----
+
+// The encoder decides 64 bytes at a time where numbers open and close; a number, a mark after
+// one or a CR LF may lie across the edge of such a span or of a block.
+class LongTextEncodeTest : public AtEachLevel {
+  protected:
+    static void ExpectPlain(const std::string& text, std::size_t block) {
+        const plain::Encoded want = plain::Encode(text);
+        const Converted c = InBlocks<TextEncoder>(text, block);
+        ASSERT_EQ(c.output, want.digits) << testing::PrintToString(text) << " block " << block;
+        ASSERT_EQ(c.outcome.position, want.failure)
+            << testing::PrintToString(text) << " block " << block;
+    }
+};
+
+TEST_P(LongTextEncodeTest, AcrossTheEdgesOfSpansAndBlocks) {
+    for (const std::string pattern : {"1.2", "12.", "1.\r\n", "\r\n", "1\r\n2", ".5", "9@"}) {
+        for (std::size_t at = 60; at <= 68; ++at) {
+            const std::string text = std::string(at, 'a') + pattern + std::string(80, 'b');
+            for (const std::size_t block : {std::size_t{64}, at, at + 1, text.size()}) {
+                ExpectPlain(text, block);
+            }
+        }
+    }
+}
+
+TEST_P(LongTextEncodeTest, DenseNumbersMatchThePlainConverter) {
+    std::mt19937 rng(Seed() + 2);
+    static const std::string kAllowed = "0123456789.,:'()+-=?ab \r\n\xDF\xFC";
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        const std::size_t n = 60 + rng() % 400;
+        while (text.size() < n) {
+            text += kAllowed[rng() % kAllowed.size()];
+        }
+        if (round % 3 == 0) {
+            text[rng() % n] = "@\x80\x01/"[rng() % 4];  // no code
+        }
+        for (const std::size_t block :
+             {text.size(), std::size_t{63}, std::size_t{64}, std::size_t{65}, 1 + rng() % 200}) {
+            ExpectPlain(text, block);
+        }
+    }
+}
+
+QUORVEL_AT_EACH_LEVEL(LongTextEncodeTest);
+
 }  // namespace
