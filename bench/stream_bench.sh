@@ -59,11 +59,13 @@ row "cat DIGITS > /dev/null" "cat '$dir/digits'" "$digits_row"
 row "quorvel-stream decode DIGITS" "'$program' decode '$dir/digits'" "$digits_row"
 
 load_before=$(cut -d' ' -f1 /proc/loadavg)
-# One line per run: round, row, wall seconds, processor seconds.
+# One line per run: round, row, wall seconds, processor seconds (user, system), from bash's own
+# timing of the line, to the millisecond, as rows of a few hundredths would otherwise round to
+# each other.
+TIMEFORMAT='%3R %3U %3S'
 for round in $(seq "$runs"); do
     for i in "${!lines[@]}"; do
-        times=$({ /usr/bin/time -f '%e %U %S' bash -c "${lines[$i]} >/dev/null"; } 2>&1 |
-            tail -1)
+        times=$({ time bash -c "${lines[$i]} >/dev/null"; } 2>&1 | tail -1)
         echo "$round $i $times"
     done
 done >"$dir/runs"
@@ -84,8 +86,8 @@ for i in "${!names[@]}"; do
             }
             return n % 2 ? sorted[(n + 1) / 2] : (sorted[n / 2] + sorted[n / 2 + 1]) / 2
         }
-        # /usr/bin/time counts in hundredths; a run under that counts as half of one.
-        function atLeast(t) { return t > 0.005 ? t : 0.005 }
+        # A run under a millisecond counts as half of one.
+        function atLeast(t) { return t > 0.0005 ? t : 0.0005 }
         $2 == ref { catWall[$1] = atLeast($3); catCpu[$1] = atLeast($4 + $5) }
         $2 == row { n++; wall[n] = $3; cpu[n] = $4 + $5; round[n] = $1 }
         END {
@@ -95,7 +97,7 @@ for i in "${!names[@]}"; do
             }
             lo = wall[1]; hi = wall[1]
             for (k = 2; k <= n; k++) { if (wall[k] < lo) lo = wall[k]; if (wall[k] > hi) hi = wall[k] }
-            printf "%-46s %14.2f %5.2f %5.2f %5.2f x cat | %6.2f %5.2f x cat\n", name, median(wall, n),
+            printf "%-46s %14.3f %5.3f %5.3f %5.2f x cat | %6.3f %5.2f x cat\n", name, median(wall, n),
                 lo, hi, median(wallRatio, n), median(cpu, n), median(cpuRatio, n)
         }' "$dir/runs"
 done
