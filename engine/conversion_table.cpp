@@ -774,14 +774,14 @@ const unsigned char* DigitDecoder::FastRun(const unsigned char* p, const unsigne
     const kernels::DigitSpanKernel span = kernels::Active().digitSpan;
     // A span of windows with their blanks and line breaks left out, so that groups of five
     // decode as fast as one long run of digits; the vector loops read a little past its end.
-    constexpr std::size_t kSpan = 64;  // windows
-    alignas(64) unsigned char digits[(kSpan + 2) * kernels::kWindow];
-    std::array<std::uint64_t, kSpan> lanes;   // each window's digits
-    std::array<std::uint32_t, kSpan> before;  // the digits of the windows before it
+    constexpr std::size_t kSpanWindows = 64;
+    alignas(64) unsigned char digits[(kSpanWindows + 2) * kernels::kWindow];
+    std::array<std::uint64_t, kSpanWindows> lanes;   // each window's digits
+    std::array<std::uint32_t, kSpanWindows> before;  // the digits of the windows before it
     while (static_cast<std::size_t>(end - p) >= kernels::kWindow) {
         const kernels::DigitSpan read =
             span(reinterpret_cast<const char*>(p),
-                 std::min(kSpan, static_cast<std::size_t>(end - p) / kernels::kWindow),
+                 std::min(kSpanWindows, static_cast<std::size_t>(end - p) / kernels::kWindow),
                  reinterpret_cast<char*>(digits), lanes.data(), before.data());
         const unsigned count = read.count;
         const std::size_t w = read.windows;
