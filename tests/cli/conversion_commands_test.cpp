@@ -17,28 +17,6 @@ namespace {
 
 constexpr std::size_t kBlockSizes[] = {1, 2, 3, 5, 7, 64};
 
-// A regular file: reads of varying size, and it can go back to its start.
-class FileSource : public cli::ByteSource {
-  public:
-    FileSource(std::string text, unsigned seed) : text_(std::move(text)), rng_(seed) {}
-    std::size_t ReadSome(char* data, std::size_t size) override {
-        const std::size_t most = std::min(size, text_.size() - offset_);
-        const std::size_t count = most == 0 ? 0 : 1 + rng_() % most;
-        std::copy_n(text_.data() + offset_, count, data);
-        offset_ += count;
-        return count;
-    }
-    bool Rewind() override {
-        offset_ = 0;
-        return true;
-    }
-
-  private:
-    std::string text_;
-    std::size_t offset_ = 0;
-    std::mt19937 rng_;
-};
-
 struct Converted {
     std::string output;
     cli::CommandResult result;

@@ -22,10 +22,23 @@ class StringSource : public cli::ByteSource {
         return count;
     }
 
+  protected:
+    void Restart() { offset_ = 0; }
+
   private:
     std::string text_;
     std::size_t offset_ = 0;
     std::mt19937 rng_;
+};
+
+// The same as a regular file, which can be read again from its start.
+class FileSource : public StringSource {
+  public:
+    using StringSource::StringSource;
+    bool Rewind() override {
+        Restart();
+        return true;
+    }
 };
 
 inline cli::InputStream InputOf(std::string text, unsigned seed = 1) {
