@@ -689,6 +689,14 @@ DigitDecoder::DigitDecoder(const ConversionTable& table)
     }
     if (figuresApart || codes_->figures == 0xFF) {
         codes_->figurePairDigit = 0xFF;
+    } else {
+        codes_->figurePairsAsOutside = true;
+        for (unsigned d1 = 0; d1 < 10; ++d1) {
+            const unsigned code = codes_->figurePairDigit * 10u + d1;
+            codes_->figurePairsAsOutside =
+                codes_->figurePairsAsOutside &&
+                codes_->figureCharacters[code] == codes_->characters[code];
+        }
     }
 }
 

@@ -80,6 +80,7 @@ struct CodeTables {
     std::array<char, 128> characters{};
     std::array<char, 128> figureCharacters{};
     std::uint8_t figurePairDigit = 0xFF;
+    bool figurePairsAsOutside = false;  // the pair digit's codes are the same in figures
     std::uint8_t figures = 0xFF;   // the code that starts and ends figures, as 10 * first + second
     std::uint8_t brackets = 0xFF;  // the code of the two brackets, which alternate
     std::array<char, 2> bracketCharacters{};

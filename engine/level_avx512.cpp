@@ -141,11 +141,15 @@ __attribute__((target(QUORVEL_VBMI_TARGETS ",avx512vbmi2"))) kernels::CodeRun Co
         const __m512i index =
             _mm512_add_epi8(_mm512_maskz_permutexvar_epi8(valid, first, tens), second);
         const __m512i chars = _mm512_permutex2var_epi8(charsLow, index, charsHigh);
-        const __m512i figureChars = _mm512_permutex2var_epi8(figureLow, index, figureHigh);
         const __m512i startsPair = _mm512_maskz_permutexvar_epi8(valid, first, pairStart);
         const std::uint64_t prefix = _mm512_test_epi8_mask(startsPair, startsPair) & valid;
         const std::uint64_t noChar = _mm512_testn_epi8_mask(chars, chars);
-        const std::uint64_t noFigureChar = _mm512_testn_epi8_mask(figureChars, figureChars);
+        // In figures a pair is taken where it is outside, unless the pair digit starts letters.
+        std::uint64_t noFigureChar = noChar;
+        if (!tables.figurePairsAsOutside) {
+            const __m512i figureChars = _mm512_permutex2var_epi8(figureLow, index, figureHigh);
+            noFigureChar = _mm512_testn_epi8_mask(figureChars, figureChars);
+        }
         const std::uint64_t nines = _mm512_cmpeq_epi8_mask(first, nine) & valid;
         const std::uint64_t nextNine = _mm512_cmpeq_epi8_mask(second, nine) & hasNext;
         const std::uint64_t triple =
