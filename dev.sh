@@ -56,8 +56,10 @@ build() {
     cmake --build "$dir" --parallel "$(nproc)"
 }
 
+# A test that hangs fails after five minutes (the slowest take under 20 s) instead of holding
+# the run until the CI machine's limit.
 run_tests() {
-    ctest --test-dir "$1" --output-on-failure --parallel "$(nproc)"
+    ctest --test-dir "$1" --output-on-failure --parallel "$(nproc)" --timeout 300
 }
 
 case "${1:-}" in

@@ -149,7 +149,9 @@ void WaitReadable(int fd, const QString& path, const LoadProgress* progress) {
         }
         pollfd ready{fd, POLLIN, 0};
         const int got = ::poll(&ready, 1, 100);
-        if (got > 0) {
+        // A load cancelled while it waited takes nothing of what came meanwhile: the bytes stay
+        // in the pipe for whoever reads it next.
+        if (got > 0 && (progress == nullptr || !progress->cancel.load())) {
             return;
         }
         if (got < 0 && errno != EINTR) {

@@ -296,15 +296,20 @@ TEST_F(MemoSlowLoadTest, APipeWithoutAWriterWaitsWithTheWindowAliveUntilCancelle
 }
 
 // The bytes read so far are shown, and a cancel while reading or after the last byte was read
-// (before the text is set) leaves the box as it was.
+// (before the text is set) leaves the box as it was. Each round has a pipe of its own: the
+// reader a cancel left behind may still be waiting on the one before, and would take bytes
+// meant for the next round.
 TEST_F(MemoSlowLoadTest, ACancelWhileReadingOrAfterItLeavesTheBoxAsItWas) {
     progress_.delay = std::chrono::milliseconds(0);
     const std::string mebibyte(1 << 20, '3');
     for (const bool allRead : {false, true}) {
+        const QString fifo = Path(allRead ? "fifo-all-read" : "fifo-while-reading");
+        ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+        dialogs_.openName = fifo;
         // A writer that sends a mebibyte and keeps the pipe open until released.
         std::atomic<bool> release{false};
         std::thread writer([&] {
-            const int fd = ::open(Path("fifo").toLocal8Bit().constData(), O_WRONLY);
+            const int fd = ::open(fifo.toLocal8Bit().constData(), O_WRONLY);
             ASSERT_GE(fd, 0);
             for (std::size_t done = 0; done < mebibyte.size();) {
                 const ssize_t wrote = ::write(fd, mebibyte.data() + done, mebibyte.size() - done);
