@@ -8,9 +8,6 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
 
 #include "engine/kernels.h"
 
@@ -161,7 +158,8 @@ constexpr std::size_t kSpan = 64;
 
 }  // namespace
 
-TextEncoder::TextEncoder(const ConversionTable& table) {
+TextEncoder::TextEncoder(const ConversionTable& table)
+    : wideTables_(std::make_unique<kernels::TextTables>()) {
     for (EncodeEntry& e : entries_) {
         e.kind = kNoCode;
     }
@@ -215,12 +213,15 @@ TextEncoder::TextEncoder(const ConversionTable& table) {
             std::memcpy(&spanDigits_[index], digits.data(), digits.size());
             spanLength_[index] = static_cast<std::uint8_t>(n);
         }
-        for (std::size_t j = 0; j < spanCode_.size(); ++j) {
-            spanCode_[j][byte] = static_cast<unsigned char>(j < e.length ? e.digits[j] : 0);
+        for (std::size_t j = 0; j < wideTables_->code.size(); ++j) {
+            wideTables_->code[j][byte] = static_cast<unsigned char>(j < e.length ? e.digits[j] : 0);
         }
-        spanMark_[byte] = e.kind == kNumberMark ? 1 : 0;
+        wideTables_->mark[byte] = e.kind == kNumberMark ? 1 : 0;
     }
+    wideTables_->figures = figures_;
 }
+
+TextEncoder::~TextEncoder() = default;
 
 namespace {
 
@@ -367,141 +368,19 @@ char* TextEncoder::Span(const unsigned char* p, char* out) {
     return o;
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#define QUORVEL_WIDE_SPANS 1
-#define QUORVEL_WIDE_TARGETS "avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,popcnt"
-
-namespace {
-
-// The 256-byte table t (four registers) at each byte of x; `high` marks the bytes of x from 128.
-__attribute__((target(QUORVEL_WIDE_TARGETS))) inline __m512i Lookup(__m512i x, __mmask64 high,
-                                                                    const __m512i* t) {
-    return _mm512_mask_blend_epi8(high, _mm512_permutex2var_epi8(t[0], x, t[1]),
-                                  _mm512_permutex2var_epi8(t[2], x, t[3]));
-}
-
-// Writes the nonzero bytes of v at out; returns their end.
-__attribute__((target(QUORVEL_WIDE_TARGETS))) inline char* PutSlots(__m512i v, char* out) {
-    const __mmask64 kept = _mm512_test_epi8_mask(v, v);
-    _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(kept, v));
-    return out + std::popcount(static_cast<std::uint64_t>(kept));
-}
-
-// Where each byte goes before the interleaving below, so that its slots come out in order: the
-// interleaving puts byte 16L + 2v + t into slot 2L + t of output register v.
-constexpr std::array<unsigned char, 64> MakeSlotOrder() {
-    std::array<unsigned char, 64> order{};
-    for (unsigned lane = 0; lane < 4; ++lane) {
-        for (unsigned v = 0; v < 8; ++v) {
-            for (unsigned t = 0; t < 2; ++t) {
-                order[16 * lane + 2 * v + t] = static_cast<unsigned char>(8 * v + 2 * lane + t);
-            }
-        }
-    }
-    return order;
-}
-
-constexpr std::array<unsigned char, 64> kSlotOrder = MakeSlotOrder();
-
-}  // namespace
-
-// Span() for 64 bytes at a time with AVX-512's byte permutes and byte compress: each byte gets
-// an eight-byte slot (figures code, up to four digits, zeros), and the zeros are squeezed out.
-// Stops before a span with a byte without a code, or where fewer than kSpan + 1 bytes are left.
-__attribute__((target(QUORVEL_WIDE_TARGETS))) const unsigned char* TextEncoder::WideSpans(
-    const unsigned char* p, const unsigned char* end, char*& out) {
-    __m512i code[4][4];
-    __m512i mark[4];
-    for (int t = 0; t < 4; ++t) {
-        for (int j = 0; j < 4; ++j) {
-            code[j][t] = _mm512_loadu_si512(spanCode_[j].data() + 64 * t);
-        }
-        mark[t] = _mm512_loadu_si512(spanMark_.data() + 64 * t);
-    }
-    const __m512i order = _mm512_loadu_si512(kSlotOrder.data());
-    // The zero-masking forms with every lane kept: the plain ones start from an undefined value,
-    // which GCC 12 warns about.
-    constexpr __mmask64 kAll = ~__mmask64{0};
-    const __m512i zero = _mm512_setzero_si512();
-    const __m512i figures0 = _mm512_set1_epi8(figures_[0]);
-    const __m512i figures1 = _mm512_set1_epi8(figures_[1]);
-    bool inFigures = inFigures_;
-    bool afterCr = afterCarriageReturn_;
-    char* o = out;
-    for (; static_cast<std::size_t>(end - p) > kSpan; p += kSpan) {
-        const __m512i x = _mm512_loadu_si512(p);
-        const __mmask64 high = _mm512_movepi8_mask(x);
-        const std::uint64_t d =
-            _mm512_cmplt_epu8_mask(_mm512_sub_epi8(x, _mm512_set1_epi8('0')), _mm512_set1_epi8(10));
-        const std::uint64_t m = _mm512_test_epi8_mask(Lookup(x, high, mark), _mm512_set1_epi8(1));
-        const std::uint64_t cr = _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8('\r'));
-        const std::uint64_t lf = _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8('\n'));
-        const std::uint64_t digitBefore = d << 1 | static_cast<std::uint64_t>(inFigures);
-        const std::uint64_t digitAfter = d >> 1 | static_cast<std::uint64_t>(IsDigit(p[kSpan]))
-                                                      << 63;
-        const std::uint64_t inNumber = d | (m & digitBefore & digitAfter);
-        const std::uint64_t opensOrCloses =
-            inNumber ^ (inNumber << 1 | static_cast<std::uint64_t>(inFigures));
-        const std::uint64_t lineFeeds = lf & (cr << 1 | static_cast<std::uint64_t>(afterCr));
-
-        // In slot order from here on.
-        const __m512i xs = _mm512_maskz_permutexvar_epi8(kAll, order, x);
-        const __mmask64 highs = _mm512_movepi8_mask(xs);
-        const __mmask64 before = _mm512_movepi8_mask(
-            _mm512_maskz_permutexvar_epi8(kAll, order, _mm512_movm_epi8(opensOrCloses)));
-        const __mmask64 coded = ~_mm512_movepi8_mask(
-            _mm512_maskz_permutexvar_epi8(kAll, order, _mm512_movm_epi8(lineFeeds)));
-        const __m512i c0 = _mm512_maskz_mov_epi8(coded, Lookup(xs, highs, code[0]));
-        if (_mm512_mask_testn_epi8_mask(coded, c0, c0) != 0) {
-            break;  // a byte without a code
-        }
-        const __m512i c1 = _mm512_maskz_mov_epi8(coded, Lookup(xs, highs, code[1]));
-        const __m512i c2 = _mm512_maskz_mov_epi8(coded, Lookup(xs, highs, code[2]));
-        const __m512i c3 = _mm512_maskz_mov_epi8(coded, Lookup(xs, highs, code[3]));
-        const __m512i f0 = _mm512_maskz_mov_epi8(before, figures0);
-        const __m512i f1 = _mm512_maskz_mov_epi8(before, figures1);
-
-        // Slots: figures code (two bytes), digits (four), zeros (two).
-        const __m512i fLow = _mm512_unpacklo_epi8(f0, f1);
-        const __m512i fHigh = _mm512_unpackhi_epi8(f0, f1);
-        const __m512i aLow = _mm512_unpacklo_epi8(c0, c1);
-        const __m512i aHigh = _mm512_unpackhi_epi8(c0, c1);
-        const __m512i bLow = _mm512_unpacklo_epi8(c2, c3);
-        const __m512i bHigh = _mm512_unpackhi_epi8(c2, c3);
-        const __m512i front[4] = {
-            _mm512_unpacklo_epi16(fLow, aLow), _mm512_unpackhi_epi16(fLow, aLow),
-            _mm512_unpacklo_epi16(fHigh, aHigh), _mm512_unpackhi_epi16(fHigh, aHigh)};
-        const __m512i back[4] = {
-            _mm512_unpacklo_epi16(bLow, zero), _mm512_unpackhi_epi16(bLow, zero),
-            _mm512_unpacklo_epi16(bHigh, zero), _mm512_unpackhi_epi16(bHigh, zero)};
-        for (int g = 0; g < 4; ++g) {
-            o = PutSlots(_mm512_maskz_unpacklo_epi32(0xFFFF, front[g], back[g]), o);
-            o = PutSlots(_mm512_maskz_unpackhi_epi32(0xFFFF, front[g], back[g]), o);
-        }
-        inFigures = (inNumber >> 63) != 0;
-        afterCr = (cr >> 63) != 0;
-    }
-    inFigures_ = inFigures;
-    afterCarriageReturn_ = afterCr;
-    out = o;
-    return p;
-}
-#endif
-
 char* TextEncoder::Run(const unsigned char* p, const unsigned char* end, char* out) {
     const unsigned char* const start = p;
     // Past a span with a byte without a code, byte by byte up to that byte.
     const unsigned char* stepUntil = p;
-#ifdef QUORVEL_WIDE_SPANS
-    const bool wide = &kernels::Active() == &kernels::Avx512Vbmi();
-#endif
+    const kernels::TextSpanKernel textSpans = kernels::Active().textSpans;
     while (p < end) {
         if (!markPending_) {
-#ifdef QUORVEL_WIDE_SPANS
-            if (wide && p >= stepUntil) {
-                p = WideSpans(p, end, out);
+            if (textSpans != nullptr && p >= stepUntil) {
+                kernels::TextState state{inFigures_, afterCarriageReturn_};
+                p = textSpans(p, end, out, state, *wideTables_);
+                inFigures_ = state.inFigures;
+                afterCarriageReturn_ = state.afterCarriageReturn;
             }
-#endif
             while (p >= stepUntil && static_cast<std::size_t>(end - p) > kSpan) {
                 char* const next = Span(p, out);
                 if (next == nullptr) {

@@ -91,7 +91,8 @@ struct DecodePair {
 
 namespace kernels {
 struct CodeTables;
-}
+struct TextTables;
+}  // namespace kernels
 
 // Text to digits, fed block by block: a number, a CR LF or a mark after a number may span
 // blocks, and positions count over everything fed. After a failure nothing more is written, and
@@ -99,6 +100,7 @@ struct CodeTables;
 class TextEncoder {
   public:
     explicit TextEncoder(const ConversionTable& table = kStandardTable);
+    ~TextEncoder();
 
     // Appends the digits of `block`. Returns the failure once there is one, else Done.
     ConversionOutcome Feed(std::string_view block, std::string& digits);
@@ -108,7 +110,6 @@ class TextEncoder {
   private:
     char* Run(const unsigned char* p, const unsigned char* end, char* out);
     char* Span(const unsigned char* p, char* out);
-    const unsigned char* WideSpans(const unsigned char* p, const unsigned char* end, char*& out);
     char* Step(unsigned char c, std::uint64_t position, char* out);
     char* Close(char* out);
 
@@ -117,9 +118,8 @@ class TextEncoder {
     // digits, and their count.
     std::array<std::uint64_t, 768> spanDigits_{};
     std::array<std::uint8_t, 768> spanLength_{};
-    // By byte: its code's digits one table each (zero past its end), and 1 for a mark.
-    std::array<std::array<unsigned char, 256>, 4> spanCode_{};
-    std::array<unsigned char, 256> spanMark_{};
+    // By byte, for the vector loops: its code's digits one table each, and whether it is a mark.
+    std::unique_ptr<kernels::TextTables> wideTables_;
     std::array<char, 2> figures_{};
     std::uint64_t consumed_ = 0;
     ConversionOutcome failure_;

@@ -102,13 +102,37 @@ struct CodeState {
 using CodeRunKernel = CodeRun (*)(const char* digits, unsigned count, CodeState& state,
                                   const CodeTables& tables, char* out);
 
+// What the loop below needs of a conversion table, by text byte: up to four digits of its code
+// (0 past the code, and where the byte has none), and whether it is a mark that may join digits
+// into one number; and the two digits of the figures code.
+struct TextTables {
+    std::array<std::array<unsigned char, 256>, 4> code{};
+    std::array<unsigned char, 256> mark{};
+    std::array<char, 2> figures{};
+};
+
+// Where text to digits stands between spans: in a number, and after a CR (whose LF has no code).
+struct TextState {
+    bool inFigures;
+    bool afterCarriageReturn;
+};
+
+// Encodes the text at `p` 64 bytes at a time, from a place where no mark waits for a digit, for
+// as long as more than 64 bytes are left and every byte of a span has a code; each span looks at
+// the byte after it. Returns where it stopped; `out` is advanced past the digits, of which it may
+// be written up to 64 bytes beyond.
+using TextSpanKernel = const unsigned char* (*)(const unsigned char* p, const unsigned char* end,
+                                                char*& out, TextState& state,
+                                                const TextTables& tables);
+
 struct Level {
     std::size_t combineRound;
     CombineTable combine;
     CleanKernel clean;
     GroupKernel group;
     DigitSpanKernel digitSpan;
-    CodeRunKernel codeRun;  // none below VBMI: the decoder takes its codes one by one
+    CodeRunKernel codeRun;     // none below VBMI: the decoder takes its codes one by one
+    TextSpanKernel textSpans;  // none below VBMI: the encoder takes a span's bytes one by one
 };
 
 // The sets of loops, each only to be run on a processor that has what it takes. Each level's

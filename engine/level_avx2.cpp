@@ -119,6 +119,7 @@ const kernels::Level& kernels::Avx2() {
         level_avx2::Group,
         SpanSsse3,
         nullptr,
+        nullptr,
     };
     return level;
 }

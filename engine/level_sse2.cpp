@@ -152,6 +152,7 @@ const kernels::Level& kernels::Sse2() {
         level_sse2::Group,
         kernels::SpanOfWindows<level_sse2::Window>,
         nullptr,
+        nullptr,
     };
     return level;
 }
@@ -163,6 +164,7 @@ const kernels::Level& kernels::Ssse3() {
         level_sse2::CleanSsse3,
         level_sse2::Group,
         SpanSsse3,
+        nullptr,
         nullptr,
     };
     return level;
