@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/kernels.h"
+#include "engine/levels/kernels.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "engine/kernels.h"
+#include "engine/levels/kernels.h"
 
 namespace {
 
