@@ -11,7 +11,7 @@ PACKAGES=(
     fonts-liberation
     xvfb xauth xclip
     xdotool x11-utils libxcb-damage0-dev
-    dpkg-dev file desktop-file-utils appstream poppler-utils
+    dpkg-dev file desktop-file-utils appstream poppler-utils lintian devscripts reuse
     clang libclang-rt-14-dev
     valgrind
     clang-format git
