@@ -16,6 +16,7 @@ PACKAGES=(
     valgrind
     clang-format git
     at-spi2-core python3-pyatspi dbus dbus-x11
+    g++-aarch64-linux-gnu qemu-user-static googletest
 )
 
 usage() {
@@ -25,6 +26,8 @@ usage() {
 ./dev.sh sanitize   the tests once more with AddressSanitizer and UBSan, warnings as errors
                     (build-sanitize/)
 ./dev.sh format     check that every tracked C++ file is formatted with .clang-format
+./dev.sh arm64      cross-build the engine, common/ and quorvel-stream for arm64 (no Qt) and run
+                    their tests under qemu-user (build-arm64/)
 ./dev.sh bench      build the benchmarks and run them (never part of the tests)
 ./dev.sh fuzz [SECONDS [TARGET...]]
                     build the fuzz targets with clang (build-fuzz/) and run each for SECONDS
@@ -74,6 +77,15 @@ sanitize)
     build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON -DQUORVEL_WERROR=ON \
         -DQUORVEL_BENCHMARKS=OFF
     run_tests build-sanitize
+    ;;
+arm64)
+    install_missing
+    # GoogleTest is built from Debian's sources for arm64; CTest, test discovery and the tests
+    # that start the program run it under the toolchain's emulator.
+    build build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
+        -DCMAKE_BUILD_TYPE=Release -DQUORVEL_WINDOW=OFF -DQUORVEL_BENCHMARKS=OFF \
+        -DQUORVEL_GTEST_SOURCE=/usr/src/googletest
+    run_tests build-arm64
     ;;
 format)
     install_missing
