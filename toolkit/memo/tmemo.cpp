@@ -19,11 +19,11 @@
 #include <new>
 #include <optional>
 
-#include "toolkit/cp1252.h"
+#include "toolkit/core/cp1252.h"
+#include "toolkit/core/tapplication.h"
 #include "toolkit/memo/tmemo_keys.h"
 #include "toolkit/memo/tmemo_reader_events.h"
 #include "toolkit/memo/tmemo_transfer.h"
-#include "toolkit/tapplication.h"
 
 namespace {
 
