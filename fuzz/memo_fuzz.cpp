@@ -33,9 +33,9 @@
 #include "memo_model.h"
 #include "toolkit/core/cp1252.h"
 #include "toolkit/core/messagebox.h"
+#include "toolkit/memo/document/tmemo_rows.h"
+#include "toolkit/memo/document/tmemo_text.h"
 #include "toolkit/memo/tmemo.h"
-#include "toolkit/memo/tmemo_rows.h"
-#include "toolkit/memo/tmemo_text.h"
 #include "toolkit/memo/tmemo_transfer.h"
 
 namespace {

@@ -19,8 +19,8 @@
 
 #include "toolkit/core/cp1252.h"
 #include "toolkit/core/programtitle.h"
+#include "toolkit/memo/document/tmemo_rows.h"
 #include "toolkit/memo/tmemo.h"
-#include "toolkit/memo/tmemo_rows.h"
 
 namespace {
 
