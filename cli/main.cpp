@@ -13,6 +13,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/stream_io.h"
+#include "common/core_dumps.h"
 #include "common/pad_file.h"
 
 namespace {
@@ -54,6 +55,8 @@ cli::CommandResult Run(const cli::Invocation& call, cli::FdSink& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before any key digit is read or made: a core file would keep them.
+    DisableCoreDumps();
     // A reader that stops early is no crash: the write reports EPIPE and the program ends.
     std::signal(SIGPIPE, SIG_IGN);
 
