@@ -526,7 +526,13 @@ bool TMemo::HandleActionKey(const QKeyEvent& event) {
     if (!action) {
         return false;
     }
-    switch (*action) {
+    Perform(*action);
+    return true;
+}
+
+// The one dispatch of the keys' and the context menu's actions.
+void TMemo::Perform(MemoAction action) {
+    switch (action) {
         case MemoAction::Undo:
             Undo();
             break;
@@ -541,6 +547,9 @@ bool TMemo::HandleActionKey(const QKeyEvent& event) {
             break;
         case MemoAction::Paste:
             PasteFromClipboard();
+            break;
+        case MemoAction::DeleteSelection:
+            ClearSelection();
             break;
         case MemoAction::SelectAll:
             SelectAll();
@@ -560,10 +569,10 @@ bool TMemo::HandleActionKey(const QKeyEvent& event) {
         case MemoAction::NewLine:
             ReplaceRange(SelStart(), SelEnd(), "\r\n", MemoEditKind::Typing);
             break;
-        case MemoAction::Load:
+        case MemoAction::LoadFile:
             LoadFileCommand();
             break;
-        case MemoAction::Save:
+        case MemoAction::SaveFile:
             SaveFileCommand();
             break;
         case MemoAction::ContextMenu:
@@ -572,7 +581,6 @@ bool TMemo::HandleActionKey(const QKeyEvent& event) {
         case MemoAction::Nothing:
             break;
     }
-    return true;
 }
 
 bool TMemo::HandleTextInput(const QKeyEvent& event) {
