@@ -18,8 +18,8 @@
 #include <new>
 #include <optional>
 
+#include "toolkit/core/application.h"
 #include "toolkit/core/cp1252.h"
-#include "toolkit/core/tapplication.h"
 #include "toolkit/memo/tmemo_keys.h"
 #include "toolkit/memo/tmemo_reader_events.h"
 #include "toolkit/memo/tmemo_transfer.h"
@@ -131,7 +131,7 @@ QString TMemo::TextRange(std::int64_t from, std::int64_t to) const {
     return out;
 }
 
-void TMemo::SetOptions(const TMemoOptions& options) {
+void TMemo::SetOptions(const MemoOptions& options) {
     options_ = options;
     columns_ = 0;  // lay out again
     Relayout();
@@ -321,7 +321,7 @@ QMenu* TMemo::CreateContextMenu(QWidget* parent) {
     return menu_.Create(parent);
 }
 
-void TMemo::AddCommand(TMemoCommand command) {
+void TMemo::AddCommand(MemoCommand command) {
     menu_.AddCommand(std::move(command));
 }
 

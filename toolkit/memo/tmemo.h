@@ -99,7 +99,7 @@ class TMemo : public QAbstractScrollArea {
     void SaveFileCommand();
     void LoadFileShowingErrors(const QString& path);
 
-    void AddCommand(TMemoCommand command);
+    void AddCommand(MemoCommand command);
 
     // The commands of the context menu (tmemo_menu.h).
     bool CanUndo() const { return undo_.CanUndo(); }
@@ -134,8 +134,8 @@ class TMemo : public QAbstractScrollArea {
     // Input methods ask about the text around the caret only (Options().queryWindow).
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
-    const TMemoOptions& Options() const { return options_; }
-    void SetOptions(const TMemoOptions& options);
+    const MemoOptions& Options() const { return options_; }
+    void SetOptions(const MemoOptions& options);
 
   signals:
     void TextChanged();
@@ -228,7 +228,7 @@ class TMemo : public QAbstractScrollArea {
 
     void RestartCaretBlink();
 
-    TMemoOptions options_;
+    MemoOptions options_;
     MemoText text_;
     MemoRows rows_{text_};  // always those of text_ at columns_
     MemoUndoStack undo_;

@@ -30,7 +30,7 @@ std::unique_ptr<MemoHost> TMemo::MakeControllerHost() {
         std::int64_t TopRow() const override { return box_.TopRow(); }
         QRect CharacterRect(std::int64_t pos) const override { return box_.CharacterRect(pos); }
         QRect CaretRect() const override { return box_.CaretRect(); }
-        const TMemoOptions& Options() const override { return box_.Options(); }
+        const MemoOptions& Options() const override { return box_.Options(); }
 
         void Select(std::int64_t anchor, std::int64_t caret) override {
             box_.Select(anchor, caret);

@@ -41,7 +41,7 @@ class MemoHost {
     // Where a character and the caret are drawn, in viewport coordinates.
     virtual QRect CharacterRect(std::int64_t pos) const = 0;
     virtual QRect CaretRect() const = 0;
-    virtual const TMemoOptions& Options() const = 0;
+    virtual const MemoOptions& Options() const = 0;
 
     // Acting.
     virtual void Select(std::int64_t anchor, std::int64_t caret) = 0;

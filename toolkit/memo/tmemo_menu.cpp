@@ -8,10 +8,10 @@
 #include <QMenu>
 #include <QMimeData>
 
-#include "toolkit/core/tapplication.h"
+#include "toolkit/core/application.h"
 #include "toolkit/memo/tmemo_host.h"
 
-void MemoMenu::AddCommand(TMemoCommand command) {
+void MemoMenu::AddCommand(MemoCommand command) {
     commands_.push_back(std::move(command));
 }
 
@@ -50,7 +50,7 @@ QMenu* MemoMenu::Create(QWidget* parent) {
     addWithKey(QStringLiteral("In Datei speichern…"), QKeySequence(Qt::CTRL | Qt::Key_S), true,
                [box] { box->Perform(MemoAction::SaveFile); });
     for (std::size_t i = 0; i < commands_.size(); ++i) {
-        const TMemoCommand& command = commands_[i];
+        const MemoCommand& command = commands_[i];
         if (command.separatorBefore) {
             menu->addSeparator();
         }
@@ -62,9 +62,9 @@ QMenu* MemoMenu::Create(QWidget* parent) {
     return menu;
 }
 
-const TMemoCommand* MemoMenu::CommandFor(const QKeyEvent& event) const {
+const MemoCommand* MemoMenu::CommandFor(const QKeyEvent& event) const {
     const QKeySequence pressed(event.keyCombination());
-    for (const TMemoCommand& command : commands_) {
+    for (const MemoCommand& command : commands_) {
         if (!command.key.isEmpty() && command.key == pressed) {
             return &command;
         }
@@ -77,7 +77,7 @@ bool MemoMenu::HasCommandFor(const QKeyEvent& event) const {
 }
 
 bool MemoMenu::RunCommandFor(const QKeyEvent& event) {
-    const TMemoCommand* command = CommandFor(event);
+    const MemoCommand* command = CommandFor(event);
     if (command == nullptr) {
         return false;
     }

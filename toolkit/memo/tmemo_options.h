@@ -6,7 +6,7 @@
 #include <cstdint>
 
 // The settings of a stream box that are neither colours nor the font.
-struct TMemoOptions {
+struct MemoOptions {
     int sideMargin = 2;  // pixels between the border and the text, left and right
     int topMargin = 1;   // pixels between the border and the first row
     int caretWidth = 1;  // pixels
