@@ -25,9 +25,9 @@
 #include <set>
 #include <vector>
 
-#include "toolkit/cp1252.h"
+#include "toolkit/core/cp1252.h"
+#include "toolkit/core/messagebox.h"
 #include "toolkit/memo/tmemo_transfer.h"
-#include "toolkit/messagebox.h"
 
 namespace {
 
