@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "common/system_errors.h"
+#include "common/wipe.h"
 
 namespace cli {
 
@@ -72,11 +73,19 @@ std::unique_ptr<ByteSource> OpenInput(const std::string& path) {
 
 InputStream::InputStream(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
 
+// An input may be a key: its last block and the lookahead go wiped.
+InputStream::~InputStream() {
+    Wipe(buffer_.get(), capacity_);
+    Wipe(lookahead_, sizeof lookahead_);
+}
+
 std::string_view InputStream::Next(std::size_t want) {
     // Room for the lookahead too, so that the bytes after the block come with its own reads.
     const std::size_t capacity = want + sizeof lookahead_;
     if (capacity > capacity_) {
-        buffer_ = std::make_unique_for_overwrite<char[]>(capacity);
+        auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+        Wipe(buffer_.get(), capacity_);
+        buffer_ = std::move(grown);
         capacity_ = capacity;
     }
     return {buffer_.get(), Fill(buffer_.get(), want)};
