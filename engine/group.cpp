@@ -1,6 +1,6 @@
 #include "engine/group.h"
 
-#include "engine/kernels.h"
+#include "engine/levels/kernels.h"
 #include "engine/stream_memory.h"
 
 void GroupInFivesInto(std::string_view text, std::string& grouped) {

@@ -1,6 +1,6 @@
 #include "engine/prepare.h"
 
-#include "engine/kernels.h"
+#include "engine/levels/kernels.h"
 #include "engine/stream_memory.h"
 
 std::string ExtendKey(std::string_view key) {
