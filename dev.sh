@@ -102,8 +102,17 @@ fuzz)
     ;;
 package)
     install_missing
+    # Reproducible packages: every time stamp that reaches them (Qt's resource compiler, the
+    # files and archives CPack writes) is the last commit's, or the changelog's outside a git
+    # checkout, so two builds of one commit give the same bytes wherever they are checked out.
+    if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+        SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null ||
+            dpkg-parsechangelog -l packaging/changelog -S Timestamp)
+    fi
+    export SOURCE_DATE_EPOCH
+    export QT_RCC_SOURCE_DATE_OVERRIDE=$SOURCE_DATE_EPOCH
     build build-package -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=OFF -DQUORVEL_BENCHMARKS=OFF
-    (cd build-package && cpack -G DEB)
+    (cd build-package && rm -f ./*.deb && cpack -G DEB)
     ;;
 valgrind)
     install_missing
