@@ -17,6 +17,9 @@ PACKAGES=(
     clang-format git
     at-spi2-core python3-pyatspi dbus dbus-x11
 )
+# The package and licence checkers of the list come without what they recommend: devscripts
+# alone would bring 86 more packages (the Debian keyring among them) for its hardening-check.
+WITHOUT_RECOMMENDS=(lintian devscripts reuse)
 
 usage() {
     cat <<'USAGE'
@@ -47,7 +50,20 @@ install_missing() {
     [ "$(id -u)" -ne 0 ] && sudo=sudo
     echo "Installing: ${missing[*]}"
     $sudo apt-get update
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
+    local plain=() bare=()
+    for p in "${missing[@]}"; do
+        if [[ " ${WITHOUT_RECOMMENDS[*]} " == *" $p "* ]]; then
+            bare+=("$p")
+        else
+            plain+=("$p")
+        fi
+    done
+    if [ ${#plain[@]} -gt 0 ]; then
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${plain[@]}"
+    fi
+    if [ ${#bare[@]} -gt 0 ]; then
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${bare[@]}"
+    fi
 }
 
 build() {
