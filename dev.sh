@@ -17,6 +17,9 @@ PACKAGES=(
     clang-format git
     at-spi2-core python3-pyatspi dbus dbus-x11
 )
+# The package and licence checkers of the list come without what they recommend: devscripts
+# alone would bring 86 more packages (the Debian keyring among them) for its hardening-check.
+WITHOUT_RECOMMENDS=(lintian devscripts reuse)
 
 usage() {
     cat <<'USAGE'
@@ -47,7 +50,20 @@ install_missing() {
     [ "$(id -u)" -ne 0 ] && sudo=sudo
     echo "Installing: ${missing[*]}"
     $sudo apt-get update
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
+    local plain=() bare=()
+    for p in "${missing[@]}"; do
+        if [[ " ${WITHOUT_RECOMMENDS[*]} " == *" $p "* ]]; then
+            bare+=("$p")
+        else
+            plain+=("$p")
+        fi
+    done
+    if [ ${#plain[@]} -gt 0 ]; then
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${plain[@]}"
+    fi
+    if [ ${#bare[@]} -gt 0 ]; then
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${bare[@]}"
+    fi
 }
 
 build() {
@@ -102,8 +118,17 @@ fuzz)
     ;;
 package)
     install_missing
+    # Reproducible packages: every time stamp that reaches them (Qt's resource compiler, the
+    # files and archives CPack writes) is the last commit's, or the changelog's outside a git
+    # checkout, so two builds of one commit give the same bytes wherever they are checked out.
+    if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+        SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null ||
+            dpkg-parsechangelog -l packaging/changelog -S Timestamp)
+    fi
+    export SOURCE_DATE_EPOCH
+    export QT_RCC_SOURCE_DATE_OVERRIDE=$SOURCE_DATE_EPOCH
     build build-package -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=OFF -DQUORVEL_BENCHMARKS=OFF
-    (cd build-package && cpack -G DEB)
+    (cd build-package && rm -f ./*.deb && cpack -G DEB)
     ;;
 valgrind)
     install_missing
