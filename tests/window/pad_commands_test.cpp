@@ -169,7 +169,11 @@ struct Refusal {
 
 // A pad of known indicators: 11111 used, 22222 and 33333 with ten digits each.
 Pad KnownPad() {
-    return {{{11111, true, ""}, {22222, false, "0123456789"}, {33333, false, "9876543210"}}};
+    Pad pad;
+    pad.sheets = {{11111, true, "", PadBook::None},
+                  {22222, false, "0123456789", PadBook::None},
+                  {33333, false, "9876543210", PadBook::None}};
+    return pad;
 }
 
 TEST_F(PadCommands, RefusalsShowOneBoxAndLeaveBoxesAndPadAsTheyWere) {
