@@ -11,6 +11,7 @@
 #include "common/pad_messages.h"
 #include "common/pad_session.h"
 #include "common/text_model.h"
+#include "common/wipe.h"
 #include "engine/pad.h"
 
 namespace cli {
@@ -55,6 +56,7 @@ CommandResult PadNewCommand(const std::vector<std::string>& paths, std::uint64_t
     }
     Pad pad = paths.size() == 2 ? MakePadPair(sheets, groups) : MakePad(sheets, groups);
     std::string text;
+    const WipeOnExit wipeText(text);
     WritePadText(pad, text);
     CreatePadFile(paths[0], text);
     if (paths.size() == 2) {
@@ -66,6 +68,9 @@ CommandResult PadNewCommand(const std::vector<std::string>& paths, std::uint64_t
             ::unlink(paths[0].c_str());  // one copy without the other is no pair
             throw;
         }
+    }
+    for (PadSheet& sheet : pad.sheets) {
+        Wipe(sheet.digits);
     }
     return {};
 }

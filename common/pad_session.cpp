@@ -13,6 +13,7 @@
 #include "common/conversion_messages.h"
 #include "common/pad_messages.h"
 #include "common/text_model.h"
+#include "common/wipe.h"
 #include "engine/check_groups.h"
 #include "engine/combine.h"
 #include "engine/conversion_table.h"
@@ -170,7 +171,7 @@ std::vector<std::string> PadSession::MarkListedSheets() {
         for (PadSheet& sheet : pad_.sheets) {
             if (sheet.indicator == indicator && !sheet.used) {
                 sheet.used = true;
-                sheet.digits.clear();
+                Wipe(sheet.digits);
                 notes.push_back(ListedSheetSkippedMessage(indicator));
             }
         }
@@ -190,6 +191,7 @@ void PadSession::Burn(const PadSelection& selection) {
     }
     MarkSheetsUsed(pad_, selection);
     std::string text;
+    const WipeOnExit wipeText(text);
     WritePadText(pad_, text);
     file_->Replace(text);
 }
@@ -227,6 +229,7 @@ PadEncryption PadSession::Encrypt(std::string_view message, std::string_view unm
         return result;
     }
     std::string key;
+    const WipeOnExit wipeKey(key);
     AppendKeyDigits(pad_, selection, key);
     const std::string_view codeKey = std::string_view(key).substr(0, CheckKeyDigits(pad_));
     const std::string_view messageKey = std::string_view(key).substr(codeKey.size());
@@ -280,6 +283,7 @@ PadDecryption PadSession::Decrypt(const CipherInput& input) {
         return result;
     }
     std::string key;
+    const WipeOnExit wipeKey(key);
     AppendKeyDigits(pad_, selection, key);
     const std::string_view codeKey = std::string_view(key).substr(0, CheckKeyDigits(pad_));
     const std::string_view messageKey = std::string_view(key).substr(codeKey.size());
@@ -313,6 +317,14 @@ void PadSession::BurnDecrypted() {
 
 std::string PadSession::Summary() const {
     return PadSummaryText(pad_);
+}
+
+PadSession::PadSession(PadSession&& other) noexcept = default;
+
+PadSession::~PadSession() {
+    for (PadSheet& sheet : pad_.sheets) {
+        Wipe(sheet.digits);
+    }
 }
 
 void PadSession::Close() {

@@ -76,6 +76,12 @@ class PadSession {
     // before anything is taken), then reads the register. Throws PadFileError or bad_alloc.
     static PadSession Open(const std::string& path, Use use = Use::Take);
 
+    PadSession(PadSession&& other) noexcept;
+    PadSession& operator=(PadSession&&) = delete;
+    PadSession(const PadSession&) = delete;
+    PadSession& operator=(const PadSession&) = delete;
+    ~PadSession();  // wipes the sheets' key digits
+
     // The pad text's fault ("Zeile 7 des Blocks: ..."); empty when the pad reads.
     const std::string& Fault() const { return fault_; }
     const Pad& Sheets() const { return pad_; }

@@ -5,6 +5,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "common/wipe.h"
 #include "engine/random_digits.h"
 
 namespace {
@@ -176,7 +177,7 @@ Pad MakeSheets(std::size_t sheets, std::size_t groups, bool pair) {
             pad.sheets[i].book = i < sheets ? PadBook::A : PadBook::B;
         }
     }
-    std::fill(digits.begin(), digits.end(), '\0');
+    Wipe(digits);
     return pad;
 }
 
@@ -460,6 +461,7 @@ void AppendKeyDigits(const Pad& pad, const PadSelection& selection, std::string&
 void MarkSheetsUsed(Pad& pad, const PadSelection& selection) {
     for (const std::size_t i : selection.sheets) {
         pad.sheets[i].used = true;
+        Wipe(pad.sheets[i].digits);
         std::string().swap(pad.sheets[i].digits);
     }
 }
