@@ -19,7 +19,8 @@
 #include "toolkit/tstatictext.h"
 #include "toolkit/tstatusbar.h"
 #include "window/choices.h"
-#include "window/pad_commands.h"
+#include "window/help_window.h"
+#include "window/message_commands.h"
 #include "window/print_command.h"
 #include "window/random_key.h"
 #include "window/text_conversion.h"
@@ -191,7 +192,8 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     BitBtn2->OnClick = [this](QObject* sender) { BitBtn2Click(sender); };
     BitBtn3->OnClick = [this](QObject* sender) { BitBtn3Click(sender); };
     AddRandomKeyCommand(*this);
-    AddPadCommands(*this);
+    AddMessageCommands(*Memo1, *Memo3);
+    AddHelpCommand(*this);
     AddPrintCommands(*this);
     AddTextConversionCommands(*this);
 
