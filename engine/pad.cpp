@@ -24,29 +24,35 @@ struct Header {
 };
 
 std::optional<Header> ParseHeader(std::string_view line) {
-    if (!line.starts_with(kHeader))
+    if (!line.starts_with(kHeader)) {
         return std::nullopt;
+    }
     line.remove_prefix(kHeader.size());
     const std::optional<std::uint32_t> indicator = ParseIndicator(line.substr(0, kIndicatorLength));
-    if (!indicator)
+    if (!indicator) {
         return std::nullopt;
+    }
     line.remove_prefix(kIndicatorLength);
-    if (line.empty())
+    if (line.empty()) {
         return Header{*indicator, false};
-    if (line == kUsed)
+    }
+    if (line == kUsed) {
         return Header{*indicator, true};
+    }
     return std::nullopt;
 }
 
 // The number of groups on a digit line, or 0 when it is not one to ten groups of five digits
 // with single blanks between them.
 std::size_t DigitLineGroups(std::string_view line) {
-    if (line.empty() || line.size() > kFullLine || (line.size() + 1) % (kPadGroupLength + 1) != 0)
+    if (line.empty() || line.size() > kFullLine || (line.size() + 1) % (kPadGroupLength + 1) != 0) {
         return 0;
+    }
     for (std::size_t i = 0; i < line.size(); ++i) {
         const bool blankPlace = i % (kPadGroupLength + 1) == kPadGroupLength;
-        if (blankPlace ? line[i] != ' ' : !IsDigit(line[i]))
+        if (blankPlace ? line[i] != ' ' : !IsDigit(line[i])) {
             return 0;
+        }
     }
     return (line.size() + 1) / (kPadGroupLength + 1);
 }
@@ -69,8 +75,9 @@ void DrawIndicators(std::size_t count, std::vector<bool>& taken, std::vector<std
         AppendRandomDigits(NumberFormat::Decimal, count * kIndicatorLength, pool);
         for (std::size_t at = 0; at < pool.size(); at += kIndicatorLength) {
             const std::uint32_t indicator = *ParseIndicator({pool.data() + at, kIndicatorLength});
-            if (taken[indicator])
+            if (taken[indicator]) {
                 continue;
+            }
             taken[indicator] = true;
             out.push_back(indicator);
             --count;
@@ -82,28 +89,33 @@ void DrawIndicators(std::size_t count, std::vector<bool>& taken, std::vector<std
 
 std::string IndicatorText(std::uint32_t indicator) {
     std::string text(kIndicatorLength, '0');
-    for (std::size_t i = kIndicatorLength; i-- > 0; indicator /= 10)
+    for (std::size_t i = kIndicatorLength; i-- > 0; indicator /= 10) {
         text[i] = static_cast<char>('0' + indicator % 10);
+    }
     return text;
 }
 
 std::optional<std::uint32_t> ParseIndicator(std::string_view text) {
-    if (text.size() != kIndicatorLength)
+    if (text.size() != kIndicatorLength) {
         return std::nullopt;
+    }
     std::uint32_t value = 0;
     for (const char c : text) {
-        if (!IsDigit(c))
+        if (!IsDigit(c)) {
             return std::nullopt;
+        }
         value = value * 10 + static_cast<std::uint32_t>(c - '0');
     }
     return value;
 }
 
 Pad MakePad(std::size_t sheets, std::size_t groups) {
-    if (sheets < 1 || sheets > kPadMaxSheets || groups < 1)
+    if (sheets < 1 || sheets > kPadMaxSheets || groups < 1) {
         throw std::invalid_argument("MakePad: sheets or groups out of range");
-    if (groups > std::string().max_size() / kPadGroupLength / sheets)
+    }
+    if (groups > std::string().max_size() / kPadGroupLength / sheets) {
         throw std::bad_alloc();
+    }
     const std::size_t perSheet = groups * kPadGroupLength;
 
     std::vector<bool> taken(kPadIndicatorCount);
@@ -125,8 +137,9 @@ Pad MakePad(std::size_t sheets, std::size_t groups) {
 
 PadReadOutcome ParsePad(std::string_view text, Pad& pad) {
     using Kind = PadReadOutcome::Kind;
-    if (text.empty())
+    if (text.empty()) {
         return {Kind::NoSheet, 1};
+    }
     Pad read;
     std::vector<bool> seen(kPadIndicatorCount);
     Expect expect = Expect::Header;
@@ -139,21 +152,26 @@ PadReadOutcome ParsePad(std::string_view text, Pad& pad) {
         const std::string_view line = text.substr(at, end - at);
         const bool lastLine = end + 1 >= text.size();
         at = end + 1;
-        if (line.ends_with('\r'))
+        if (line.ends_with('\r')) {
             return {Kind::CarriageReturn, lineNumber};
+        }
 
         if (line.empty()) {
-            if (expect == Expect::Digits)
+            if (expect == Expect::Digits) {
                 return {Kind::DigitsExpected, headerLine};
-            if (expect == Expect::Header || lastLine)
+            }
+            if (expect == Expect::Header || lastLine) {
                 return {Kind::EmptyLine, lineNumber};
+            }
             expect = Expect::Header;
         } else if (expect == Expect::Header) {
             const std::optional<Header> header = ParseHeader(line);
-            if (!header)
+            if (!header) {
                 return {Kind::HeaderExpected, lineNumber};
-            if (seen[header->indicator])
+            }
+            if (seen[header->indicator]) {
                 return {Kind::DuplicateIndicator, lineNumber};
+            }
             seen[header->indicator] = true;
             read.sheets.push_back({header->indicator, header->used, {}});
             headerLine = lineNumber;
@@ -165,18 +183,22 @@ PadReadOutcome ParsePad(std::string_view text, Pad& pad) {
             return {Kind::SeparatorExpected, lineNumber};
         } else {
             const std::size_t groups = DigitLineGroups(line);
-            if (groups == 0)
+            if (groups == 0) {
                 return {Kind::BadDigitLine, lineNumber};
+            }
             std::string& digits = read.sheets.back().digits;
-            for (std::size_t g = 0; g < groups; ++g)
+            for (std::size_t g = 0; g < groups; ++g) {
                 digits.append(line.substr(g * (kPadGroupLength + 1), kPadGroupLength));
+            }
             expect = groups == kPadGroupsPerLine ? Expect::DigitsOrEnd : Expect::SheetEnd;
         }
-        if (end == text.size())
+        if (end == text.size()) {
             return {Kind::MissingLineEnd, lineNumber};
+        }
     }
-    if (expect == Expect::Digits)
+    if (expect == Expect::Digits) {
         return {Kind::DigitsExpected, headerLine};
+    }
     pad = std::move(read);
     return {};
 }
@@ -191,12 +213,14 @@ void WritePadText(const Pad& pad, std::string& text) {
     text.clear();
     text.reserve(size);
     for (const PadSheet& sheet : pad.sheets) {
-        if (&sheet != &pad.sheets.front())
+        if (&sheet != &pad.sheets.front()) {
             text += '\n';
+        }
         text += kHeader;
         text += IndicatorText(sheet.indicator);
-        if (sheet.used)
+        if (sheet.used) {
             text += kUsed;
+        }
         text += '\n';
         const std::string& digits = sheet.digits;
         for (std::size_t at = 0, group = 0; at < digits.size(); at += kPadGroupLength, ++group) {
@@ -210,8 +234,9 @@ void WritePadText(const Pad& pad, std::string& text) {
 
 std::size_t UnusedDigits(const Pad& pad) {
     std::size_t count = 0;
-    for (const PadSheet& sheet : pad.sheets)
+    for (const PadSheet& sheet : pad.sheets) {
         count += sheet.used ? 0 : sheet.digits.size();
+    }
     return count;
 }
 
@@ -224,12 +249,14 @@ PadSelection TakeFrom(const Pad& pad, std::size_t first, std::size_t digits) {
     selection.digits = digits;
     std::size_t held = 0;
     for (std::size_t i = first; i < pad.sheets.size(); ++i) {
-        if (pad.sheets[i].used)
+        if (pad.sheets[i].used) {
             continue;
+        }
         selection.sheets.push_back(i);
         held += pad.sheets[i].digits.size();
-        if (held >= digits)
+        if (held >= digits) {
             return selection;
+        }
     }
     selection.kind = PadSelection::Kind::TooFewDigits;
     selection.missing = digits - held;
@@ -242,18 +269,21 @@ PadSelection TakeFrom(const Pad& pad, std::size_t first, std::size_t digits) {
 PadSelection SelectSheetsToEncrypt(const Pad& pad, std::size_t digits) {
     const auto first = std::find_if(pad.sheets.begin(), pad.sheets.end(),
                                     [](const PadSheet& sheet) { return !sheet.used; });
-    if (first == pad.sheets.end())
+    if (first == pad.sheets.end()) {
         return {PadSelection::Kind::NoUnusedSheet, {}, digits, digits};
+    }
     return TakeFrom(pad, static_cast<std::size_t>(first - pad.sheets.begin()), digits);
 }
 
 PadSelection SelectSheetsToDecrypt(const Pad& pad, std::uint32_t indicator, std::size_t digits) {
     const auto sheet = std::find_if(pad.sheets.begin(), pad.sheets.end(),
                                     [&](const PadSheet& s) { return s.indicator == indicator; });
-    if (sheet == pad.sheets.end())
+    if (sheet == pad.sheets.end()) {
         return {PadSelection::Kind::UnknownIndicator, {}, digits, 0};
-    if (sheet->used)
+    }
+    if (sheet->used) {
         return {PadSelection::Kind::SheetUsed, {}, digits, 0};
+    }
     return TakeFrom(pad, static_cast<std::size_t>(sheet - pad.sheets.begin()), digits);
 }
 
