@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "common/stream_memory.h"
 #include "engine/digits.h"
 #include "engine/formats.h"
 #include "engine/kernels.h"
-#include "engine/stream_memory.h"
 #include "engine/vector.h"
 
 // The level's vector loop does whole rounds while no position of a round fails; positions one by
