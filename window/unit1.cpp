@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QIcon>
 
-#include "engine/convert.h"
+#include "common/convert_error.h"
 
 #include "toolkit/cp1252.h"
 #include "toolkit/memo/tmemo.h"
