@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QIcon>
 
-#include "engine/convert.h"
+#include "common/convert_error.h"
 
 #include "toolkit/controlsettings.h"
 #include "toolkit/core/application.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/stream_memory.h"
+#include "common/stream_memory.h"
 
 QString FromCp1252(std::string_view text) {
     QString out(static_cast<qsizetype>(text.size()), Qt::Uninitialized);

@@ -10,7 +10,7 @@
 #include <new>
 #include <string_view>
 
-#include "engine/stream_memory.h"
+#include "common/stream_memory.h"
 #include "toolkit/memo/document/tmemo_text.h"
 
 namespace {
