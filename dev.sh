@@ -16,6 +16,7 @@ PACKAGES=(
     valgrind
     clang-format clang-tidy git
     at-spi2-core python3-pyatspi dbus dbus-x11
+    g++-aarch64-linux-gnu qemu-user-static googletest
 )
 # The package and licence checkers of the list come without what they recommend: devscripts
 # alone would bring 86 more packages (the Debian keyring among them) for its hardening-check.
@@ -29,6 +30,8 @@ usage() {
                     (build-sanitize/)
 ./dev.sh format     check that every tracked C++ file is formatted with .clang-format and that
                     every if/for/while body has braces (clang-tidy; build-tidy/)
+./dev.sh arm64      cross-build the engine, common/ and quorvel-stream for arm64 (no Qt) and run
+                    their tests under qemu-user (build-arm64/)
 ./dev.sh bench      build the benchmarks and run them (never part of the tests)
 ./dev.sh fuzz [SECONDS [TARGET...]]
                     build the fuzz targets with clang (build-fuzz/) and run each for SECONDS
@@ -117,6 +120,15 @@ sanitize)
     build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=ON -DQUORVEL_WERROR=ON \
         -DQUORVEL_BENCHMARKS=OFF
     run_tests build-sanitize
+    ;;
+arm64)
+    install_missing
+    # GoogleTest is built from Debian's sources for arm64; CTest, test discovery and the tests
+    # that start the program run it under the toolchain's emulator.
+    build build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
+        -DCMAKE_BUILD_TYPE=Release -DQUORVEL_WINDOW=OFF -DQUORVEL_BENCHMARKS=OFF \
+        -DQUORVEL_GTEST_SOURCE=/usr/src/googletest
+    run_tests build-arm64
     ;;
 format)
     install_missing

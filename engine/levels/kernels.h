@@ -9,6 +9,7 @@
 #include <span>
 #include <string_view>
 
+#include "engine/levels/text_loops.h"
 #include "engine/simd.h"
 #include "engine/vocabulary.h"
 
@@ -163,6 +164,7 @@ struct Row {
     SimdLevel level;
     bool supported;
     const Level* loops;
+    const TextLoops* text;
 };
 
 // Every row, whether supported or not, in the order above.
