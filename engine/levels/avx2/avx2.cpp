@@ -19,6 +19,8 @@ using V = vec::Avx2;
 // In conversion.cpp.
 kernels::CodeRun CodeRun(const char* digits, unsigned count, kernels::CodeState& state,
                          const kernels::CodeTables& tables, char* out);
+const unsigned char* TextSpans(const unsigned char* p, const unsigned char* end, char*& out,
+                               kernels::TextState& state, const kernels::TextTables& tables);
 
 // Thirty-two characters a round: the kept lanes of each eight are moved to the front with one
 // byte shuffle and stored together; a round that keeps everything is copied.
@@ -123,7 +125,7 @@ const kernels::Level& kernels::Avx2() {
         level_avx2::Group,
         SpanSsse3,
         level_avx2::CodeRun,
-        nullptr,
+        level_avx2::TextSpans,
     };
     return level;
 }

@@ -117,13 +117,16 @@ class Avx2Block {
         __m256i zeros[2];
         for (unsigned h = 0; h < 2; ++h) {
             const char* const at = block + 32 * h;
-            const __m256i first = _mm256_and_si256(
-                _mm256_sub_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), zeroChar),
-                Spread(static_cast<std::uint32_t>(valid >> (32 * h))));
-            const __m256i second = _mm256_and_si256(
-                _mm256_sub_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1)),
-                                zeroChar),
-                Spread(static_cast<std::uint32_t>(hasNext >> (32 * h))));
+            __m256i first =
+                _mm256_sub_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), zeroChar);
+            __m256i second = _mm256_sub_epi8(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1)), zeroChar);
+            if (left < 66) {  // the last block: nothing past the digits
+                first =
+                    _mm256_and_si256(first, Spread(static_cast<std::uint32_t>(valid >> (32 * h))));
+                second = _mm256_and_si256(second,
+                                          Spread(static_cast<std::uint32_t>(hasNext >> (32 * h))));
+            }
             const __m256i third = _mm256_sub_epi8(
                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 2)), zeroChar);
             first_[h] = first;
@@ -166,6 +169,10 @@ class Avx2Block {
         alignas(32) char result[64];
         for (unsigned h = 0; h < 2; ++h) {
             const unsigned shift = 32 * h;
+            if ((lanes.digits | lanes.brackets) == 0) {  // letters and marks outside figures
+                _mm256_store_si256(reinterpret_cast<__m256i*>(result + 32 * h), chars_[h]);
+                continue;
+            }
             __m256i r =
                 _mm256_blendv_epi8(chars_[h], _mm256_add_epi8(first_[h], _mm256_set1_epi8('0')),
                                    Spread(static_cast<std::uint32_t>(lanes.digits >> shift)));
@@ -202,6 +209,74 @@ class Avx2Block {
 kernels::CodeRun CodeRun(const char* digits, unsigned count, kernels::CodeState& state,
                          const kernels::CodeTables& tables, char* out) {
     return RunCodes<Avx2Block>(digits, count, state, tables, out);
+}
+
+// Text to digits 64 bytes at a time: digits, CR and LF by compares, the marks between two digits
+// one by one (they are rare), where numbers open and close by the masks' shifts, and each byte's
+// slot by its index into the table. Stops before a span with a byte without a code, or where
+// fewer than kSpan + 1 bytes are left.
+const unsigned char* TextSpans(const unsigned char* p, const unsigned char* end, char*& out,
+                               kernels::TextState& state, const kernels::TextTables& tables) {
+    constexpr std::size_t kSpan = 64;
+    bool inFigures = state.inFigures;
+    bool afterCr = state.afterCarriageReturn;
+    char* o = out;
+    const __m256i shift = _mm256_set1_epi8(static_cast<char>(0x80 - '0'));
+    const __m256i limit = _mm256_set1_epi8(static_cast<char>(0x80 + 10));
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i lf = _mm256_set1_epi8('\n');
+    alignas(32) std::uint16_t index[kSpan];
+    for (; static_cast<std::size_t>(end - p) > kSpan; p += kSpan) {
+        const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+        const std::uint64_t d = Mask(_mm256_cmpgt_epi8(limit, _mm256_add_epi8(x0, shift)),
+                                     _mm256_cmpgt_epi8(limit, _mm256_add_epi8(x1, shift)));
+        const std::uint64_t crs = Mask(_mm256_cmpeq_epi8(x0, cr), _mm256_cmpeq_epi8(x1, cr));
+        const std::uint64_t lfs = Mask(_mm256_cmpeq_epi8(x0, lf), _mm256_cmpeq_epi8(x1, lf));
+        const std::uint64_t digitBefore = d << 1 | static_cast<std::uint64_t>(inFigures);
+        const std::uint64_t digitAfter =
+            d >> 1 | static_cast<std::uint64_t>(static_cast<unsigned>(p[kSpan] - '0') < 10) << 63;
+        std::uint64_t inNumber = d;
+        for (std::uint64_t between = ~d & digitBefore & digitAfter; between != 0;
+             between &= between - 1) {
+            const int i = std::countr_zero(between);
+            if (tables.mark[p[i]] != 0) {
+                inNumber |= std::uint64_t{1} << i;
+            }
+        }
+        const std::uint64_t opensOrCloses =
+            inNumber ^ (inNumber << 1 | static_cast<std::uint64_t>(inFigures));
+        const std::uint64_t lineFeeds = lfs & (crs << 1 | static_cast<std::uint64_t>(afterCr));
+        for (unsigned h = 0; h < 2; ++h) {
+            const unsigned at = 32 * h;
+            const __m256i before = _mm256_or_si256(
+                _mm256_and_si256(Spread(static_cast<std::uint32_t>(opensOrCloses >> at)),
+                                 _mm256_set1_epi8(kernels::kFiguresBefore)),
+                _mm256_and_si256(Spread(static_cast<std::uint32_t>(lineFeeds >> at)),
+                                 _mm256_set1_epi8(kernels::kLineFeedAfterCr)));
+            const __m256i bytes = h == 0 ? x0 : x1;
+            // Bytes in order: the low sixteen lanes, then the high.
+            const __m256i low = _mm256_permute4x64_epi64(bytes, 0x50);   // 0 0 1 1 (quads)
+            const __m256i high = _mm256_permute4x64_epi64(bytes, 0xFA);  // 2 2 3 3
+            const __m256i beforeLow = _mm256_permute4x64_epi64(before, 0x50);
+            const __m256i beforeHigh = _mm256_permute4x64_epi64(before, 0xFA);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(index + at),
+                               _mm256_unpacklo_epi8(low, beforeLow));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(index + at + 16),
+                               _mm256_unpacklo_epi8(high, beforeHigh));
+        }
+        std::uint64_t seen = 0;
+        char* const next = kernels::PutSlots(index, tables.slots.data(), o, seen);
+        if ((seen & kernels::kSlotNoCode) != 0) {
+            break;  // a byte without a code
+        }
+        o = next;
+        inFigures = (inNumber >> 63) != 0;
+        afterCr = (crs >> 63) != 0;
+    }
+    state = {inFigures, afterCr};
+    out = o;
+    return p;
 }
 
 }  // namespace level_avx2
