@@ -283,6 +283,31 @@ CommandResult EncodeCommand(InputStream& in, ByteSink& out, std::size_t blockSiz
     return {};
 }
 
+MessageText ReadMessageText(InputStream& in, std::size_t digitLimit) {
+    // A byte order mark makes no digit; every other character at least one, from four bytes at
+    // most. A mebibyte more lets a message a little too long be told by how much.
+    const std::size_t most = kByteOrderMarkBytes.size() + 4 * digitLimit + (std::size_t{1} << 20);
+    MessageText message;
+    std::string bytes;
+    for (std::string_view block; !(block = in.Next(kBlockSize)).empty();) {
+        if (block.size() > most - bytes.size()) {
+            message.tooLong = true;
+            return message;
+        }
+        bytes.append(block);
+    }
+    Utf8Decoder check;
+    check.Check(bytes);
+    check.Finish();
+    EngineText text(check.Valid());
+    message.text = text.Translate(bytes);
+    message.unmapped = text.Unmapped();
+    if (message.unmapped.empty()) {
+        message.text.append(text.Finish());
+    }
+    return message;
+}
+
 CommandResult DecodeCommand(InputStream& in, ByteSink& out, std::size_t blockSize) {
     DigitDecoder decoder;
     std::string text;

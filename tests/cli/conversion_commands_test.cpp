@@ -206,11 +206,11 @@ TEST_P(EncodeCommandAtEachLevel, LongUtf8TextsGiveWhatTheirCodePage1252FormGives
             }
         }
     }
-    // U+0080, which code page 1252 cannot hold (its byte 0x80 is the euro sign), is named as
-    // written.
+    // U+0080, which code page 1252 cannot hold (its byte 0x80 is the euro sign), is a control
+    // character, named by its code.
     const Converted run = Encode(utf8 + "\xC2\x80" + std::string(100, 'a'), Source::File, 4096);
     EXPECT_EQ(run.result.message,
-              "Das Zeichen '\xC2\x80' hat keinen Code in der "
+              "Das Zeichen '#128' hat keinen Code in der "
               "Umwandlungstafel. (Stelle " +
                   std::to_string(cp1252.size() + 1) + ")");
 }
