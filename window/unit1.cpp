@@ -190,10 +190,14 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     BitBtn1->OnClick = [this](QObject* sender) { BitBtn1Click(sender); };
     BitBtn2->OnClick = [this](QObject* sender) { BitBtn2Click(sender); };
     BitBtn3->OnClick = [this](QObject* sender) { BitBtn3Click(sender); };
-    AddRandomKeyCommand(*this);
+    AddRandomKeyCommand(*Memo2, *Memo1, *RadioGroup1);
     AddPadCommands(*this);
-    AddPrintCommands(*this);
-    AddTextConversionCommands(*this);
+    AddPrintCommand(*Memo1, *GroupBox1);
+    AddPrintCommand(*Memo2, *GroupBox2);
+    AddPrintCommand(*Memo3, *GroupBox3);
+    for (TMemo* box : {Memo1, Memo2, Memo3}) {
+        AddTextConversionCommands(*box);
+    }
 
     Loaded();
 }
