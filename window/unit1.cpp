@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QIcon>
 
-#include "engine/convert.h"
+#include "common/convert_error.h"
 
 #include "toolkit/controlsettings.h"
 #include "toolkit/core/application.h"
@@ -19,7 +19,8 @@
 #include "toolkit/tstatictext.h"
 #include "toolkit/tstatusbar.h"
 #include "window/choices.h"
-#include "window/pad_commands.h"
+#include "window/help_window.h"
+#include "window/message_commands.h"
 #include "window/print_command.h"
 #include "window/random_key.h"
 #include "window/text_conversion.h"
@@ -164,7 +165,7 @@ void BindEvents(TForm1& form) {
 // The commands the window adds to the boxes' menus.
 void AddBoxCommands(TForm1& form) {
     AddRandomKeyCommand(*form.Memo2, *form.Memo1, *form.RadioGroup1);
-    AddPadCommands(form);
+    AddMessageCommands(*form.Memo1, *form.Memo3);
     AddPrintCommand(*form.Memo1, *form.GroupBox1);
     AddPrintCommand(*form.Memo2, *form.GroupBox2);
     AddPrintCommand(*form.Memo3, *form.GroupBox3);
@@ -222,6 +223,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     SetUpStatusBar(*StatusBar1);
     BindEvents(*this);
     AddBoxCommands(*this);
+    AddHelpCommand(*this);
 
     Loaded();
 }

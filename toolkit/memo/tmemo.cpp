@@ -1,6 +1,6 @@
 #include "toolkit/memo/tmemo.h"
 
-#include "engine/stream_memory.h"
+#include "common/stream_memory.h"
 
 #include <QAccessible>
 #include <QApplication>
