@@ -18,11 +18,9 @@
 #include <new>
 #include <optional>
 
-#include "toolkit/core/application.h"
 #include "toolkit/core/cp1252.h"
 #include "toolkit/memo/tmemo_keys.h"
 #include "toolkit/memo/tmemo_reader_events.h"
-#include "toolkit/memo/tmemo_transfer.h"
 
 namespace {
 
