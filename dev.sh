@@ -11,7 +11,7 @@ PACKAGES=(
     fonts-liberation
     xvfb xauth xclip
     xdotool x11-utils libxcb-damage0-dev
-    dpkg-dev file desktop-file-utils appstream poppler-utils
+    dpkg-dev file desktop-file-utils appstream poppler-utils lintian devscripts reuse
     clang libclang-rt-14-dev
     valgrind
     clang-format clang-tidy git
@@ -30,7 +30,8 @@ usage() {
 ./dev.sh fuzz [SECONDS [TARGET...]]
                     build the fuzz targets with clang (build-fuzz/) and run each for SECONDS
                     (default 30, or QUORVEL_FUZZ_SECONDS)
-./dev.sh package    build the Debian package build-package/quorvel_VERSION_ARCH.deb
+./dev.sh package    build the Debian packages build-package/quorvel_VERSION_ARCH.deb (the window)
+                    and build-package/quorvel-stream_VERSION_ARCH.deb (the command-line program)
 ./dev.sh valgrind   the program from start to shut-down under valgrind (build/); fails on a
                     definite leak or a memory error
 USAGE

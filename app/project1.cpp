@@ -2,7 +2,7 @@
 
 #include <QIcon>
 
-#include "toolkit/tapplication.h"
+#include "toolkit/core/tapplication.h"
 #include "window/unit1.h"
 
 int RunProgram(int& argc, char** argv) {

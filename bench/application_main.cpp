@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "toolkit/tapplication.h"
+#include "toolkit/core/tapplication.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

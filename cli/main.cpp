@@ -13,7 +13,9 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/stream_io.h"
+#include "common/core_dumps.h"
 #include "common/pad_file.h"
+#include "common/system_errors.h"
 
 namespace {
 
@@ -54,6 +56,8 @@ cli::CommandResult Run(const cli::Invocation& call, cli::FdSink& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before any key digit is read or made: a core file would keep them.
+    DisableCoreDumps();
     // A reader that stops early is no crash: the write reports EPIPE and the program ends.
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -82,7 +86,8 @@ int main(int argc, char** argv) {
     } catch (const std::bad_alloc&) {
         Report("Zu wenig Arbeitsspeicher");
     } catch (const std::system_error& error) {
-        Report(std::string("Zufallsgenerator nicht lesbar: ") + error.what());
+        // The generator's failure, in German: what() holds the system's English text.
+        Report(RandomGeneratorFailure(error.code().value()));
     }
     return kFailure;
 }

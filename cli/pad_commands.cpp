@@ -10,6 +10,7 @@
 #include "common/pad_file.h"
 #include "common/pad_messages.h"
 #include "common/text_model.h"
+#include "common/wipe.h"
 #include "engine/conversion_table.h"
 #include "engine/pad.h"
 
@@ -63,36 +64,52 @@ std::string CipherLines(std::string_view digits) {
     return text;
 }
 
-struct OpenedPad {
-    PadTransaction file;
+// The pad as read: its sheets' key digits are wiped when it goes.
+struct WipedPad {
+    WipedPad() = default;
+    WipedPad(WipedPad&&) noexcept = default;
+    WipedPad& operator=(WipedPad&&) = delete;
+    ~WipedPad() {
+        for (PadSheet& sheet : pad.sheets) {
+            Wipe(sheet.digits);
+        }
+    }
     Pad pad;
+};
+
+struct OpenedPad {
+    PadTransaction file;  // wipes the pad's text
+    WipedPad read;
 };
 
 // The pad, locked and read; a text not in the pad's form is bad input.
 std::optional<OpenedPad> OpenPad(const std::string& path, CommandResult& failure) {
     PadTransaction file = PadTransaction::Open(path);
-    Pad pad;
-    const PadReadOutcome read = ParsePad(file.Text(), pad);
-    if (read.kind != PadReadOutcome::Kind::Read) {
-        failure = {1, PadReadMessage(read)};
+    WipedPad read;
+    const PadReadOutcome outcome = ParsePad(file.Text(), read.pad);
+    if (outcome.kind != PadReadOutcome::Kind::Read) {
+        failure = {1, PadReadMessage(outcome)};
         return std::nullopt;
     }
-    return OpenedPad{std::move(file), std::move(pad)};
+    return OpenedPad{std::move(file), std::move(read)};
 }
 
 void BurnSheets(OpenedPad& opened, const PadSelection& selection) {
-    MarkSheetsUsed(opened.pad, selection);
+    MarkSheetsUsed(opened.read.pad, selection);
     std::string text;
-    WritePadText(opened.pad, text);
+    const WipeOnExit wipeText(text);
+    WritePadText(opened.read.pad, text);
     opened.file.Replace(text);
 }
 
 }  // namespace
 
 CommandResult PadNewCommand(const std::string& path, std::uint64_t sheets, std::uint64_t groups) {
-    const Pad pad = MakePad(sheets, groups);
+    WipedPad made;
+    made.pad = MakePad(sheets, groups);
     std::string text;
-    WritePadText(pad, text);
+    const WipeOnExit wipeText(text);
+    WritePadText(made.pad, text);
     CreatePadFile(path, text);
     return {};
 }
@@ -110,13 +127,14 @@ CommandResult EncryptCommand(InputStream& in, const std::string& padPath, ByteSi
     if (!opened) {
         return failure;
     }
-    const PadSelection selection = SelectSheetsToEncrypt(opened->pad, digits.size());
+    const PadSelection selection = SelectSheetsToEncrypt(opened->read.pad, digits.size());
     if (selection.kind != PadSelection::Kind::Taken) {
         return {1, EncryptSelectionMessage(selection)};
     }
     std::string key;
-    AppendKeyDigits(opened->pad, selection, key);
-    std::string cipher = IndicatorText(opened->pad.sheets[selection.sheets.front()].indicator);
+    const WipeOnExit wipeKey(key);
+    AppendKeyDigits(opened->read.pad, selection, key);
+    std::string cipher = IndicatorText(opened->read.pad.sheets[selection.sheets.front()].indicator);
     cipher.reserve(cipher.size() + digits.size());
     for (std::size_t i = 0; i < digits.size(); ++i) {
         cipher.push_back(static_cast<char>('0' + (digits[i] - '0' + key[i] - '0') % 10));
@@ -154,12 +172,14 @@ CommandResult DecryptCommand(InputStream& in, const std::string& padPath, ByteSi
     if (!opened) {
         return failure;
     }
-    const PadSelection selection = SelectSheetsToDecrypt(opened->pad, indicator, cipher.size());
+    const PadSelection selection =
+        SelectSheetsToDecrypt(opened->read.pad, indicator, cipher.size());
     if (selection.kind != PadSelection::Kind::Taken) {
         return {1, DecryptSelectionMessage(selection, indicator)};
     }
-    std::string plain;
-    AppendKeyDigits(opened->pad, selection, plain);
+    std::string plain;  // the key, then the message's digits
+    const WipeOnExit wipePlain(plain);
+    AppendKeyDigits(opened->read.pad, selection, plain);
     for (std::size_t i = 0; i < cipher.size(); ++i) {
         plain[i] = static_cast<char>('0' + (cipher[i] - plain[i] + 10) % 10);
     }

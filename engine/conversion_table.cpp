@@ -9,7 +9,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "engine/kernels.h"
+#include "engine/levels/kernels.h"
 
 // Both converters read the table once into byte tables, so that the common case, a letter or a
 // code outside figures, is one lookup; a small state machine takes over only at the rare

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "common/wipe.h"
 #include "engine/formats.h"
 
 namespace {
@@ -60,7 +61,11 @@ void NineDigits(std::uint32_t v, char* out) {
 }
 
 void WriteDecimal(char* dst, std::size_t count) {
+    // The pool's random bytes are the key's digits in another form: wiped however this ends.
     std::array<std::uint64_t, kPoolBytes / 8> pool;
+    const WipeBytesOnExit wipePool(pool.data(), sizeof pool);
+    char digits[18];
+    const WipeBytesOnExit wipeDigits(digits, sizeof digits);
     while (count > 0) {
         FillRandom(reinterpret_cast<unsigned char*>(pool.data()), sizeof pool);
         for (const std::uint64_t word : pool) {
@@ -68,7 +73,6 @@ void WriteDecimal(char* dst, std::size_t count) {
                 continue;
             }
             const std::uint64_t block = word % kBlock;
-            char digits[18];
             NineDigits(static_cast<std::uint32_t>(block / kHalf), digits);
             NineDigits(static_cast<std::uint32_t>(block % kHalf), digits + 9);
             const std::size_t take = count < 18 ? count : 18;
@@ -85,6 +89,7 @@ void WriteDecimal(char* dst, std::size_t count) {
 // Binary and hexadecimal use whole bits of each byte, which are uniform as they stand.
 void WriteBits(NumberFormat format, char* dst, std::size_t count) {
     std::array<unsigned char, kPoolBytes> pool;
+    const WipeBytesOnExit wipePool(pool.data(), sizeof pool);
     while (count > 0) {
         FillRandom(pool.data(), pool.size());
         for (const unsigned char byte : pool) {
@@ -122,6 +127,7 @@ void AppendRandomDigits(NumberFormat format, std::size_t count, std::string& out
     try {
         WriteDigits(format, out.data() + oldSize, count);
     } catch (...) {
+        Wipe(out.data() + oldSize, count);  // the digits made before the failure
         out.resize(oldSize);
         throw;
     }

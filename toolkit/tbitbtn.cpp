@@ -4,7 +4,7 @@
 #include <QPixmap>
 #include <array>
 
-#include "toolkit/cp1252.h"
+#include "toolkit/core/cp1252.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 
-#include "toolkit/cp1252.h"
+#include "toolkit/core/cp1252.h"
 
 TCustomLabel::TCustomLabel(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);

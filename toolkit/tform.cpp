@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "toolkit/accessibility.h"
-#include "toolkit/cp1252.h"
+#include "toolkit/core/cp1252.h"
 #include "toolkit/tbutton.h"
 #include "toolkit/tcontrol.h"
 #include "toolkit/tradiogroup.h"

@@ -6,7 +6,7 @@
 #include <QSizeGrip>
 #include <QStyle>
 
-#include "toolkit/cp1252.h"
+#include "toolkit/core/cp1252.h"
 #include "toolkit/tcontrol.h"
 #include "toolkit/tstatusbar_reader_events.h"
 

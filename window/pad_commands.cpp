@@ -11,11 +11,12 @@
 #include "common/conversion_messages.h"
 #include "common/pad_file.h"
 #include "common/pad_messages.h"
+#include "common/wipe.h"
 #include "engine/pad.h"
-#include "toolkit/cp1252.h"
+#include "toolkit/core/cp1252.h"
+#include "toolkit/core/messagebox.h"
 #include "toolkit/memo/tmemo.h"
 #include "toolkit/memo/tmemo_dialogs.h"
-#include "toolkit/messagebox.h"
 #include "toolkit/tradiogroup.h"
 #include "window/choices.h"
 #include "window/unit1.h"
@@ -37,6 +38,22 @@ bool DecimalChosen(const TRadioGroup& format) {
     return false;
 }
 
+// The sheets' key digits of a pad read from its file, wiped when the take ends.
+class WipeSheetsOnExit {
+  public:
+    explicit WipeSheetsOnExit(Pad& pad) : pad_(pad) {}
+    WipeSheetsOnExit(const WipeSheetsOnExit&) = delete;
+    WipeSheetsOnExit& operator=(const WipeSheetsOnExit&) = delete;
+    ~WipeSheetsOnExit() {
+        for (PadSheet& sheet : pad_.sheets) {
+            Wipe(sheet.digits);
+        }
+    }
+
+  private:
+    Pad& pad_;
+};
+
 // What a take from the pad gave: the key, or what the error box is to say.
 struct Take {
     std::string error;  // code page 1252; empty when the key was taken
@@ -53,6 +70,7 @@ Take TakeFromPad(const QString& path, Select select, Refusal refusal) {
     try {
         PadTransaction file = PadTransaction::Open(QFile::encodeName(path).toStdString());
         Pad pad;
+        const WipeSheetsOnExit wipeSheets(pad);
         if (const PadReadOutcome read = ParsePad(file.Text(), pad);
             read.kind != PadReadOutcome::Kind::Read) {
             take.error = ForBox(PadReadMessage(read));
@@ -64,11 +82,13 @@ Take TakeFromPad(const QString& path, Select select, Refusal refusal) {
             return take;
         }
         std::string key;
+        const WipeOnExit wipeKey(key);  // emptied by the move below when the sheets are burnt
         AppendKeyDigits(pad, selection, key);
         take.indicator = pad.sheets[selection.sheets.front()].indicator;
         take.sheets = selection.sheets.size();
         MarkSheetsUsed(pad, selection);
         std::string text;
+        const WipeOnExit wipeText(text);
         WritePadText(pad, text);
         file.Replace(text);
         take.key = std::move(key);
@@ -103,7 +123,7 @@ void TakeSenderKey(TMemo& base, TMemo& key, const TRadioGroup& format) {
     if (!path) {
         return;
     }
-    const Take take = TakeFromPad(
+    Take take = TakeFromPad(
         *path, [digits](const Pad& pad) { return SelectSheetsToEncrypt(pad, digits); },
         [](const PadSelection& selection) { return EncryptSelectionMessage(selection); });
     if (!take.error.empty()) {
@@ -111,6 +131,7 @@ void TakeSenderKey(TMemo& base, TMemo& key, const TRadioGroup& format) {
         return;
     }
     key.ReplaceText(take.key);
+    Wipe(take.key);
     ShowInformationBox(SheetsBurnt(take) + " Setzen Sie die Kennung " +
                        IndicatorText(take.indicator) + " vor die Chiffre.");
 }
@@ -172,7 +193,7 @@ void TakeReceiverKey(TMemo& base, TMemo& key, const TRadioGroup& format) {
     }
     const std::uint32_t indicator = cipher.indicator;
     const std::size_t digits = cipher.digits.size();
-    const Take take = TakeFromPad(
+    Take take = TakeFromPad(
         *path,
         [indicator, digits](const Pad& pad) {
             return SelectSheetsToDecrypt(pad, indicator, digits);
@@ -186,6 +207,7 @@ void TakeReceiverKey(TMemo& base, TMemo& key, const TRadioGroup& format) {
     }
     base.ReplaceText(cipher.digits);
     key.ReplaceText(take.key);
+    Wipe(take.key);
     ShowInformationBox(SheetsBurnt(take) +
                        ToCp1252(u" Ziehen Sie den Schlüssel von der Chiffre ab (Operations-"
                                 u"Richtung \u201ESubtraktion\u201C) und wandeln Sie das Ergebnis "

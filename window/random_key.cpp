@@ -1,8 +1,13 @@
 #include "window/random_key.h"
 
 #include <string>
+#include <system_error>
 
+#include "common/system_errors.h"
+#include "common/wipe.h"
 #include "engine/random_digits.h"
+#include "toolkit/core/cp1252.h"
+#include "toolkit/core/messagebox.h"
 #include "toolkit/memo/tmemo.h"
 #include "toolkit/tradiogroup.h"
 #include "window/choices.h"
@@ -25,7 +30,16 @@ void AddRandomKeyCommand(TForm1& form) {
                     return;  // no format chosen (the window always has one)
                 }
                 std::string digits;
-                AppendRandomDigits(*chosen, static_cast<std::size_t>(base->TextLength()), digits);
+                const WipeOnExit wipeDigits(digits);
+                try {
+                    AppendRandomDigits(*chosen, static_cast<std::size_t>(base->TextLength()),
+                                       digits);
+                } catch (const std::system_error& error) {
+                    // The generator's what() is the system's English text.
+                    ShowErrorBox(
+                        ToCp1252(QString::fromUtf8(RandomGeneratorFailure(error.code().value()))));
+                    return;
+                }
                 key->ReplaceText(digits);
             },
     });

@@ -7,8 +7,8 @@
 #include "common/conversion_messages.h"
 #include "common/stream_memory.h"
 #include "engine/conversion_table.h"
+#include "toolkit/core/messagebox.h"
 #include "toolkit/memo/tmemo.h"
-#include "toolkit/messagebox.h"
 #include "window/unit1.h"
 
 namespace {

@@ -6,9 +6,9 @@
 
 #include "common/convert_error.h"
 
-#include "toolkit/cp1252.h"
+#include "toolkit/core/cp1252.h"
+#include "toolkit/core/tapplication.h"
 #include "toolkit/memo/tmemo.h"
-#include "toolkit/tapplication.h"
 #include "toolkit/tbitbtn.h"
 #include "toolkit/tbutton.h"
 #include "toolkit/tcontrol.h"

@@ -23,9 +23,9 @@
 #include <string>
 
 #include "toolkit/accessibility.h"
+#include "toolkit/core/messagebox.h"
+#include "toolkit/core/tapplication.h"
 #include "toolkit/memo/tmemo.h"
-#include "toolkit/messagebox.h"
-#include "toolkit/tapplication.h"
 #include "toolkit/tbitbtn.h"
 #include "toolkit/tbutton.h"
 #include "window/unit1.h"

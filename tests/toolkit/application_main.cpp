@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "toolkit/accessibility.h"
-#include "toolkit/tapplication.h"
+#include "toolkit/core/tapplication.h"
 
 int main(int argc, char** argv) {
     TApplication application(argc, argv);

@@ -10,9 +10,9 @@
 #include <QTest>
 #include <set>
 
-#include "toolkit/cp1252.h"
-#include "toolkit/programtitle.h"
-#include "toolkit/tapplication.h"
+#include "toolkit/core/cp1252.h"
+#include "toolkit/core/programtitle.h"
+#include "toolkit/core/tapplication.h"
 #include "toolkit/tbitbtn.h"
 #include "toolkit/tbutton.h"
 #include "toolkit/tradiogroup.h"

@@ -12,10 +12,10 @@
 #include <set>
 
 #include "tests/support/window_cases.h"
-#include "toolkit/cp1252.h"
+#include "toolkit/core/cp1252.h"
+#include "toolkit/core/messagebox.h"
+#include "toolkit/core/programtitle.h"
 #include "toolkit/memo/tmemo.h"
-#include "toolkit/messagebox.h"
-#include "toolkit/programtitle.h"
 #include "toolkit/tbitbtn.h"
 #include "toolkit/tbutton.h"
 #include "toolkit/tcontrol.h"

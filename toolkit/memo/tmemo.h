@@ -24,15 +24,15 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/memo/document/tmemo_rows.h"
+#include "toolkit/memo/document/tmemo_text.h"
+#include "toolkit/memo/document/tmemo_undo.h"
 #include "toolkit/memo/tmemo_drop.h"
 #include "toolkit/memo/tmemo_glyphs.h"
 #include "toolkit/memo/tmemo_host.h"
 #include "toolkit/memo/tmemo_menu.h"
 #include "toolkit/memo/tmemo_mouse.h"
 #include "toolkit/memo/tmemo_primary.h"
-#include "toolkit/memo/tmemo_rows.h"
-#include "toolkit/memo/tmemo_text.h"
-#include "toolkit/memo/tmemo_undo.h"
 
 // The settings of a stream box that are neither colours nor the font.
 struct TMemoOptions {

@@ -2,7 +2,7 @@
 
 #include <QKeyEvent>
 
-#include "toolkit/cp1252.h"
+#include "toolkit/core/cp1252.h"
 
 namespace {
 

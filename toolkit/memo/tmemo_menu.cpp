@@ -8,8 +8,8 @@
 #include <QMenu>
 #include <QMimeData>
 
+#include "toolkit/core/tapplication.h"
 #include "toolkit/memo/tmemo_host.h"
-#include "toolkit/tapplication.h"
 
 void MemoMenu::AddCommand(TMemoCommand command) {
     commands_.push_back(std::move(command));

@@ -7,10 +7,10 @@
 #include <QStyleHints>
 #include <QTimerEvent>
 
+#include "toolkit/memo/document/tmemo_rows.h"
+#include "toolkit/memo/document/tmemo_text.h"
 #include "toolkit/memo/tmemo_drop.h"
 #include "toolkit/memo/tmemo_host.h"
-#include "toolkit/memo/tmemo_rows.h"
-#include "toolkit/memo/tmemo_text.h"
 
 void MemoMouse::Press(QMouseEvent& event) {
     if (event.button() == Qt::MiddleButton) {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/memo/tmemo_text.h"
+#include "toolkit/memo/document/tmemo_text.h"
 
 struct MemoSelection {
     std::int64_t anchor = 0;

@@ -1,4 +1,4 @@
-#include "toolkit/messagebox.h"
+#include "toolkit/core/messagebox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -7,8 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "toolkit/cp1252.h"
-#include "toolkit/programtitle.h"
+#include "toolkit/core/cp1252.h"
+#include "toolkit/core/programtitle.h"
 
 namespace {
 

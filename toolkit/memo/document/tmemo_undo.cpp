@@ -1,4 +1,4 @@
-#include "toolkit/memo/tmemo_undo.h"
+#include "toolkit/memo/document/tmemo_undo.h"
 
 #include <algorithm>
 

@@ -136,9 +136,12 @@ struct Level {
 };
 
 // The sets of loops, each only to be run on a processor that has what it takes. Each level's
-// file builds its own: SSE2 with SSSE3's byte shuffle for the cleaning; AVX-512 with the AVX2
-// cleaning and grouping, or with VBMI2's byte compress and VBMI's byte permute for them. The digit
-// window takes SSSE3's byte shuffle from that level on, or VBMI2's byte compress.
+// folder builds its own. The portable set is plain C++. On x86-64: SSE2 with SSSE3's byte shuffle
+// for the cleaning; AVX-512 with the AVX2 cleaning and grouping, or with VBMI2's byte compress
+// and VBMI's byte permute for them. The digit window takes SSSE3's byte shuffle from that level
+// on, or VBMI2's byte compress. On arm64: NEON, with its table lookups as the byte shuffle.
+const Level& Portable();
+#if defined(__x86_64__)
 const Level& Sse2();
 const Level& Ssse3();
 const Level& Avx2();
@@ -148,6 +151,9 @@ const Level& Avx512Vbmi();
 // The digit spans of the SSSE3 variant, which the wider levels take too.
 DigitSpan SpanSsse3(const char* in, std::size_t windows, char* out, std::uint64_t* lanes,
                     std::uint32_t* before);
+#elif defined(__aarch64__)
+const Level& Neon();
+#endif
 
 // One row per set: what the dispatch chooses from, and what the tests, fuzz targets and
 // benchmarks run one by one. Rows go from the slowest to the fastest; a level is served by its

@@ -4,9 +4,11 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "engine/kernels.h"
+#include "engine/levels/kernels.h"
 
 namespace {
+
+#if defined(__x86_64__)
 
 struct Features {
     bool ssse3;
@@ -31,9 +33,10 @@ Features Detect() {
     return has;
 }
 
-const std::array<kernels::Row, 5>& Rows() {
+const std::array<kernels::Row, 6>& Rows() {
     static const Features has = Detect();
-    static const std::array<kernels::Row, 5> rows = {{
+    static const std::array<kernels::Row, 6> rows = {{
+        {"portable", SimdLevel::Portable, true, &kernels::Portable()},
         {"sse2", SimdLevel::Sse2, true, &kernels::Sse2()},
         {"ssse3", SimdLevel::Sse2, has.ssse3, &kernels::Ssse3()},
         {"avx2", SimdLevel::Avx2, has.avx2, &kernels::Avx2()},
@@ -42,6 +45,31 @@ const std::array<kernels::Row, 5>& Rows() {
     }};
     return rows;
 }
+
+#elif defined(__aarch64__)
+
+// Every arm64 processor has NEON: there is nothing to ask.
+const std::array<kernels::Row, 2>& Rows() {
+    static const std::array<kernels::Row, 2> rows = {{
+        {"portable", SimdLevel::Portable, true, &kernels::Portable()},
+        {"neon", SimdLevel::Neon, true, &kernels::Neon()},
+    }};
+    return rows;
+}
+
+#else
+
+const std::array<kernels::Row, 1>& Rows() {
+    static const std::array<kernels::Row, 1> rows = {{
+        {"portable", SimdLevel::Portable, true, &kernels::Portable()},
+    }};
+    return rows;
+}
+
+#endif
+
+constexpr std::array kAllLevels = {SimdLevel::Portable, SimdLevel::Sse2, SimdLevel::Avx2,
+                                   SimdLevel::Avx512, SimdLevel::Neon};
 
 // The last supported row of the level; nothing when the processor lacks the level.
 const kernels::Row* RowOf(SimdLevel level) {
@@ -64,7 +92,7 @@ Active& TheActive() {
     static Active active = [] {
         SimdLevel level = BestSimdLevel();
         if (const char* name = std::getenv("QUORVEL_SIMD")) {
-            if (const auto wanted = SimdLevelFromName(name); wanted && *wanted <= level) {
+            if (const auto wanted = SimdLevelFromName(name); wanted && RowOf(*wanted) != nullptr) {
                 level = *wanted;
             }
         }
@@ -77,7 +105,7 @@ Active& TheActive() {
 
 SimdLevel BestSimdLevel() {
     static const SimdLevel best = [] {
-        SimdLevel level = SimdLevel::Sse2;
+        SimdLevel level = SimdLevel::Portable;
         for (const kernels::Row& row : Rows()) {
             if (row.supported) {
                 level = row.level;
@@ -90,8 +118,8 @@ SimdLevel BestSimdLevel() {
 
 std::vector<SimdLevel> AvailableSimdLevels() {
     std::vector<SimdLevel> levels;
-    for (SimdLevel level : {SimdLevel::Sse2, SimdLevel::Avx2, SimdLevel::Avx512}) {
-        if (level <= BestSimdLevel()) {
+    for (SimdLevel level : kAllLevels) {
+        if (RowOf(level) != nullptr) {
             levels.push_back(level);
         }
     }
@@ -103,24 +131,28 @@ SimdLevel ActiveSimdLevel() {
 }
 
 bool ForceSimdLevel(SimdLevel level) {
-    const kernels::Row* row = level <= BestSimdLevel() ? RowOf(level) : nullptr;
+    const kernels::Row* row = RowOf(level);
     return row != nullptr && kernels::Use(*row);
 }
 
 std::string_view SimdLevelName(SimdLevel level) {
     switch (level) {
+        case SimdLevel::Portable:
+            return "portable";
         case SimdLevel::Sse2:
             return "sse2";
         case SimdLevel::Avx2:
             return "avx2";
         case SimdLevel::Avx512:
             return "avx512";
+        case SimdLevel::Neon:
+            return "neon";
     }
     return "?";
 }
 
 std::optional<SimdLevel> SimdLevelFromName(std::string_view name) {
-    for (SimdLevel level : {SimdLevel::Sse2, SimdLevel::Avx2, SimdLevel::Avx512}) {
+    for (SimdLevel level : kAllLevels) {
         if (name == SimdLevelName(level)) {
             return level;
         }

@@ -1,15 +1,25 @@
 #pragma once
 
 // The vector helpers of the engine's loops, one type per instruction-set level with the same
-// members, so that a loop written once over `V` serves every level. The members of the AVX2 and
-// AVX-512 types are compiled for those instruction sets only (target regions below); a loop that
-// uses them must sit in the same region, and is only ever called once the processor is known to
-// have it. Nothing here is compiled for more than the x86-64 baseline outside those regions.
+// members, so that a loop written once over `V` serves every level. The portable type is plain
+// C++ over an array of lanes, which the compiler may vectorise for whatever it targets. The x86
+// types exist on x86-64 only; the members of the AVX2 and AVX-512 types are compiled for those
+// instruction sets only (target regions below); a loop that uses them must sit in the same
+// region, and is only ever called once the processor is known to have it. Nothing here is
+// compiled for more than the x86-64 baseline outside those regions.
 
+#if defined(__x86_64__)
 #include <immintrin.h>
+#endif
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
+#if defined(__x86_64__)
 // Code between BEGIN and END is compiled for the named instruction sets. Standard headers must be
 // included before a region, so that none of their inline functions is compiled for it. Lambdas
 // are not covered by GCC's region: loops in a region take none that pass vectors.
@@ -24,12 +34,14 @@
 #define QUORVEL_TARGET_END _Pragma("GCC pop_options")
 #endif
 // clang-format on
+#endif
 
 namespace vec {
 
 // Whether a loop writes a result of `size` bytes with non-temporal stores, which skip reading the
 // target lines first: past 4 MiB, where the result no longer fits the caches that matter. They
-// need targets aligned to kStreamingAlignment, and a StoreFence once the loop is done.
+// need targets aligned to kStreamingAlignment, and a StoreFence once the loop is done. Levels
+// without such stores take plain ones.
 inline bool StreamingStores(std::size_t size) {
     return size >= (std::size_t{4} << 20);
 }
@@ -37,7 +49,11 @@ inline constexpr std::size_t kStreamingAlignment = 64;
 
 // Orders the non-temporal stores before whatever the caller writes or reads next.
 inline void StoreFence() {
+#if defined(__x86_64__)
     _mm_sfence();
+#else
+    std::atomic_thread_fence(std::memory_order_release);
+#endif
 }
 
 // How far ahead of their reads the loops over whole streams fetch the input themselves, in bytes;
@@ -45,20 +61,86 @@ inline void StoreFence() {
 // to 1.45 times a memcpy on an Intel Xeon, and made the same loop a third slower on an AMD EPYC,
 // whose hardware prefetcher keeps up with two streams alone.
 inline std::size_t FetchAhead() {
+#if defined(__x86_64__)
     static const std::size_t ahead = [] {
         __builtin_cpu_init();
         return __builtin_cpu_is("intel") ? std::size_t{512} : std::size_t{0};
     }();
     return ahead;
+#else
+    return 0;
+#endif
 }
 
 inline void Fetch(const char* p) {
-    _mm_prefetch(p, _MM_HINT_T0);
+    __builtin_prefetch(p);
 }
 
 // The hexadecimal digit characters, as the table of a byte lookup.
 #define QUORVEL_HEX_CHARS \
     '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'
+
+// Sixteen lanes of plain bytes; every member is a loop over them.
+struct Portable {
+    struct Vec {
+        std::array<std::uint8_t, 16> lanes;
+    };
+    static constexpr std::size_t kWidth = 16;
+
+    template <class Op>
+    static Vec Each(Vec a, Vec b, Op op) {
+        Vec r;
+        for (std::size_t k = 0; k < kWidth; ++k) {
+            r.lanes[k] = static_cast<std::uint8_t>(op(a.lanes[k], b.lanes[k]));
+        }
+        return r;
+    }
+
+    static Vec Load(const char* p) {
+        Vec v;
+        std::memcpy(v.lanes.data(), p, kWidth);
+        return v;
+    }
+    static void Store(char* p, Vec v) { std::memcpy(p, v.lanes.data(), kWidth); }
+    static void Stream(char* p, Vec v) { Store(p, v); }
+    static Vec Splat(char c) {
+        Vec v;
+        v.lanes.fill(static_cast<std::uint8_t>(c));
+        return v;
+    }
+    static Vec Zero() { return Splat(0); }
+    static bool AllZero(Vec v) {
+        std::uint8_t any = 0;
+        for (const std::uint8_t lane : v.lanes) {
+            any |= lane;
+        }
+        return any == 0;
+    }
+    static Vec Add(Vec a, Vec b) {
+        return Each(a, b, [](unsigned x, unsigned y) { return x + y; });
+    }
+    static Vec Sub(Vec a, Vec b) {
+        return Each(a, b, [](unsigned x, unsigned y) { return x - y; });
+    }
+    static Vec SubSaturated(Vec a, Vec b) {
+        return Each(a, b, [](unsigned x, unsigned y) { return x > y ? x - y : 0u; });
+    }
+    static Vec Min(Vec a, Vec b) {
+        return Each(a, b, [](unsigned x, unsigned y) { return std::min(x, y); });
+    }
+    static Vec Or(Vec a, Vec b) {
+        return Each(a, b, [](unsigned x, unsigned y) { return x | y; });
+    }
+    static Vec HexChars(Vec v) {
+        static constexpr std::array<char, 16> kChars = {QUORVEL_HEX_CHARS};
+        for (std::uint8_t& lane : v.lanes) {
+            lane = static_cast<std::uint8_t>(kChars[lane & 15]);
+        }
+        return v;
+    }
+};
+
+#if defined(__x86_64__)
 
 struct Sse2 {
     using Vec = __m128i;
@@ -133,6 +215,8 @@ struct Avx512 {
 };
 
 QUORVEL_TARGET_END
+
+#endif  // x86-64
 
 #undef QUORVEL_HEX_CHARS
 

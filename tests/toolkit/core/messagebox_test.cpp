@@ -9,8 +9,8 @@
 #include <new>
 #include <stdexcept>
 
-#include "toolkit/messagebox.h"
-#include "toolkit/programtitle.h"
+#include "toolkit/core/messagebox.h"
+#include "toolkit/core/programtitle.h"
 #include "toolkit/tbutton.h"
 
 namespace {

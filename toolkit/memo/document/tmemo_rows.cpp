@@ -1,4 +1,4 @@
-#include "toolkit/memo/tmemo_rows.h"
+#include "toolkit/memo/document/tmemo_rows.h"
 
 #include <emmintrin.h>
 
@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "common/stream_memory.h"
-#include "toolkit/memo/tmemo_text.h"
+#include "toolkit/memo/document/tmemo_text.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "toolkit/programtitle.h"
+#include "toolkit/core/programtitle.h"
 
 #include <QCoreApplication>
 
-#include "toolkit/cp1252.h"
+#include "toolkit/core/cp1252.h"
 
 std::string ProgramTitleFromPath(std::string_view programPath) {
     const std::size_t slash = programPath.find_last_of("/\\");

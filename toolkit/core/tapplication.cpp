@@ -1,4 +1,4 @@
-#include "toolkit/tapplication.h"
+#include "toolkit/core/tapplication.h"
 
 #include <sys/stat.h>
 #include <QLibraryInfo>
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/cp1252.h"
-#include "toolkit/programtitle.h"
+#include "toolkit/core/cp1252.h"
+#include "toolkit/core/programtitle.h"
 
 namespace {
 

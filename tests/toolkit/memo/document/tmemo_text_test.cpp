@@ -1,4 +1,4 @@
-#include "toolkit/memo/tmemo_text.h"
+#include "toolkit/memo/document/tmemo_text.h"
 
 #include <gtest/gtest.h>
 

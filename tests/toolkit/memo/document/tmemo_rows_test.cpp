@@ -1,4 +1,4 @@
-#include "toolkit/memo/tmemo_rows.h"
+#include "toolkit/memo/document/tmemo_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/memo/tmemo_text.h"
+#include "toolkit/memo/document/tmemo_text.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 #include <cstdint>
 
 #include "engine/formats.h"
-#include "engine/kernels.h"
-#include "engine/vector.h"
+#include "engine/levels/kernels.h"
+#include "engine/levels/vector.h"
 
 QUORVEL_TARGET_AVX2_BEGIN
 
 namespace level_avx2 {
 
 using V = vec::Avx2;
-#include "engine/combine_kernel.inc"
+#include "engine/levels/combine_kernel.inc"
 
 // Thirty-two characters a round: the kept lanes of each eight are moved to the front with one
 // byte shuffle and stored together; a round that keeps everything is copied.

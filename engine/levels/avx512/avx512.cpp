@@ -9,15 +9,15 @@
 #include <cstdint>
 
 #include "engine/formats.h"
-#include "engine/kernels.h"
-#include "engine/vector.h"
+#include "engine/levels/kernels.h"
+#include "engine/levels/vector.h"
 
 QUORVEL_TARGET_AVX512_BEGIN
 
 namespace level_avx512 {
 
 using V = vec::Avx512;
-#include "engine/combine_kernel.inc"
+#include "engine/levels/combine_kernel.inc"
 
 }  // namespace level_avx512
 

@@ -9,13 +9,13 @@
 #include <cstring>
 
 #include "engine/formats.h"
-#include "engine/kernels.h"
-#include "engine/vector.h"
+#include "engine/levels/kernels.h"
+#include "engine/levels/vector.h"
 
 namespace level_sse2 {
 
 using V = vec::Sse2;
-#include "engine/combine_kernel.inc"
+#include "engine/levels/combine_kernel.inc"
 
 // All-ones in each lane that holds a stream digit.
 __m128i StreamDigitLanes(__m128i chars) {

@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "toolkit/messagebox.h"
+#include "toolkit/core/messagebox.h"
 
 class TApplication : public QApplication {
     Q_OBJECT

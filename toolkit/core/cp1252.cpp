@@ -1,4 +1,4 @@
-#include "toolkit/cp1252.h"
+#include "toolkit/core/cp1252.h"
 
 #include <emmintrin.h>
 
