@@ -1,8 +1,8 @@
 // The ten command handlers of TForm1. Each is the ordered list of window operations of its
 // command; the digit work happens in the engine.
 
+#include "common/convert_error.h"
 #include "engine/combine.h"
-#include "engine/convert.h"
 #include "engine/digits.h"
 #include "engine/group.h"
 #include "engine/prepare.h"

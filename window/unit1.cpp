@@ -4,14 +4,14 @@
 #include <QFileInfo>
 #include <QIcon>
 
-#include "engine/convert.h"
+#include "common/convert_error.h"
 
+#include "toolkit/controlsettings.h"
+#include "toolkit/core/application.h"
 #include "toolkit/core/cp1252.h"
-#include "toolkit/core/tapplication.h"
 #include "toolkit/memo/tmemo.h"
 #include "toolkit/tbitbtn.h"
 #include "toolkit/tbutton.h"
-#include "toolkit/tcontrol.h"
 #include "toolkit/tgroupbox.h"
 #include "toolkit/tlabel.h"
 #include "toolkit/tpanel.h"
@@ -170,7 +170,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
 
     // Status bar: label and value in pairs; the last three panels stay empty.
     StatusBar1->AddPanel(100, "Zahlensystem:");
-    StatusBar1->AddPanel(100, FormatText(NumberFormat::Decimal));
+    StatusBar1->AddPanel(100, FormatItemText(NumberFormat::Decimal));
     StatusBar1->AddPanel(160, "Mathematisches Verfahren:");
     StatusBar1->AddPanel(100, DirectionItemText(OperationDirection::Addition));
     StatusBar1->AddPanel(145, ToCp1252(u"Schlüssellänge hinreichend?:"));

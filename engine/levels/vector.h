@@ -10,6 +10,8 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+#elif defined(__aarch64__)
+#include <arm_neon.h>
 #endif
 
 #include <algorithm>
@@ -216,7 +218,39 @@ struct Avx512 {
 
 QUORVEL_TARGET_END
 
-#endif  // x86-64
+#elif defined(__aarch64__)
+
+// Every arm64 processor has NEON, so its loops need no target region. It has no non-temporal
+// store of a single vector: Stream is a plain store.
+struct Neon {
+    using Vec = uint8x16_t;
+    static constexpr std::size_t kWidth = 16;
+
+    static Vec Load(const char* p) { return vld1q_u8(reinterpret_cast<const std::uint8_t*>(p)); }
+    static void Store(char* p, Vec v) { vst1q_u8(reinterpret_cast<std::uint8_t*>(p), v); }
+    static void Stream(char* p, Vec v) { Store(p, v); }
+    static Vec Splat(char c) { return vdupq_n_u8(static_cast<std::uint8_t>(c)); }
+    static Vec Zero() { return vdupq_n_u8(0); }
+    static bool AllZero(Vec v) { return vmaxvq_u8(v) == 0; }
+    static Vec Add(Vec a, Vec b) { return vaddq_u8(a, b); }
+    static Vec Sub(Vec a, Vec b) { return vsubq_u8(a, b); }
+    static Vec SubSaturated(Vec a, Vec b) { return vqsubq_u8(a, b); }
+    static Vec Min(Vec a, Vec b) { return vminq_u8(a, b); }
+    static Vec Or(Vec a, Vec b) { return vorrq_u8(a, b); }
+    static Vec HexChars(Vec v) {
+        static constexpr std::uint8_t kChars[16] = {QUORVEL_HEX_CHARS};
+        return vqtbl1q_u8(vld1q_u8(kChars), v);
+    }
+    // Bit k is set when lane k is all ones (each lane all ones or zero).
+    static unsigned Mask(Vec lanes) {
+        static constexpr std::uint8_t kBits[16] = {1, 2, 4, 8, 16, 32, 64, 128,
+                                                   1, 2, 4, 8, 16, 32, 64, 128};
+        const Vec bits = vandq_u8(lanes, vld1q_u8(kBits));
+        return vaddv_u8(vget_low_u8(bits)) | unsigned{vaddv_u8(vget_high_u8(bits))} << 8;
+    }
+};
+
+#endif
 
 #undef QUORVEL_HEX_CHARS
 

@@ -12,6 +12,7 @@
 #include "cli/conversion_commands.h"
 #include "engine/conversion_table.h"
 #include "tests/cli/test_streams.h"
+#include "tests/engine/levels.h"
 
 namespace {
 
@@ -175,9 +176,12 @@ TEST(EncodeCommand, APipeLongerThanItsLookaheadTakesTheRestAfterAnInvalidByteAsC
     EXPECT_EQ(run.output, Encoded("B\xFCro \xFC") + "\n");
 }
 
-// Long UTF-8 texts go many bytes at a time: umlauts at every place of such a stretch, also cut
-// at its end, and characters that end it, give what the same text in code page 1252 gives.
-TEST(EncodeCommand, LongUtf8TextsGiveWhatTheirCodePage1252FormGives) {
+// Long UTF-8 texts go many bytes at a time (by the level's vector loop): umlauts at every place
+// of such a stretch, also cut at its end, and characters that end it, give what the same text
+// in code page 1252 gives.
+class EncodeCommandAtEachLevel : public AtEachLevel {};
+
+TEST_P(EncodeCommandAtEachLevel, LongUtf8TextsGiveWhatTheirCodePage1252FormGives) {
     const std::pair<std::string, std::string> letters[] = {
         {"\xC3\xBC", "\xFC"}, {"\xC3\x9F", "\xDF"}, {"\xC3\x84", "\xC4"}};
     std::string utf8;
@@ -210,5 +214,7 @@ TEST(EncodeCommand, LongUtf8TextsGiveWhatTheirCodePage1252FormGives) {
               "Umwandlungstafel. (Stelle " +
                   std::to_string(cp1252.size() + 1) + ")");
 }
+
+QUORVEL_AT_EACH_LEVEL(EncodeCommandAtEachLevel);
 
 }  // namespace

@@ -30,9 +30,9 @@
 #include <thread>
 #include <utility>
 
+#include "common/stream_memory.h"
 #include "common/system_errors.h"
 #include "common/text_model.h"
-#include "engine/stream_memory.h"
 #include "toolkit/core/cp1252.h"
 #include "toolkit/memo/tmemo_dialogs.h"
 

@@ -1,6 +1,6 @@
 #include "toolkit/memo/document/tmemo_text.h"
 
-#include "engine/stream_memory.h"
+#include "common/stream_memory.h"
 
 #include <algorithm>
 #include <cstdint>

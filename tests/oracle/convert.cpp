@@ -1,7 +1,8 @@
-#include "engine/convert.h"
+#include "tests/oracle/convert.h"
 
 #include <cstdio>
 
+#include "common/convert_error.h"
 #include "engine/formats.h"
 
 namespace {
@@ -55,17 +56,6 @@ std::optional<std::int32_t> ParseDecimal(std::string_view text) {
 
 }  // namespace
 
-std::string ConvertErrorMessage(std::string_view text) {
-    // "ü" is byte 0xFC in code page 1252.
-    std::string message = "'";
-    message.append(text);
-    message.append("' ist kein g\xFCltiger Integerwert");
-    return message;
-}
-
-EConvertError::EConvertError(std::string_view text)
-    : std::runtime_error(ConvertErrorMessage(text)), message_(ConvertErrorMessage(text)) {}
-
 std::optional<std::int32_t> TryStrToInt(std::string_view text) {
     while (!text.empty() && text.front() == ' ') {
         text.remove_prefix(1);
@@ -94,4 +84,9 @@ std::string IntToHex(std::int32_t value, int digits) {
     const int width = digits < 0 ? 0 : (digits > 16 ? 16 : digits);
     std::snprintf(buffer, sizeof buffer, "%0*X", width, static_cast<unsigned>(value));
     return buffer;
+}
+
+std::int8_t DigitValue(NumberFormat format, unsigned char c) {
+    return format == NumberFormat::Hexadecimal ? formats::kHexDigits[c]
+                                               : formats::kDecimalDigits[c];
 }

@@ -1,4 +1,4 @@
-#include "engine/stream_memory.h"
+#include "common/stream_memory.h"
 
 #include <sys/mman.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// TApplication: the application object. It runs the event loop, and every exception that leaves
+// Application: the application object. It runs the event loop, and every exception that leaves
 // an event handler ends up in the error box, after which the program goes on: no exception
 // crosses Qt's event loop.
 //
@@ -18,11 +18,11 @@
 
 #include "toolkit/core/messagebox.h"
 
-class TApplication : public QApplication {
+class Application : public QApplication {
     Q_OBJECT
 
   public:
-    TApplication(int& argc, char** argv);
+    Application(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;
 

@@ -1,6 +1,8 @@
-#include "engine/convert.h"
+#include "tests/oracle/convert.h"
 
 #include <gtest/gtest.h>
+
+#include "common/convert_error.h"
 
 namespace {
 
@@ -46,13 +48,6 @@ INSTANTIATE_TEST_SUITE_P(Texts, ConvertRejects,
                          testing::Values("", " ", "+", "-", "$", "x", "0x", "A", "1 ", "1a",
                                          "2147483648", "-2147483649", "$G", "$ 1", "+$1",
                                          "$100000000", "0x-1", "\t1", "1\r\n", "--1"));
-
-TEST(ConvertErrorMessage, KeepsTheTextUnchangedWhateverItHolds) {
-    const std::string nul(1, '\0');
-    EXPECT_EQ(ConvertErrorMessage(nul), "'" + nul + "' ist kein g\xFCltiger Integerwert");
-    EXPECT_EQ(EConvertError(nul).Message(), ConvertErrorMessage(nul));
-    EXPECT_EQ(ConvertErrorMessage("$\xE4"), "'$\xE4' ist kein g\xFCltiger Integerwert");
-}
 
 TEST(IntToText, DecimalAndUpperCaseHexadecimalWithAMinimumOfDigits) {
     EXPECT_EQ(IntToStr(-12), "-12");
