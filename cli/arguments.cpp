@@ -439,6 +439,18 @@ std::string HelpText(std::span<const CommandRow> commands) {
                0, 0) +
            "\n" + std::string(kConversionTableHelp) + "\n" +
            Wrapped(
+               "Schlüsselblöcke: \"pad new A.txt B.txt\" legt ein Blockpaar für zwei Partner "
+               "an. Jeder behält seine Ausfertigung und verschlüsselt mit seinem eigenen Buch; "
+               "der Absender schreibt \"encrypt --pad A.txt\", der Empfänger liest mit "
+               "\"decrypt --pad B.txt\", die Antwort geht mit \"encrypt --pad B.txt\". Drei "
+               "Prüfgruppen am Ende jeder Chiffre lassen eine veränderte Chiffre scheitern, ohne "
+               "dass ein Blatt verbraucht wird. Jedes verbrauchte Blatt steht auch im "
+               "Verzeichnis der verbrauchten Blätter ($XDG_DATA_HOME/quorvel/, sonst "
+               "~/.local/share/quorvel/), so gibt auch ein aus einer Sicherung zurückgeholter "
+               "Block kein Blatt zweimal her.",
+               0, 0) +
+           "\n" +
+           Wrapped(
                "Rückgabewert: 0 fertig, 1 ungültige Eingabe, 2 Aufruf- oder "
                "Ein-/Ausgabefehler.",
                0, 0);

@@ -72,6 +72,11 @@ constexpr char32_t kByteOrderMark = 0xFEFF;
 }  // namespace
 
 char HighUnicodeToCp1252(char32_t codePoint) {
+    // The capital sharp s spells as the small one, which the code page holds: "STRAẞE" is
+    // "STRASSE" in the conversion table, not "STRA?E".
+    if (codePoint == 0x1E9E) {
+        return '\xDF';
+    }
     for (std::size_t i = 0; i < kCp1252HighControls.size(); ++i) {
         if (kCp1252HighControls[i] == codePoint) {
             return static_cast<char>(0x80 + i);
