@@ -1,6 +1,8 @@
 #include "cli/pad_commands.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -9,7 +11,9 @@
 #include "common/conversion_messages.h"
 #include "common/pad_file.h"
 #include "common/pad_messages.h"
+#include "common/system_errors.h"
 #include "common/text_model.h"
+#include "common/unburnt_sheets.h"
 #include "common/wipe.h"
 #include "engine/conversion_table.h"
 #include "engine/pad.h"
@@ -195,7 +199,22 @@ CommandResult DecryptCommand(InputStream& in, const std::string& padPath, ByteSi
     std::string shown = Cp1252ToUtf8(message);
     shown.push_back('\n');
     out.Write(shown);
-    BurnSheets(*opened, selection);
+    // The text is out: if the sheets cannot be burnt now, the user must know that they still
+    // read as unused, in this copy of the pad.
+    std::vector<std::uint32_t> indicators;
+    for (const std::size_t sheet : selection.sheets) {
+        indicators.push_back(opened->read.pad.sheets[sheet].indicator);
+    }
+    try {
+        BurnSheets(*opened, selection);
+    } catch (const PadFileError& error) {
+        throw PadFileError(
+            UnburntSheetsMessage(indicators, error.Error() != 0 ? SystemErrorReason(error.Error())
+                                                                : std::string(error.what())),
+            error.Error());
+    } catch (const std::bad_alloc&) {
+        throw PadFileError(UnburntSheetsMessage(indicators, SystemErrorReason(ENOMEM)), ENOMEM);
+    }
     return {};
 }
 

@@ -160,8 +160,8 @@ struct Refusal {
     const char* name;
     bool receiver;
     std::string base;
-    const char* pad;      // the file the dialog answers with: "block", "kaputt", "fehlt", none
-    int format;           // item of the number format choice
+    const char* pad;  // the file the dialog answers with: "block", "kaputt", "offen", "fehlt", none
+    int format;       // item of the number format choice
     std::u16string text;  // the box's text, or a part of it that names what is wrong
     MessageIcon icon;
     int dialogs;  // how often the file dialog was asked
@@ -194,6 +194,12 @@ TEST_F(PadCommands, RefusalsShowOneBoxAndLeaveBoxesAndPadAsTheyWere) {
          MessageIcon::Stop, 0},
         {"receiver: pad not in form", true, "22222 12345", "kaputt", 0, u"Zeile 3 des Blocks",
          MessageIcon::Stop, 1},
+        {"sender: pad others may read", false, "1", "offen", 0,
+         u"(Modus 0644). Schützen Sie ihn "
+         u"mit „chmod 600",
+         MessageIcon::Stop, 1},
+        {"receiver: pad others may read", true, "22222 12345", "offen", 0, u"chmod 600",
+         MessageIcon::Stop, 1},
     };
     const QString block = WritePad("block.txt", KnownPad());
     const QString broken = Path("kaputt.txt");
@@ -201,6 +207,10 @@ TEST_F(PadCommands, RefusalsShowOneBoxAndLeaveBoxesAndPadAsTheyWere) {
         std::ofstream out(QFile::encodeName(broken).toStdString(), std::ios::binary);
         out << "Blatt 22222\n01234 56789\nBlatt 33333\n";
     }
+    QFile::setPermissions(broken, QFile::ReadOwner | QFile::WriteOwner);  // a pad is private
+    const QString open = WritePad("offen.txt", KnownPad());
+    QFile::setPermissions(
+        open, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.name);
         ResetUnitStreams();
@@ -209,6 +219,7 @@ TEST_F(PadCommands, RefusalsShowOneBoxAndLeaveBoxesAndPadAsTheyWere) {
         files_.openName = c.pad == nullptr ? std::nullopt : std::optional(Path(c.pad) + ".txt");
         const std::string padBefore = FileText(block);
         const std::string brokenBefore = FileText(broken);
+        const std::string openBefore = FileText(open);
         TForm1 form;
         form.show();
         form.RadioGroup1->SetItemIndex(c.format);
@@ -231,6 +242,7 @@ TEST_F(PadCommands, RefusalsShowOneBoxAndLeaveBoxesAndPadAsTheyWere) {
         EXPECT_FALSE(form.Memo2->CanUndo());
         EXPECT_EQ(FileText(block), padBefore);
         EXPECT_EQ(FileText(broken), brokenBefore);
+        EXPECT_EQ(FileText(open), openBefore);
     }
 }
 
