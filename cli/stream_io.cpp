@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "common/system_errors.h"
 #include "common/wipe.h"
@@ -53,6 +55,10 @@ bool FdSource::Rewind() {
     return start_ >= 0 && ::lseek(fd_, start_, SEEK_SET) == start_;
 }
 
+std::uint64_t FdSource::StartOffset() const {
+    return start_ > 0 ? static_cast<std::uint64_t>(start_) : 0;
+}
+
 std::unique_ptr<ByteSource> OpenInput(const std::string& path) {
     if (path == "-") {
         return std::make_unique<FdSource>(STDIN_FILENO, "Standardeingabe", false);
@@ -71,7 +77,8 @@ std::unique_ptr<ByteSource> OpenInput(const std::string& path) {
     return std::make_unique<FdSource>(fd, path, true);
 }
 
-InputStream::InputStream(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
+InputStream::InputStream(std::unique_ptr<ByteSource> source)
+    : source_(std::move(source)), position_(source_->StartOffset()) {}
 
 // An input may be a key: its last block and the lookahead go wiped.
 InputStream::~InputStream() {
@@ -80,21 +87,32 @@ InputStream::~InputStream() {
 }
 
 std::string_view InputStream::Next(std::size_t want) {
-    // Room for the lookahead too, so that the bytes after the block come with its own reads.
-    const std::size_t capacity = want + sizeof lookahead_;
+    // Room for the lookahead too, so that the bytes after the block come with its own reads,
+    // and for the shift that aligns them.
+    const std::size_t capacity = kReadAlignment + want + sizeof lookahead_;
     if (capacity > capacity_) {
-        auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+        constexpr std::size_t kPage = 4096;
+        const std::size_t rounded = (capacity + kPage - 1) / kPage * kPage;
         Wipe(buffer_.get(), capacity_);
-        buffer_ = std::move(grown);
-        capacity_ = capacity;
+        buffer_.reset(static_cast<char*>(std::aligned_alloc(kPage, rounded)));
+        capacity_ = 0;
+        if (!buffer_) {
+            throw std::bad_alloc();
+        }
+        capacity_ = rounded;
     }
-    return {buffer_.get(), Fill(buffer_.get(), want)};
+    // The block starts where the bytes carried over end at an address congruent with the
+    // offset of the next byte to read.
+    const std::size_t shift = (position_ - lookaheadCount_) % kReadAlignment;
+    char* data = buffer_.get() + shift;
+    return {data, Fill(data, want)};
 }
 
 bool InputStream::Rewind() {
     if (!source_->Rewind()) {
         return false;
     }
+    position_ = source_->StartOffset();
     lookaheadCount_ = 0;
     sourceEnded_ = false;
     trimmed_ = false;
@@ -114,6 +132,7 @@ std::size_t InputStream::Fill(char* data, std::size_t want) {
         const std::size_t got = source_->ReadSome(data + count, wanted - count);
         sourceEnded_ = got == 0;
         count += got;
+        position_ += got;
     }
     if (count > want) {
         lookaheadCount_ = count - want;

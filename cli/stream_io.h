@@ -3,6 +3,8 @@
 // Reading and writing streams of any size in blocks, with every system call checked.
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -30,6 +32,8 @@ class ByteSource {
     virtual std::size_t ReadSome(char* data, std::size_t size) = 0;
     // Back to the first byte, where the source can go back (a regular file); false where not.
     virtual bool Rewind() { return false; }
+    // The file offset of the first byte (a regular file opened part-way); 0 for anything else.
+    virtual std::uint64_t StartOffset() const { return 0; }
 };
 
 // A file descriptor, read with large reads (retried when interrupted).
@@ -39,6 +43,7 @@ class FdSource : public ByteSource {
     ~FdSource() override;
     std::size_t ReadSome(char* data, std::size_t size) override;
     bool Rewind() override;
+    std::uint64_t StartOffset() const override;
 
   private:
     int fd_;
@@ -52,6 +57,11 @@ std::unique_ptr<ByteSource> OpenInput(const std::string& path);
 
 // The stream of an input: every byte of it except one line break (LF or CR LF) at its very
 // end, which text tools treat as the end of the last line rather than as content.
+//
+// Every read lands at an address congruent with its offset in the input modulo
+// kReadAlignment: the kernel copies into a destination aligned unlike its source on a slow
+// path (five times slower on some processors), and the lookahead would otherwise shift every
+// read after the first by two bytes.
 class InputStream {
   public:
     explicit InputStream(std::unique_ptr<ByteSource> source);
@@ -65,13 +75,20 @@ class InputStream {
     // Starts the stream again from its first byte, where the source allows; false where not.
     bool Rewind();
 
+    static constexpr std::size_t kReadAlignment = 64;
+
   private:
+    struct FreeBuffer {
+        void operator()(char* data) const { std::free(data); }
+    };
+
     std::size_t Fill(char* data, std::size_t want);
     void DropFinalLineBreak(char* data, std::size_t& count);
 
     std::unique_ptr<ByteSource> source_;
-    std::unique_ptr<char[]> buffer_;
+    std::unique_ptr<char, FreeBuffer> buffer_;  // page-aligned
     std::size_t capacity_ = 0;
+    std::uint64_t position_ = 0;  // the input's offset of the next byte read
     // Bytes read past what was handed out, so that a line break at the end is seen as such.
     char lookahead_[2] = {};
     std::size_t lookaheadCount_ = 0;

@@ -9,7 +9,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "engine/kernels.h"
+#include "engine/levels/kernels.h"
 
 // Both converters read the table once into byte tables, so that the common case, a letter or a
 // code outside figures, is one lookup; a small state machine takes over only at the rare
@@ -144,15 +144,9 @@ const ConversionTable kStandardTable{
 
 namespace {
 
-// What stands before a byte's code in the span tables.
-enum : unsigned {
-    kNothingBefore = 0,
-    kFiguresBefore = 1,    // a number opens or closes here
-    kLineFeedAfterCr = 2,  // the LF of a CR LF: no code of its own
-};
-
-// Span table lengths at or above this mark a byte without a code.
-constexpr std::uint8_t kNoCodeLength = 0x80;
+using kernels::kFiguresBefore;
+using kernels::kLineFeedAfterCr;
+using kernels::kNothingBefore;
 
 constexpr std::size_t kSpan = 64;
 
@@ -197,10 +191,10 @@ TextEncoder::TextEncoder(const ConversionTable& table)
         for (const unsigned before : {kNothingBefore, kFiguresBefore, kLineFeedAfterCr}) {
             const unsigned index = byte | before << 8;
             if (e.kind == kNoCode) {
-                spanLength_[index] = kNoCodeLength;
+                wideTables_->slots[index] = kernels::kSlotNoCode;
                 continue;
             }
-            std::array<char, 8> digits{};
+            std::array<char, 6> digits{};
             std::size_t n = 0;
             if (before == kFiguresBefore) {
                 digits[n++] = figures_[0];
@@ -210,8 +204,10 @@ TextEncoder::TextEncoder(const ConversionTable& table)
                 std::copy_n(e.digits.begin(), e.length, digits.begin() + n);
                 n += e.length;
             }
-            std::memcpy(&spanDigits_[index], digits.data(), digits.size());
-            spanLength_[index] = static_cast<std::uint8_t>(n);
+            std::uint64_t slot = static_cast<std::uint64_t>(n) << 56;
+            static_assert(std::endian::native == std::endian::little);
+            std::memcpy(&slot, digits.data(), digits.size());  // the low bytes
+            wideTables_->slots[index] = slot;
         }
         for (std::size_t j = 0; j < wideTables_->code.size(); ++j) {
             wideTables_->code[j][byte] = static_cast<unsigned char>(j < e.length ? e.digits[j] : 0);
@@ -352,15 +348,9 @@ char* TextEncoder::Span(const unsigned char* p, char* out) {
         (carriageReturns << 1 | static_cast<std::uint64_t>(afterCarriageReturn_));
     std::uint16_t index[kSpan];
     SpanIndexes(p, figures, lineFeeds, index);
-    char* o = out;
-    unsigned noCode = 0;
-    for (std::size_t i = 0; i < kSpan; ++i) {
-        std::memcpy(o, &spanDigits_[index[i]], 8);
-        const unsigned length = spanLength_[index[i]];
-        noCode |= length;
-        o += length & (kNoCodeLength - 1);
-    }
-    if ((noCode & kNoCodeLength) != 0) {
+    std::uint64_t seen = 0;
+    char* const o = kernels::PutSlots(index, wideTables_->slots.data(), out, seen);
+    if ((seen & kernels::kSlotNoCode) != 0) {
         return nullptr;
     }
     inFigures_ = (inNumber >> 63) != 0;

@@ -114,11 +114,8 @@ class TextEncoder {
     char* Close(char* out);
 
     std::array<conversion_detail::EncodeEntry, 256> entries_{};
-    // By byte and what stands before its code (the byte's index plus 256 or 512): up to eight
-    // digits, and their count.
-    std::array<std::uint64_t, 768> spanDigits_{};
-    std::array<std::uint8_t, 768> spanLength_{};
-    // By byte, for the vector loops: its code's digits one table each, and whether it is a mark.
+    // By byte, for the vector loops: its code's digits one table each, whether it is a mark, and
+    // the digits it writes by what stands before it.
     std::unique_ptr<kernels::TextTables> wideTables_;
     std::array<char, 2> figures_{};
     std::uint64_t consumed_ = 0;

@@ -22,8 +22,9 @@ void FillRandom(unsigned char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t got = getrandom(data, size, 0);
         if (got < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR) {
                 continue;
+            }
             throw std::system_error(errno, std::generic_category(), "getrandom");
         }
         data += got;
@@ -68,8 +69,9 @@ void WriteDecimal(char* dst, std::size_t count) {
     while (count > 0) {
         FillRandom(reinterpret_cast<unsigned char*>(pool.data()), sizeof pool);
         for (const std::uint64_t word : pool) {
-            if (word >= kLimit)
+            if (word >= kLimit) {
                 continue;
+            }
             const std::uint64_t block = word % kBlock;
             NineDigits(static_cast<std::uint32_t>(block / kHalf), digits);
             NineDigits(static_cast<std::uint32_t>(block % kHalf), digits + 9);
@@ -77,8 +79,9 @@ void WriteDecimal(char* dst, std::size_t count) {
             std::memcpy(dst, digits, take);
             dst += take;
             count -= take;
-            if (count == 0)
+            if (count == 0) {
                 return;
+            }
         }
     }
 }
@@ -90,11 +93,13 @@ void WriteBits(NumberFormat format, char* dst, std::size_t count) {
     while (count > 0) {
         FillRandom(pool.data(), pool.size());
         for (const unsigned char byte : pool) {
-            if (count == 0)
+            if (count == 0) {
                 return;
+            }
             if (format == NumberFormat::Binary) {
-                for (int bit = 0; bit < 8 && count > 0; ++bit, --count)
+                for (int bit = 0; bit < 8 && count > 0; ++bit, --count) {
                     *dst++ = static_cast<char>('0' + ((byte >> bit) & 1));
+                }
             } else {
                 *dst++ = formats::kUpperHex[byte & 15];
                 if (--count > 0) {
@@ -107,10 +112,11 @@ void WriteBits(NumberFormat format, char* dst, std::size_t count) {
 }
 
 void WriteDigits(NumberFormat format, char* dst, std::size_t count) {
-    if (format == NumberFormat::Decimal)
+    if (format == NumberFormat::Decimal) {
         WriteDecimal(dst, count);
-    else
+    } else {
         WriteBits(format, dst, count);
+    }
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/kernels.h"
+#include "engine/levels/kernels.h"
 #include "engine/simd.h"
 
 class FuzzInput {

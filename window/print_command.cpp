@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "toolkit/cp1252.h"
+#include "toolkit/core/cp1252.h"
 #include "toolkit/memo/tmemo.h"
 #include "toolkit/memo/tmemo_print.h"
 #include "toolkit/tgroupbox.h"

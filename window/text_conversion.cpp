@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "common/conversion_messages.h"
+#include "common/stream_memory.h"
 #include "engine/conversion_table.h"
-#include "engine/stream_memory.h"
+#include "toolkit/core/messagebox.h"
 #include "toolkit/memo/tmemo.h"
-#include "toolkit/messagebox.h"
 #include "window/unit1.h"
 
 namespace {

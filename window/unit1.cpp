@@ -4,14 +4,14 @@
 #include <QFileInfo>
 #include <QIcon>
 
-#include "engine/convert.h"
+#include "common/convert_error.h"
 
-#include "toolkit/cp1252.h"
+#include "toolkit/controlsettings.h"
+#include "toolkit/core/application.h"
+#include "toolkit/core/cp1252.h"
 #include "toolkit/memo/tmemo.h"
-#include "toolkit/tapplication.h"
 #include "toolkit/tbitbtn.h"
 #include "toolkit/tbutton.h"
-#include "toolkit/tcontrol.h"
 #include "toolkit/tgroupbox.h"
 #include "toolkit/tlabel.h"
 #include "toolkit/tpanel.h"
@@ -19,7 +19,8 @@
 #include "toolkit/tstatictext.h"
 #include "toolkit/tstatusbar.h"
 #include "window/choices.h"
-#include "window/pad_commands.h"
+#include "window/help_window.h"
+#include "window/message_commands.h"
 #include "window/print_command.h"
 #include "window/random_key.h"
 #include "window/text_conversion.h"
@@ -169,7 +170,7 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
 
     // Status bar: label and value in pairs; the last three panels stay empty.
     StatusBar1->AddPanel(100, "Zahlensystem:");
-    StatusBar1->AddPanel(100, FormatText(NumberFormat::Decimal));
+    StatusBar1->AddPanel(100, FormatItemText(NumberFormat::Decimal));
     StatusBar1->AddPanel(160, "Mathematisches Verfahren:");
     StatusBar1->AddPanel(100, DirectionItemText(OperationDirection::Addition));
     StatusBar1->AddPanel(145, ToCp1252(u"Schlüssellänge hinreichend?:"));
@@ -191,7 +192,8 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     BitBtn2->OnClick = [this](QObject* sender) { BitBtn2Click(sender); };
     BitBtn3->OnClick = [this](QObject* sender) { BitBtn3Click(sender); };
     AddRandomKeyCommand(*this);
-    AddPadCommands(*this);
+    AddMessageCommands(*Memo1, *Memo3);
+    AddHelpCommand(*this);
     AddPrintCommands(*this);
     AddTextConversionCommands(*this);
 

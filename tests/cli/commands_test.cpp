@@ -269,6 +269,55 @@ TEST(InputStream, DropsOnlyOneFinalLineBreak) {
     }
 }
 
+// Reads of every size into blocks of every size, from inputs opened at any offset: each read's
+// destination is congruent with its offset in the file, which keeps the kernel's copy fast.
+TEST(InputStream, ReadsLandAlignedWithTheirOffsetInTheFile) {
+    class RecordingSource : public FileSource {
+      public:
+        RecordingSource(std::string text, unsigned seed, std::uint64_t start)
+            : FileSource(std::move(text), seed), start_(start), offset_(start) {}
+        std::size_t ReadSome(char* data, std::size_t size) override {
+            const auto address = reinterpret_cast<std::uintptr_t>(data);
+            misaligned += (address - offset_) % cli::InputStream::kReadAlignment != 0;
+            ++reads;
+            const std::size_t got = FileSource::ReadSome(data, size);
+            offset_ += got;
+            return got;
+        }
+        bool Rewind() override {
+            offset_ = start_;
+            return FileSource::Rewind();
+        }
+        std::uint64_t StartOffset() const override { return start_; }
+        int misaligned = 0;
+        int reads = 0;
+
+      private:
+        std::uint64_t start_;
+        std::uint64_t offset_;
+    };
+    std::mt19937 rng(5);
+    std::string text(200000, ' ');
+    for (char& c : text) {
+        c = static_cast<char>('0' + rng() % 10);
+    }
+    for (const std::uint64_t start : {0, 1, 2, 63, 4097}) {
+        auto source = std::make_unique<RecordingSource>(text, static_cast<unsigned>(start), start);
+        RecordingSource& recorded = *source;
+        cli::InputStream in(std::move(source));
+        for (int round = 0; round < 2; ++round) {
+            std::string got;
+            for (std::string_view part; !(part = in.Next(1 + rng() % 70000)).empty();) {
+                got += part;
+            }
+            EXPECT_EQ(got, text) << "start " << start;
+            ASSERT_TRUE(in.Rewind());
+        }
+        EXPECT_GT(recorded.reads, 10);
+        EXPECT_EQ(recorded.misaligned, 0) << "start " << start;
+    }
+}
+
 TEST(CleanCommand, CleansAcrossBlocksAndCountsTheRemoved) {
     std::mt19937 rng(3);
     std::string text(3000, ' ');

@@ -35,21 +35,24 @@ expect_refused() {
 }
 
 # ---- Files made under umask 000 are 0600, and no other file is made -----------------------------
+# The sender's and the receiver's registers of used sheets are apart, as on two machines.
 mkdir own && chmod 700 own
 (
     umask 000
-    "$program" pad new --sheets 4 --groups 2 own/block.txt || echo "FAIL: pad new"
-    cp -p own/block.txt own/copy.txt
-    echo Hallo | "$program" encrypt --pad own/block.txt >own.cipher || echo "FAIL: encrypt"
-    "$program" decrypt --pad own/copy.txt own.cipher >/dev/null || echo "FAIL: decrypt"
+    "$program" pad new --sheets 4 --groups 10 own/a.txt own/b.txt || echo "FAIL: pad new"
+    echo Hallo | XDG_DATA_HOME="$dir/own/send" "$program" encrypt --pad own/a.txt >own.cipher ||
+        echo "FAIL: encrypt"
+    XDG_DATA_HOME="$dir/own/receive" "$program" decrypt --pad own/b.txt own.cipher >/dev/null ||
+        echo "FAIL: decrypt"
 ) | grep FAIL && fail "a command under umask 000 failed"
-for file in own/block.txt own/copy.txt; do
+for file in own/a.txt own/b.txt own/send/quorvel/verbrauchte-blaetter \
+    own/receive/quorvel/verbrauchte-blaetter; do
     [ "$(mode_of "$file")" = 600 ] || fail "$file has mode $(mode_of "$file") under umask 000"
 done
-[ "$(find own -mindepth 1 | wc -l)" = 2 ] || fail "commands left files: $(ls -A own)"
+[ "$(find own -type f | wc -l)" = 4 ] || fail "commands left files: $(find own -type f)"
 
 # ---- A pad others may read is refused, nothing taken --------------------------------------------
-cp -p own/block.txt open.txt
+cp -p own/a.txt open.txt
 chmod 644 open.txt
 cp -p open.txt open.before
 expect_refused "pad readable by others" "^quorvel-stream: Den Block .open\.txt. dürfen auch andere Benutzer lesen \(Modus 0644\)\. Schützen Sie ihn mit .chmod 600 open\.txt.\.$" -- \
@@ -58,18 +61,24 @@ cmp -s open.txt open.before || fail "a refused pad was changed"
 
 # ---- A second user on the machine ---------------------------------------------------------------
 if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
-    owner=(setpriv --reuid=65533 --regid=65533 --clear-groups)
-    other=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    # Each with a home of their own, for the register of used sheets.
+    mkdir -p homes/owner homes/other
+    chown 65533:65533 homes/owner
+    chown 65534:65534 homes/other
+    owner=(setpriv --reuid=65533 --regid=65533 --clear-groups env HOME="$dir/homes/owner"
+        XDG_DATA_HOME=)
+    other=(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$dir/homes/other"
+        XDG_DATA_HOME=)
 
     # A folder anyone may write: the other user renames the owner's pad away and puts a pad of
     # their own in its place. The owner's encrypt must not use it, nor the owner's own pad there.
     mkdir shared && chmod 777 shared
-    "${owner[@]}" "$program" pad new --sheets 4 --groups 2 shared/block.txt ||
+    "${owner[@]}" "$program" pad new --sheets 4 --groups 10 shared/block.txt ||
         fail "pad new in the shared folder"
     expect_refused "own pad in a folder all may write" "Den Ordner .*shared. des Blocks .shared/block\.txt. dürfen auch andere Benutzer beschreiben \(Modus 0777\)" -- \
         "${owner[@]}" sh -c "echo Hallo | '$program' encrypt --pad shared/block.txt"
     "${other[@]}" mv shared/block.txt shared/weg.txt || fail "the other user could not swap"
-    "${other[@]}" sh -c "'$program' pad new --sheets 4 --groups 2 shared/block.txt &&
+    "${other[@]}" sh -c "'$program' pad new --sheets 4 --groups 10 shared/block.txt &&
                          chmod 644 shared/block.txt"
     cp shared/block.txt swapped.before
     expect_refused "swapped pad" "gehört nicht Ihnen, sondern dem Benutzer .nobody." -- \
@@ -78,7 +87,7 @@ if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
 
     # A sticky folder like /tmp: nobody else may rename the owner's pad there, so it is used.
     mkdir sticky && chmod 1777 sticky
-    "${owner[@]}" "$program" pad new --sheets 4 --groups 2 sticky/block.txt
+    "${owner[@]}" "$program" pad new --sheets 4 --groups 10 sticky/block.txt
     "${other[@]}" mv sticky/block.txt sticky/weg.txt 2>/dev/null &&
         fail "the other user renamed a pad in a sticky folder"
     "${owner[@]}" sh -c "echo Hallo | '$program' encrypt --pad sticky/block.txt >/dev/null" ||
@@ -86,7 +95,7 @@ if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
 
     # Root may use anyone's pad, and the rewrite leaves it its owner's.
     mkdir users && chown 65533:65533 users && chmod 700 users
-    "${owner[@]}" "$program" pad new --sheets 4 --groups 2 users/block.txt
+    "${owner[@]}" "$program" pad new --sheets 4 --groups 10 users/block.txt
     echo Hallo | "$program" encrypt --pad users/block.txt >/dev/null || fail "root's encrypt"
     [ "$(stat -c '%u:%g %a' users/block.txt)" = "65533:65533 600" ] ||
         fail "root's rewrite left the pad $(stat -c '%u:%g %a' users/block.txt)"
@@ -96,15 +105,16 @@ if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
     # The sheets cannot be burnt (a folder the user may not write, as a read-only stick): the
     # text is out, status 2, and the message says the sheets are not burnt.
     mkdir locked && chown 65533:65533 locked
-    "${owner[@]}" "$program" pad new --sheets 4 --groups 4 locked/block.txt
-    "${owner[@]}" cp -p locked/block.txt locked/copy.txt
-    "${owner[@]}" sh -c "echo Hallo | '$program' encrypt --pad locked/block.txt" >locked.cipher
+    "${owner[@]}" "$program" pad new --sheets 4 --groups 10 locked/a.txt locked/b.txt
+    # The sender's register apart from the receiver's, as on the partner's machine.
+    echo Hallo | "${owner[@]}" env XDG_DATA_HOME="$dir/homes/owner/send" \
+        "$program" encrypt --pad locked/a.txt >locked.cipher
     chmod 500 locked
-    "${owner[@]}" "$program" decrypt --pad locked/copy.txt locked.cipher >out 2>err
+    "${owner[@]}" "$program" decrypt --pad locked/b.txt locked.cipher >out 2>err
     status=$?
     [ "$status" = 2 ] || fail "unburnt decrypt: status $status"
     [ "$(cat out)" = HALLO ] || fail "unburnt decrypt: the text is not out [$(cat out)]"
-    grep -qE "^quorvel-stream: Das Blatt [0-9]{5} konnte nicht als verbraucht vermerkt werden: Keine Berechtigung\. Der Text ist ausgegeben, das Blatt ist aber NICHT verbraucht" err ||
+    grep -qE "^quorvel-stream: (Das Blatt [0-9]{5} konnte|Die Blätter [0-9]{5}(, [0-9]{5})+ konnten) nicht als verbraucht vermerkt werden: Keine Berechtigung\. Der Text ist ausgegeben, (das Blatt ist|die Blätter sind) aber NICHT verbraucht" err ||
         fail "unburnt decrypt: message [$(cat err)]"
     chmod 700 locked
 else
@@ -124,7 +134,7 @@ for round in $(seq "$rounds"); do
     kill -9 "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     if [ -e kill.pad ]; then
-        digits=$(grep -v '^Blatt' kill.pad | tr -dc 0-9 | wc -c)
+        digits=$(grep -E '^[0-9]{5}( [0-9]{5})*$' kill.pad | tr -dc 0-9 | wc -c)
         [ "$(grep -c '^Blatt [0-9]\{5\}$' kill.pad)" = "$sheets" ] &&
             [ "$digits" = $((sheets * groups * 5)) ] ||
             { fail "round $round: a partial pad ($digits digits) under the pad's name"; break; }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/kernels.h"
+#include "engine/levels/kernels.h"
 #include "engine/simd.h"
 
 inline std::vector<const kernels::Row*> SupportedRows() {

@@ -8,9 +8,9 @@
 
 #include <QTest>
 
-#include "toolkit/cp1252.h"
+#include "toolkit/core/cp1252.h"
+#include "toolkit/core/messagebox.h"
 #include "toolkit/memo/tmemo.h"
-#include "toolkit/messagebox.h"
 #include "window/unit1.h"
 
 namespace {

@@ -30,10 +30,10 @@
 #include <thread>
 #include <utility>
 
+#include "common/stream_memory.h"
 #include "common/system_errors.h"
 #include "common/text_model.h"
-#include "engine/stream_memory.h"
-#include "toolkit/cp1252.h"
+#include "toolkit/core/cp1252.h"
 #include "toolkit/memo/tmemo_dialogs.h"
 
 namespace {
@@ -204,7 +204,8 @@ FileBytes ReadFileBytes(const QString& path, LoadProgress* progress) {
         if (to > static_cast<std::size_t>(PTRDIFF_MAX)) {
             throw std::bad_alloc();
         }
-        auto data = std::make_unique_for_overwrite<char[]>(to);
+        std::unique_ptr<char[], FileBytes::Free> data(
+            static_cast<char*>(::operator new[](to, FileBytes::kAlignment)));
         AdviseHugePages(data.get(), to);
         if (bytes.size > 0) {
             std::memcpy(data.get(), bytes.data.get(), bytes.size);

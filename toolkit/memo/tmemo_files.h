@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -31,7 +32,13 @@ std::string_view DecodeLoadedText(std::string_view bytes, std::string& storage);
 
 // Bytes read from a file, in a buffer of their own size that nothing had to clear first.
 struct FileBytes {
-    std::unique_ptr<char[]> data;
+    // Page-aligned, so that each read lands congruent with its offset in the file: the kernel
+    // copies into a destination aligned unlike its source on a slow path on some processors.
+    static constexpr std::align_val_t kAlignment{4096};
+    struct Free {
+        void operator()(char* data) const { ::operator delete[](data, kAlignment); }
+    };
+    std::unique_ptr<char[], Free> data;
     std::size_t size = 0;
     std::string_view View() const { return {data.get(), size}; }
 };

@@ -25,9 +25,9 @@
 #include <set>
 #include <vector>
 
-#include "toolkit/cp1252.h"
+#include "toolkit/core/cp1252.h"
+#include "toolkit/core/messagebox.h"
 #include "toolkit/memo/tmemo_transfer.h"
-#include "toolkit/messagebox.h"
 
 namespace {
 
@@ -38,7 +38,9 @@ std::atomic<long> largeAllocationsLeft{-1};  // -1: no limit
 
 }  // namespace
 
-void* operator new(std::size_t size) {
+namespace {
+
+void TakeLargeAllocation(std::size_t size) {
     if (size >= kLargeAllocation) {
         long left = largeAllocationsLeft.load();
         while (left > 0 && !largeAllocationsLeft.compare_exchange_weak(left, left - 1)) {
@@ -47,10 +49,35 @@ void* operator new(std::size_t size) {
             throw std::bad_alloc();
         }
     }
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    TakeLargeAllocation(size);
     if (void* memory = std::malloc(size == 0 ? 1 : size)) {
         return memory;
     }
     throw std::bad_alloc();
+}
+
+// The aligned form too: the file's bytes are read into an aligned buffer.
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    TakeLargeAllocation(size);
+    const auto align = static_cast<std::size_t>(alignment);
+    const std::size_t rounded = (size + align) / align * align;  // never 0, a multiple
+    if (void* memory = std::aligned_alloc(align, rounded)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+
+void operator delete(void* memory, std::align_val_t) noexcept {
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept {
+    std::free(memory);
 }
 
 void operator delete(void* memory) noexcept {
@@ -878,7 +905,7 @@ TEST_F(MemoTest, AfterClearATextNoLongerThanTheOneClearedNeedsNoNewMemory) {
 // text back and forth takes no new memory and the history holds one replaced text.
 TEST_F(MemoTest, ReplacingTheWholeTextKeepsItsLatestStepInTheMemoryOfTheOneBefore) {
     SKIP_UNLESS_ALLOCATIONS_CAN_BE_LIMITED();
-    TMemoOptions options = memo_.Options();
+    MemoOptions options = memo_.Options();
     options.replacedTextBytes = 0;
     memo_.SetOptions(options);
     const std::string block = LongText(600'000, '1');

@@ -1,0 +1,131 @@
+// The loops of the AVX2 level.
+
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/formats.h"
+#include "engine/levels/kernels.h"
+#include "engine/levels/vector.h"
+
+QUORVEL_TARGET_AVX2_BEGIN
+
+namespace level_avx2 {
+
+using V = vec::Avx2;
+#include "engine/levels/combine_kernel.inc"
+
+// In conversion.cpp.
+kernels::CodeRun CodeRun(const char* digits, unsigned count, kernels::CodeState& state,
+                         const kernels::CodeTables& tables, char* out);
+const unsigned char* TextSpans(const unsigned char* p, const unsigned char* end, char*& out,
+                               kernels::TextState& state, const kernels::TextTables& tables);
+
+// Thirty-two characters a round: the kept lanes of each eight are moved to the front with one
+// byte shuffle and stored together; a round that keeps everything is copied.
+char* Clean(const char* in, std::size_t n, char* out) {
+    const std::size_t ahead = vec::FetchAhead();
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        if (ahead != 0) {
+            vec::Fetch(in + i + ahead);
+        }
+        const __m256i chars = V::Load(in + i);
+        const __m256i digits = V::SubSaturated(V::Sub(chars, V::Splat('0')), V::Splat(9));
+        const __m256i letters = V::SubSaturated(V::Sub(chars, V::Splat('A')), V::Splat(5));
+        const auto keep = static_cast<std::uint32_t>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(V::Min(digits, letters), V::Zero())));
+        if (keep == 0xFFFFFFFFu) {
+            V::Store(out, chars);
+            out += 32;
+            continue;
+        }
+        // Where each eight's kept lanes go is counted from the mask, so that the four stores
+        // do not wait on one another.
+        for (unsigned piece = 0; piece < 4; ++piece) {
+            const unsigned mask = (keep >> (8 * piece)) & 0xFF;
+            const unsigned before =
+                piece == 0 ? 0 : _mm_popcnt_u32(keep & ((1u << (8 * piece)) - 1));
+            const __m128i eight =
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i + 8 * piece));
+            const __m128i order = _mm_loadu_si128(
+                reinterpret_cast<const __m128i*>(kernels::kCompaction.shuffle[mask].data()));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + before),
+                             _mm_shuffle_epi8(eight, order));
+        }
+        out += _mm_popcnt_u32(keep);
+    }
+    return kernels::CleanOneByOne(in + i, n - i, out);
+}
+
+__m128i Lane(const std::array<std::uint8_t, 16>& bytes) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data()));
+}
+
+// Thirty-two output positions a round, from an aligned target on: each half takes the sixteen
+// characters from the first one it needs and spreads them with the shuffle of its phase. The
+// stores are plain ones: 32-byte non-temporal stores measured slower here at 64 MiB.
+void Group(const char* in, std::size_t n, char* out) {
+    const std::size_t size = GroupedLength(n);
+    std::size_t o = (32 - reinterpret_cast<std::uintptr_t>(out) % 32) % 32;
+    o = o < size ? o : size;
+    kernels::GroupOneByOne(in, out, 0, o);
+    std::size_t group = o / 6;
+    std::size_t phase = o % 6;
+    using kernels::GroupLanes;
+    // The shuffle and blanks of a round by the phase of its first half; the second half is four
+    // phases on.
+    __m256i orders[6], blankLanes[6];
+    for (std::size_t p = 0; p < 6; ++p) {
+        orders[p] =
+            _mm256_inserti128_si256(_mm256_castsi128_si256(Lane(kernels::kGroupLanes.shuffle[p])),
+                                    Lane(kernels::kGroupLanes.shuffle[(p + 4) % 6]), 1);
+        blankLanes[p] =
+            _mm256_inserti128_si256(_mm256_castsi128_si256(Lane(kernels::kGroupLanes.blanks[p])),
+                                    Lane(kernels::kGroupLanes.blanks[(p + 4) % 6]), 1);
+    }
+    while (o + 32 <= size) {
+        std::size_t group1 = group + 2;  // of output position o + 16
+        std::size_t phase1 = phase + 4;
+        if (phase1 >= 6) {
+            phase1 -= 6;
+            ++group1;
+        }
+        const std::size_t from0 = 5 * group + GroupLanes::FirstTaken(phase);
+        const std::size_t from1 = 5 * group1 + GroupLanes::FirstTaken(phase1);
+        if (from1 + 16 > n) {
+            break;
+        }
+        const __m256i chars = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from0))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from1)), 1);
+        const __m256i grouped = V::Or(_mm256_shuffle_epi8(chars, orders[phase]), blankLanes[phase]);
+        V::Store(out + o, grouped);
+        o += 32;  // five groups of six and two positions
+        group += 5;
+        phase += 2;
+        if (phase >= 6) {
+            phase -= 6;
+            ++group;
+        }
+    }
+    kernels::GroupOneByOne(in, out, o, size);
+}
+
+}  // namespace level_avx2
+
+QUORVEL_TARGET_END
+
+const kernels::Level& kernels::Avx2() {
+    static const Level level = {
+        2 * vec::Avx2::kWidth,
+        level_avx2::kCombine,
+        level_avx2::Clean,
+        level_avx2::Group,
+        SpanSsse3,
+        level_avx2::CodeRun,
+        level_avx2::TextSpans,
+    };
+    return level;
+}

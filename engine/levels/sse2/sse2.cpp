@@ -1,0 +1,171 @@
+// The loops of the SSE2 level, which every x86-64 processor has, and its variant whose cleaning
+// takes SSSE3's byte shuffle.
+
+#include <emmintrin.h>
+#include <tmmintrin.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/formats.h"
+#include "engine/levels/kernels.h"
+#include "engine/levels/vector.h"
+
+namespace level_sse2 {
+
+using V = vec::Sse2;
+#include "engine/levels/combine_kernel.inc"
+
+// All-ones in each lane that holds a stream digit.
+__m128i StreamDigitLanes(__m128i chars) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i digits = _mm_subs_epu8(_mm_sub_epi8(chars, V::Splat('0')), V::Splat(9));
+    const __m128i letters = _mm_subs_epu8(_mm_sub_epi8(chars, V::Splat('A')), V::Splat(5));
+    return _mm_or_si128(_mm_cmpeq_epi8(digits, zero), _mm_cmpeq_epi8(letters, zero));
+}
+
+unsigned KeptLanes(const char* in) {
+    return static_cast<unsigned>(_mm_movemask_epi8(StreamDigitLanes(V::Load(in))));
+}
+
+// Two groups at a time: sixteen characters are loaded and written, but only the first twelve
+// written (two groups and their blanks) are kept; the next round overwrites the rest.
+void Group(const char* in, std::size_t n, char* out) {
+    const std::size_t size = GroupedLength(n);
+    std::size_t i = 0;  // input position, always at the start of a group
+    std::size_t o = 0;  // output position
+    const __m128i firstGroup = _mm_setr_epi8(-1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m128i secondGroup = _mm_setr_epi8(0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0);
+    const __m128i blanks = _mm_setr_epi8(0, 0, 0, 0, 0, ' ', 0, 0, 0, 0, 0, ' ', 0, 0, 0, 0);
+    while (i + 16 <= n && o + 16 <= size) {
+        const __m128i chars = V::Load(in + i);
+        const __m128i spread = _mm_or_si128(
+            _mm_and_si128(chars, firstGroup),
+            _mm_or_si128(_mm_and_si128(_mm_slli_si128(chars, 1), secondGroup), blanks));
+        V::Store(out + o, spread);
+        i += 10;
+        o += 12;
+    }
+    kernels::GroupOneByOne(in, out, o, size);
+}
+
+char* Clean(const char* in, std::size_t n, char* out) {
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const unsigned keep = KeptLanes(in + i);
+        if (keep == 0xFFFF) {
+            std::memcpy(out, in + i, 16);
+            out += 16;
+            continue;
+        }
+        for (unsigned lane = 0; lane < 16; ++lane) {
+            *out = in[i + lane];
+            out += (keep >> lane) & 1;
+        }
+    }
+    return kernels::CleanOneByOne(in + i, n - i, out);
+}
+
+// With SSSE3's byte shuffle each half of sixteen is compacted in one step.
+__attribute__((target("ssse3"))) char* CleanSsse3(const char* in, std::size_t n, char* out) {
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const unsigned keep = KeptLanes(in + i);
+        for (unsigned half = 0; half < 2; ++half) {
+            const unsigned mask = (keep >> (8 * half)) & 0xFF;
+            const __m128i chars =
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i + 8 * half));
+            const __m128i order = _mm_loadu_si128(
+                reinterpret_cast<const __m128i*>(kernels::kCompaction.shuffle[mask].data()));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(chars, order));
+            out += kernels::kCompaction.count[mask];
+        }
+    }
+    return kernels::CleanOneByOne(in + i, n - i, out);
+}
+
+// The digit and other lanes of a window; the digits after the first other byte are dropped.
+kernels::DigitWindow SortWindow(const char* in) {
+    std::uint64_t digits = 0;
+    std::uint64_t others = 0;
+    for (unsigned k = 0; k < kernels::kWindow / 16; ++k) {
+        const __m128i chars = V::Load(in + 16 * k);
+        const __m128i digit = _mm_cmpeq_epi8(
+            _mm_subs_epu8(_mm_sub_epi8(chars, V::Splat('0')), V::Splat(9)), _mm_setzero_si128());
+        const __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chars, V::Splat(' ')),
+                                                        _mm_cmpeq_epi8(chars, V::Splat('\t'))),
+                                           _mm_or_si128(_mm_cmpeq_epi8(chars, V::Splat('\r')),
+                                                        _mm_cmpeq_epi8(chars, V::Splat('\n'))));
+        const auto d = static_cast<unsigned>(_mm_movemask_epi8(digit));
+        const auto kept = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(digit, blank)));
+        digits |= std::uint64_t{d} << (16 * k);
+        others |= std::uint64_t{~kept & 0xFFFFu} << (16 * k);
+    }
+    kernels::DigitWindow w{digits, 0, static_cast<unsigned>(kernels::kWindow)};
+    if (others != 0) {
+        w.usable = static_cast<unsigned>(std::countr_zero(others));
+        w.digits &= (std::uint64_t{1} << w.usable) - 1;
+    }
+    return w;
+}
+
+kernels::DigitWindow Window(const char* in, char* out) {
+    kernels::DigitWindow w = SortWindow(in);
+    for (unsigned lane = 0; lane < w.usable; ++lane) {
+        out[w.count] = in[lane];
+        w.count += (w.digits >> lane) & 1;
+    }
+    return w;
+}
+
+}  // namespace level_sse2
+
+namespace level_sse2 {
+
+// Eight lanes a step, each moved to the front by a byte shuffle.
+__attribute__((target("ssse3"))) kernels::DigitWindow WindowSsse3(const char* in, char* out) {
+    kernels::DigitWindow w = SortWindow(in);
+    for (unsigned k = 0; k < kernels::kWindow / 8; ++k) {
+        const unsigned mask = (w.digits >> (8 * k)) & 0xFF;
+        const __m128i chars = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + 8 * k));
+        const __m128i order = _mm_loadu_si128(
+            reinterpret_cast<const __m128i*>(kernels::kCompaction.shuffle[mask].data()));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + w.count), _mm_shuffle_epi8(chars, order));
+        w.count += kernels::kCompaction.count[mask];
+    }
+    return w;
+}
+
+}  // namespace level_sse2
+
+__attribute__((target("ssse3"), flatten)) kernels::DigitSpan kernels::SpanSsse3(
+    const char* in, std::size_t windows, char* out, std::uint64_t* lanes, std::uint32_t* before) {
+    return SpanOfWindows<level_sse2::WindowSsse3>(in, windows, out, lanes, before);
+}
+
+const kernels::Level& kernels::Sse2() {
+    static const Level level = {
+        2 * vec::Sse2::kWidth,
+        level_sse2::kCombine,
+        level_sse2::Clean,
+        level_sse2::Group,
+        kernels::SpanOfWindows<level_sse2::Window>,
+        nullptr,
+        nullptr,
+    };
+    return level;
+}
+
+const kernels::Level& kernels::Ssse3() {
+    static const Level level = {
+        2 * vec::Sse2::kWidth,
+        level_sse2::kCombine,
+        level_sse2::CleanSsse3,
+        level_sse2::Group,
+        SpanSsse3,
+        nullptr,
+        nullptr,
+    };
+    return level;
+}

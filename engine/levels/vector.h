@@ -1,0 +1,257 @@
+#pragma once
+
+// The vector helpers of the engine's loops, one type per instruction-set level with the same
+// members, so that a loop written once over `V` serves every level. The portable type is plain
+// C++ over an array of lanes, which the compiler may vectorise for whatever it targets. The x86
+// types exist on x86-64 only; the members of the AVX2 and AVX-512 types are compiled for those
+// instruction sets only (target regions below); a loop that uses them must sit in the same
+// region, and is only ever called once the processor is known to have it. Nothing here is
+// compiled for more than the x86-64 baseline outside those regions.
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__aarch64__)
+#include <arm_neon.h>
+#endif
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__x86_64__)
+// Code between BEGIN and END is compiled for the named instruction sets. Standard headers must be
+// included before a region, so that none of their inline functions is compiled for it. Lambdas
+// are not covered by GCC's region: loops in a region take none that pass vectors.
+// clang-format off
+#if defined(__clang__)
+#define QUORVEL_TARGET_AVX2_BEGIN _Pragma("clang attribute push(__attribute__((target(\"avx2,popcnt\"))), apply_to = function)")
+#define QUORVEL_TARGET_AVX512_BEGIN _Pragma("clang attribute push(__attribute__((target(\"avx512f,avx512bw,avx512vl,avx2,bmi,bmi2,popcnt\"))), apply_to = function)")
+#define QUORVEL_TARGET_END _Pragma("clang attribute pop")
+#else
+#define QUORVEL_TARGET_AVX2_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2,popcnt\")")
+#define QUORVEL_TARGET_AVX512_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx512f,avx512bw,avx512vl,avx2,bmi,bmi2,popcnt\")")
+#define QUORVEL_TARGET_END _Pragma("GCC pop_options")
+#endif
+// clang-format on
+#endif
+
+namespace vec {
+
+// Whether a loop writes a result of `size` bytes with non-temporal stores, which skip reading the
+// target lines first: past 4 MiB, where the result no longer fits the caches that matter. They
+// need targets aligned to kStreamingAlignment, and a StoreFence once the loop is done. Levels
+// without such stores take plain ones.
+inline bool StreamingStores(std::size_t size) {
+    return size >= (std::size_t{4} << 20);
+}
+inline constexpr std::size_t kStreamingAlignment = 64;
+
+// Orders the non-temporal stores before whatever the caller writes or reads next.
+inline void StoreFence() {
+#if defined(__x86_64__)
+    _mm_sfence();
+#else
+    std::atomic_thread_fence(std::memory_order_release);
+#endif
+}
+
+// How far ahead of their reads the loops over whole streams fetch the input themselves, in bytes;
+// 0 where that does not pay. At 64 MiB it took CombineStreams at the AVX2 level from up to 1.9
+// to 1.45 times a memcpy on an Intel Xeon, and made the same loop a third slower on an AMD EPYC,
+// whose hardware prefetcher keeps up with two streams alone.
+inline std::size_t FetchAhead() {
+#if defined(__x86_64__)
+    static const std::size_t ahead = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_is("intel") ? std::size_t{512} : std::size_t{0};
+    }();
+    return ahead;
+#else
+    return 0;
+#endif
+}
+
+inline void Fetch(const char* p) {
+    __builtin_prefetch(p);
+}
+
+// The hexadecimal digit characters, as the table of a byte lookup.
+#define QUORVEL_HEX_CHARS \
+    '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'
+
+// Sixteen lanes of plain bytes; every member is a loop over them.
+struct Portable {
+    struct Vec {
+        std::array<std::uint8_t, 16> lanes;
+    };
+    static constexpr std::size_t kWidth = 16;
+
+    template <class Op>
+    static Vec Each(Vec a, Vec b, Op op) {
+        Vec r;
+        for (std::size_t k = 0; k < kWidth; ++k) {
+            r.lanes[k] = static_cast<std::uint8_t>(op(a.lanes[k], b.lanes[k]));
+        }
+        return r;
+    }
+
+    static Vec Load(const char* p) {
+        Vec v;
+        std::memcpy(v.lanes.data(), p, kWidth);
+        return v;
+    }
+    static void Store(char* p, Vec v) { std::memcpy(p, v.lanes.data(), kWidth); }
+    static void Stream(char* p, Vec v) { Store(p, v); }
+    static Vec Splat(char c) {
+        Vec v;
+        v.lanes.fill(static_cast<std::uint8_t>(c));
+        return v;
+    }
+    static Vec Zero() { return Splat(0); }
+    static bool AllZero(Vec v) {
+        std::uint8_t any = 0;
+        for (const std::uint8_t lane : v.lanes) {
+            any |= lane;
+        }
+        return any == 0;
+    }
+    static Vec Add(Vec a, Vec b) {
+        return Each(a, b, [](unsigned x, unsigned y) { return x + y; });
+    }
+    static Vec Sub(Vec a, Vec b) {
+        return Each(a, b, [](unsigned x, unsigned y) { return x - y; });
+    }
+    static Vec SubSaturated(Vec a, Vec b) {
+        return Each(a, b, [](unsigned x, unsigned y) { return x > y ? x - y : 0u; });
+    }
+    static Vec Min(Vec a, Vec b) {
+        return Each(a, b, [](unsigned x, unsigned y) { return std::min(x, y); });
+    }
+    static Vec Or(Vec a, Vec b) {
+        return Each(a, b, [](unsigned x, unsigned y) { return x | y; });
+    }
+    static Vec HexChars(Vec v) {
+        static constexpr std::array<char, 16> kChars = {QUORVEL_HEX_CHARS};
+        for (std::uint8_t& lane : v.lanes) {
+            lane = static_cast<std::uint8_t>(kChars[lane & 15]);
+        }
+        return v;
+    }
+};
+
+#if defined(__x86_64__)
+
+struct Sse2 {
+    using Vec = __m128i;
+    static constexpr std::size_t kWidth = 16;
+
+    static Vec Load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const Vec*>(p)); }
+    static void Store(char* p, Vec v) { _mm_storeu_si128(reinterpret_cast<Vec*>(p), v); }
+    static void Stream(char* p, Vec v) { _mm_stream_si128(reinterpret_cast<Vec*>(p), v); }
+    static Vec Splat(char c) { return _mm_set1_epi8(c); }
+    static Vec Zero() { return _mm_setzero_si128(); }
+    static bool AllZero(Vec v) {
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xFFFF;
+    }
+    static Vec Add(Vec a, Vec b) { return _mm_add_epi8(a, b); }
+    static Vec Sub(Vec a, Vec b) { return _mm_sub_epi8(a, b); }
+    static Vec SubSaturated(Vec a, Vec b) { return _mm_subs_epu8(a, b); }
+    static Vec Min(Vec a, Vec b) { return _mm_min_epu8(a, b); }
+    static Vec Or(Vec a, Vec b) { return _mm_or_si128(a, b); }
+    // The characters of values 0 to 15; without a byte lookup, letters are digits moved up.
+    static Vec HexChars(Vec v) {
+        const Vec gap = _mm_and_si128(_mm_cmpgt_epi8(v, Splat(9)), Splat('A' - '9' - 1));
+        return _mm_add_epi8(_mm_add_epi8(v, Splat('0')), gap);
+    }
+};
+
+QUORVEL_TARGET_AVX2_BEGIN
+
+struct Avx2 {
+    using Vec = __m256i;
+    static constexpr std::size_t kWidth = 32;
+
+    static Vec Load(const char* p) { return _mm256_loadu_si256(reinterpret_cast<const Vec*>(p)); }
+    static void Store(char* p, Vec v) { _mm256_storeu_si256(reinterpret_cast<Vec*>(p), v); }
+    static void Stream(char* p, Vec v) { _mm256_stream_si256(reinterpret_cast<Vec*>(p), v); }
+    static Vec Splat(char c) { return _mm256_set1_epi8(c); }
+    static Vec Zero() { return _mm256_setzero_si256(); }
+    static bool AllZero(Vec v) { return _mm256_testz_si256(v, v) != 0; }
+    static Vec Add(Vec a, Vec b) { return _mm256_add_epi8(a, b); }
+    static Vec Sub(Vec a, Vec b) { return _mm256_sub_epi8(a, b); }
+    static Vec SubSaturated(Vec a, Vec b) { return _mm256_subs_epu8(a, b); }
+    static Vec Min(Vec a, Vec b) { return _mm256_min_epu8(a, b); }
+    static Vec Or(Vec a, Vec b) { return _mm256_or_si256(a, b); }
+    static Vec HexChars(Vec v) {
+        return _mm256_shuffle_epi8(_mm256_setr_epi8(QUORVEL_HEX_CHARS, QUORVEL_HEX_CHARS), v);
+    }
+};
+
+QUORVEL_TARGET_END
+
+QUORVEL_TARGET_AVX512_BEGIN
+
+struct Avx512 {
+    using Vec = __m512i;
+    static constexpr std::size_t kWidth = 64;
+
+    static Vec Load(const char* p) { return _mm512_loadu_si512(p); }
+    static void Store(char* p, Vec v) { _mm512_storeu_si512(p, v); }
+    static void Stream(char* p, Vec v) { _mm512_stream_si512(reinterpret_cast<Vec*>(p), v); }
+    static Vec Splat(char c) { return _mm512_set1_epi8(c); }
+    static Vec Zero() { return _mm512_setzero_si512(); }
+    static bool AllZero(Vec v) { return _mm512_test_epi8_mask(v, v) == 0; }
+    static Vec Add(Vec a, Vec b) { return _mm512_add_epi8(a, b); }
+    static Vec Sub(Vec a, Vec b) { return _mm512_sub_epi8(a, b); }
+    static Vec SubSaturated(Vec a, Vec b) { return _mm512_subs_epu8(a, b); }
+    static Vec Min(Vec a, Vec b) { return _mm512_min_epu8(a, b); }
+    static Vec Or(Vec a, Vec b) { return _mm512_or_si512(a, b); }
+    static Vec HexChars(Vec v) {
+        // (The broadcast intrinsic trips GCC 12's uninitialised-use warning.)
+        const __m128i chars = _mm_setr_epi8(QUORVEL_HEX_CHARS);
+        return _mm512_shuffle_epi8(_mm512_maskz_broadcast_i32x4(0xFFFF, chars), v);
+    }
+};
+
+QUORVEL_TARGET_END
+
+#elif defined(__aarch64__)
+
+// Every arm64 processor has NEON, so its loops need no target region. It has no non-temporal
+// store of a single vector: Stream is a plain store.
+struct Neon {
+    using Vec = uint8x16_t;
+    static constexpr std::size_t kWidth = 16;
+
+    static Vec Load(const char* p) { return vld1q_u8(reinterpret_cast<const std::uint8_t*>(p)); }
+    static void Store(char* p, Vec v) { vst1q_u8(reinterpret_cast<std::uint8_t*>(p), v); }
+    static void Stream(char* p, Vec v) { Store(p, v); }
+    static Vec Splat(char c) { return vdupq_n_u8(static_cast<std::uint8_t>(c)); }
+    static Vec Zero() { return vdupq_n_u8(0); }
+    static bool AllZero(Vec v) { return vmaxvq_u8(v) == 0; }
+    static Vec Add(Vec a, Vec b) { return vaddq_u8(a, b); }
+    static Vec Sub(Vec a, Vec b) { return vsubq_u8(a, b); }
+    static Vec SubSaturated(Vec a, Vec b) { return vqsubq_u8(a, b); }
+    static Vec Min(Vec a, Vec b) { return vminq_u8(a, b); }
+    static Vec Or(Vec a, Vec b) { return vorrq_u8(a, b); }
+    static Vec HexChars(Vec v) {
+        static constexpr std::uint8_t kChars[16] = {QUORVEL_HEX_CHARS};
+        return vqtbl1q_u8(vld1q_u8(kChars), v);
+    }
+    // Bit k is set when lane k is all ones (each lane all ones or zero).
+    static unsigned Mask(Vec lanes) {
+        static constexpr std::uint8_t kBits[16] = {1, 2, 4, 8, 16, 32, 64, 128,
+                                                   1, 2, 4, 8, 16, 32, 64, 128};
+        const Vec bits = vandq_u8(lanes, vld1q_u8(kBits));
+        return vaddv_u8(vget_low_u8(bits)) | unsigned{vaddv_u8(vget_high_u8(bits))} << 8;
+    }
+};
+
+#endif
+
+#undef QUORVEL_HEX_CHARS
+
+}  // namespace vec
