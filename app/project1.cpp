@@ -2,6 +2,7 @@
 
 #include <QIcon>
 
+#include "toolkit/core/paint_threads.h"
 #include "toolkit/core/tapplication.h"
 #include "window/unit1.h"
 
@@ -12,6 +13,7 @@ int RunProgram(int& argc, char** argv) {
     // Lets a Wayland desktop match the window with the installed desktop entry and its icon.
     application.setDesktopFileName(QStringLiteral("quorvel"));
     application.setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON.png")));
+    EndUnlessPaintThreadsRun();
     {
         TForm1 form1;
         form1.show();

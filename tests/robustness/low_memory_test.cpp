@@ -4,8 +4,13 @@
 // The limit (RLIMIT_AS) is set in a child process, this same binary started again with
 // QUORVEL_LOW_MEMORY_CHILD naming the step, so that the test process itself keeps its memory.
 // The child reports what it saw on stdout, one "name=value" per line.
+//
+// The headroom must mean the same on every machine: the child has one malloc arena (each thread
+// that allocates would otherwise reserve one of its own, 64 MiB of address space, and there are
+// more threads the more cores) and the painter's four threads, all started before the limit.
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -13,6 +18,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QTest>
+#include <QThreadPool>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -79,6 +85,8 @@ std::string Digits(std::size_t length, char first) {
 // The child: one step under the limit. Boxes are compared by length and a few characters, since
 // a full copy of them would need the memory that is not there.
 int RunChild(const std::string& step) {
+    mallopt(M_ARENA_MAX, 1);
+    QThreadPool::globalInstance()->setMaxThreadCount(4);
     int argc = 1;
     char name[] = "low_memory_child";
     char* argv[] = {name, nullptr};
