@@ -2,11 +2,11 @@
 
 #include <QIcon>
 
-#include "toolkit/tapplication.h"
+#include "toolkit/core/application.h"
 #include "window/unit1.h"
 
 int RunProgram(int& argc, char** argv) {
-    TApplication application(argc, argv);
+    Application application(argc, argv);
     application.LoadGermanTranslations();
     application.setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
     // Lets a Wayland desktop match the window with the installed desktop entry and its icon.

@@ -29,8 +29,8 @@
 #include <string>
 
 #include "bench/memcpy_row.h"
+#include "toolkit/core/messagebox.h"
 #include "toolkit/memo/tmemo.h"
-#include "toolkit/messagebox.h"
 #include "toolkit/tbitbtn.h"
 #include "toolkit/tbutton.h"
 #include "window/unit1.h"

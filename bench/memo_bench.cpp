@@ -26,7 +26,7 @@
 #include <map>
 #include <string>
 
-#include "toolkit/cp1252.h"
+#include "toolkit/core/cp1252.h"
 #include "toolkit/memo/tmemo.h"
 
 namespace {

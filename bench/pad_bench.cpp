@@ -52,8 +52,9 @@ void PadWrite(benchmark::State& state) {
 void PadParse(benchmark::State& state) {
     for (auto _ : state) {
         Pad pad;
-        if (ParsePad(PadText(), pad).kind != PadReadOutcome::Kind::Read)
+        if (ParsePad(PadText(), pad).kind != PadReadOutcome::Kind::Read) {
             state.SkipWithError("not a pad");
+        }
         benchmark::DoNotOptimize(pad.sheets.data());
     }
     SetBytes(state);
@@ -67,8 +68,9 @@ void PadTakeOneSheet(benchmark::State& state) {
         Pad pad;
         ParsePad(PadText(), pad);
         const PadSelection selection = SelectSheetsToEncrypt(pad, kGroups * kPadGroupLength);
-        if (selection.kind != PadSelection::Kind::Taken)
+        if (selection.kind != PadSelection::Kind::Taken) {
             state.SkipWithError("no sheet taken");
+        }
         std::string key;
         AppendKeyDigits(pad, selection, key);
         MarkSheetsUsed(pad, selection);
@@ -98,8 +100,9 @@ int main(int argc, char** argv) {
     const auto bytes = static_cast<std::int64_t>(PadText().size());
     Fastest(benchmark::RegisterBenchmark("Memcpy", Memcpy)->Arg(bytes))
         ->Unit(benchmark::kMillisecond);
-    for (const Row& row : kRows)
+    for (const Row& row : kRows) {
         Fastest(benchmark::RegisterBenchmark(row.name, row.run))->Unit(benchmark::kMillisecond);
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 }

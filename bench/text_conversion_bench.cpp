@@ -10,8 +10,8 @@
 
 #include "bench/memcpy_row.h"
 #include "engine/conversion_table.h"
+#include "toolkit/core/messagebox.h"
 #include "toolkit/memo/tmemo.h"
-#include "toolkit/messagebox.h"
 #include "window/text_conversion.h"
 #include "window/unit1.h"
 

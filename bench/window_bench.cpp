@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
+#include "toolkit/core/messagebox.h"
 #include "toolkit/memo/tmemo.h"
-#include "toolkit/messagebox.h"
 #include "toolkit/tbitbtn.h"
 #include "toolkit/tbutton.h"
 #include "window/unit1.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <utility>
 
 #include "cli/messages.h"
 #include "common/text_model.h"
@@ -260,8 +261,22 @@ ParsedArguments ParseArguments(std::span<const std::string_view> arguments,
                     Listed(inputNames));
     }
     if (count < row->minInputs) {
+        // The inputs that may be left out in brackets, as the usage shows them.
+        std::vector<std::string> shown;
+        for (std::size_t i = 0; i < inputNames.size(); ++i) {
+            const bool optional = static_cast<int>(i) >= row->minInputs;
+            std::string name(optional ? "[" : "");  // appended: GCC 12 warns falsely on "a" + s
+            name += inputNames[i];
+            name += optional ? "]" : "";
+            shown.push_back(std::move(name));
+        }
+        std::string names;
+        for (const std::string& name : shown) {
+            names += names.empty() ? "" : " ";
+            names += name;
+        }
         return fail(std::string(row->name) + " braucht mindestens " + CountWord(row->minInputs) +
-                    (row->minInputs == 1 ? " Eingabe, " : " Eingaben, ") + Listed(inputNames));
+                    (row->minInputs == 1 ? " Eingabe, " : " Eingaben, ") + names);
     }
     if (std::ranges::count(operands, std::string_view("-")) > 1) {
         return fail(count == 2 ? "nur eine der beiden Eingaben kann die Standardeingabe (-) sein"

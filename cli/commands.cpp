@@ -7,6 +7,7 @@
 #include "cli/messages.h"
 #include "cli/utf8_sequence.h"
 #include "common/text_model.h"
+#include "common/wipe.h"
 #include "engine/group.h"
 #include "engine/prepare.h"
 #include "engine/random_digits.h"
@@ -194,6 +195,7 @@ class CharacterGroups {
 CommandResult CombineCommand(InputStream& base, InputStream& key, NumberFormat format,
                              OperationDirection direction, ByteSink& out, std::size_t blockSize) {
     std::string result;
+    const WipeOnExit wipeResult(result);  // a message, when the key was taken off
     result.reserve(blockSize + 1);
     std::uint64_t written = 0;  // positions before the current block
     PairedBlocks blocks(base, key, blockSize);
@@ -314,6 +316,7 @@ CommandResult GroupCommand(InputStream& in, ByteSink& out, std::size_t blockSize
 CommandResult KeyCommand(std::uint64_t length, NumberFormat format, ByteSink& out,
                          std::size_t blockSize) {
     std::string digits;
+    const WipeOnExit wipeDigits(digits);  // the key's last block
     for (std::uint64_t left = length; left > 0;) {
         const std::size_t count =
             static_cast<std::size_t>(std::min<std::uint64_t>(left, blockSize));

@@ -15,6 +15,7 @@
 #include "cli/stream_io.h"
 #include "common/core_dumps.h"
 #include "common/pad_file.h"
+#include "common/system_errors.h"
 
 namespace {
 
@@ -85,7 +86,8 @@ int main(int argc, char** argv) {
     } catch (const std::bad_alloc&) {
         Report("Zu wenig Arbeitsspeicher");
     } catch (const std::system_error& error) {
-        Report(std::string("Zufallsgenerator nicht lesbar: ") + error.what());
+        // The generator's failure, in German: what() holds the system's English text.
+        Report(RandomGeneratorFailure(error.code().value()));
     }
     return kFailure;
 }

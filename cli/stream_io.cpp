@@ -10,6 +10,7 @@
 #include <new>
 
 #include "common/system_errors.h"
+#include "common/wipe.h"
 
 namespace cli {
 
@@ -79,6 +80,12 @@ std::unique_ptr<ByteSource> OpenInput(const std::string& path) {
 InputStream::InputStream(std::unique_ptr<ByteSource> source)
     : source_(std::move(source)), position_(source_->StartOffset()) {}
 
+// An input may be a key: its last block and the lookahead go wiped.
+InputStream::~InputStream() {
+    Wipe(buffer_.get(), capacity_);
+    Wipe(lookahead_, sizeof lookahead_);
+}
+
 std::string_view InputStream::Next(std::size_t want) {
     // Room for the lookahead too, so that the bytes after the block come with its own reads,
     // and for the shift that aligns them.
@@ -86,7 +93,9 @@ std::string_view InputStream::Next(std::size_t want) {
     if (capacity > capacity_) {
         constexpr std::size_t kPage = 4096;
         const std::size_t rounded = (capacity + kPage - 1) / kPage * kPage;
+        Wipe(buffer_.get(), capacity_);
         buffer_.reset(static_cast<char*>(std::aligned_alloc(kPage, rounded)));
+        capacity_ = 0;
         if (!buffer_) {
             throw std::bad_alloc();
         }

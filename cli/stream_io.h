@@ -65,6 +65,9 @@ std::unique_ptr<ByteSource> OpenInput(const std::string& path);
 class InputStream {
   public:
     explicit InputStream(std::unique_ptr<ByteSource> source);
+    InputStream(const InputStream&) = delete;
+    InputStream& operator=(const InputStream&) = delete;
+    ~InputStream();  // wipes the buffer: the stream may be a key
 
     // The next `want` bytes of the stream, fewer only where it ends (an empty view at its end).
     // The view stays valid until the next call.

@@ -9,10 +9,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "common/system_errors.h"
+#include "common/wipe.h"
 
 namespace {
 
@@ -155,7 +157,11 @@ std::string ReadWhole(int fd, const std::string& path, std::size_t sizeHint) {
     std::size_t have = 0;
     for (;;) {
         if (have == text.size()) {
-            text.resize(text.size() * 2);
+            // Grown by hand, so that the old buffer's key digits are wiped before it goes.
+            std::string grown(text.size() * 2, '\0');
+            std::memcpy(grown.data(), text.data(), have);
+            Wipe(text);
+            text.swap(grown);
         }
         const ssize_t got = ::read(fd, text.data() + have, text.size() - have);
         if (got < 0) {
@@ -188,6 +194,7 @@ PadTransaction::PadTransaction(PadTransaction&& other) noexcept
       text_(std::move(other.text_)) {}
 
 PadTransaction::~PadTransaction() {
+    Wipe(text_);
     if (fd_ >= 0) {
         ::close(fd_);  // closing the last descriptor releases the lock
     }
@@ -236,8 +243,9 @@ PadTransaction PadTransaction::Open(const std::string& path) {
 }
 
 void PadTransaction::Replace(std::string_view newText) {
-    std::string copy(newText);  // before anything on disk changes, so that a lack of memory
-                                // leaves the pad as it was
+    std::string copy(newText);        // before anything on disk changes, so that a lack of memory
+                                      // leaves the pad as it was
+    const WipeOnExit wipeCopy(copy);  // emptied by the move below when the rewrite succeeds
     struct stat old {};
     if (::fstat(fd_, &old) != 0) {
         Fail(Step::Save, path_, errno);
@@ -268,6 +276,7 @@ void PadTransaction::Replace(std::string_view newText) {
     // From here the new pad stands under the pad's name: whatever follows, the transaction holds
     // the new text and its lock.
     Descriptor oldFd(std::exchange(fd_, fd.Release()));
+    Wipe(text_);
     text_ = std::move(copy);
     if (const int error = SyncFolder(folder); error != 0) {
         Fail(Step::Save, path_, error);

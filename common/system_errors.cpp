@@ -1,7 +1,6 @@
 #include "common/system_errors.h"
 
 #include <cerrno>
-#include <cstring>
 
 std::string SystemErrorReason(int error) {
     switch (error) {
@@ -41,14 +40,21 @@ std::string SystemErrorReason(int error) {
             return "Zu viele offene Dateien";
         case ENOMEM:
             return "Zu wenig Arbeitsspeicher";
+        case ENOSYS:
+            return "Das System bietet diese Funktion nicht an";
+        case EAGAIN:
+            return "Das System ist vorübergehend nicht bereit";
         default: {
-            // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + string.
-            std::string reason = "Systemfehler ";
+            // Only the number: the system's own text follows the locale and is rarely German.
+            std::string reason = "Systemfehler ";  // appended: GCC 12 warns falsely on "a" + s
             reason += std::to_string(error);
-            reason += " (";
-            reason += std::strerror(error);
-            reason += ")";
             return reason;
         }
     }
+}
+
+std::string RandomGeneratorFailure(int error) {
+    std::string message = "Der Zufallsgenerator des Systems kann nicht gelesen werden: ";
+    message += SystemErrorReason(error);
+    return message;
 }

@@ -8,3 +8,8 @@
 // The reason for an errno value, in German (UTF-8), as a sentence fragment without a full stop:
 // "Datei oder Ordner nicht gefunden".
 std::string SystemErrorReason(int error);
+
+// Why no random digits could be made (the errno of getrandom), in German (UTF-8): "Der
+// Zufallsgenerator des Systems kann nicht gelesen werden: Das System bietet diese Funktion nicht
+// an".
+std::string RandomGeneratorFailure(int error);

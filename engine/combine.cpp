@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "common/stream_memory.h"
 #include "engine/digits.h"
 #include "engine/formats.h"
 #include "engine/levels/kernels.h"
 #include "engine/levels/vector.h"
-#include "engine/stream_memory.h"
 
 // The level's vector loop does whole rounds while no position of a round fails; positions one by
 // one take over the round that holds a failure and the tail, so a failure is always found at its

@@ -1,7 +1,7 @@
 #include "engine/group.h"
 
+#include "common/stream_memory.h"
 #include "engine/levels/kernels.h"
-#include "engine/stream_memory.h"
 
 void GroupInFivesInto(std::string_view text, std::string& grouped) {
     // The size handed to the writer can be the new capacity rather than the size asked for

@@ -5,12 +5,16 @@
 #include <new>
 #include <stdexcept>
 
+#include "common/wipe.h"
 #include "engine/random_digits.h"
 
 namespace {
 
+constexpr std::string_view kHead = "Quorvel-Block ";
+constexpr std::string_view kCopy = " Ausfertigung ";
 constexpr std::string_view kHeader = "Blatt ";
 constexpr std::string_view kUsed = " verbraucht";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kIndicatorLength = 5;
 constexpr std::size_t kFullLine = kPadGroupsPerLine * (kPadGroupLength + 1) - 1;
 
@@ -18,42 +22,105 @@ constexpr bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+bool AllDigits(std::string_view text) {
+    return std::ranges::all_of(text, IsDigit);
+}
+
 struct Header {
     std::uint32_t indicator;
     bool used;
+    PadBook book;
 };
 
-std::optional<Header> ParseHeader(std::string_view line) {
-    if (!line.starts_with(kHeader))
+std::optional<PadBook> BookNamed(std::string_view letter) {
+    if (letter == "A") {
+        return PadBook::A;
+    }
+    if (letter == "B") {
+        return PadBook::B;
+    }
+    return std::nullopt;
+}
+
+// `Blatt NNNNN [A|B] [verbraucht]`: the book letter stands in a pair's headers, and only there.
+std::optional<Header> ParseHeader(std::string_view line, bool pair) {
+    if (!line.starts_with(kHeader)) {
         return std::nullopt;
+    }
     line.remove_prefix(kHeader.size());
     const std::optional<std::uint32_t> indicator = ParseIndicator(line.substr(0, kIndicatorLength));
-    if (!indicator)
+    if (!indicator) {
         return std::nullopt;
-    line.remove_prefix(kIndicatorLength);
-    if (line.empty())
-        return Header{*indicator, false};
-    if (line == kUsed)
-        return Header{*indicator, true};
+    }
+    line.remove_prefix(std::min(kIndicatorLength, line.size()));
+    PadBook book = PadBook::None;
+    if (pair) {
+        if (line.size() < 2 || line[0] != ' ') {
+            return std::nullopt;
+        }
+        const std::optional<PadBook> named = BookNamed(line.substr(1, 1));
+        if (!named) {
+            return std::nullopt;
+        }
+        book = *named;
+        line.remove_prefix(2);
+    }
+    if (line.empty()) {
+        return Header{*indicator, false, book};
+    }
+    if (line == kUsed) {
+        return Header{*indicator, true, book};
+    }
     return std::nullopt;
+}
+
+// `Quorvel-Block NNNNNNNNNN [Ausfertigung A|B]`
+bool ParseHead(std::string_view line, Pad& pad) {
+    if (!line.starts_with(kHead)) {
+        return false;
+    }
+    line.remove_prefix(kHead.size());
+    const std::string_view identity = line.substr(0, kPadIdentityLength);
+    if (identity.size() != kPadIdentityLength || !AllDigits(identity)) {
+        return false;
+    }
+    line.remove_prefix(kPadIdentityLength);
+    PadBook copy = PadBook::None;
+    if (!line.empty()) {
+        if (!line.starts_with(kCopy)) {
+            return false;
+        }
+        const std::optional<PadBook> named = BookNamed(line.substr(kCopy.size()));
+        if (!named) {
+            return false;
+        }
+        copy = *named;
+    }
+    pad.identity = identity;
+    pad.copy = copy;
+    return true;
 }
 
 // The number of groups on a digit line, or 0 when it is not one to ten groups of five digits
 // with single blanks between them.
 std::size_t DigitLineGroups(std::string_view line) {
-    if (line.empty() || line.size() > kFullLine || (line.size() + 1) % (kPadGroupLength + 1) != 0)
+    if (line.empty() || line.size() > kFullLine || (line.size() + 1) % (kPadGroupLength + 1) != 0) {
         return 0;
+    }
     for (std::size_t i = 0; i < line.size(); ++i) {
         const bool blankPlace = i % (kPadGroupLength + 1) == kPadGroupLength;
-        if (blankPlace ? line[i] != ' ' : !IsDigit(line[i]))
+        if (blankPlace ? line[i] != ' ' : !IsDigit(line[i])) {
             return 0;
+        }
     }
     return (line.size() + 1) / (kPadGroupLength + 1);
 }
 
 // What the parser expects of the next line.
 enum class Expect {
-    Header,       // the first line, or after the empty line between sheets
+    Head,         // the first line: a head line, or the header of a pad made before them
+    HeadEnd,      // the empty line after the head line
+    Header,       // after the empty line between sheets
     Digits,       // after an unused sheet's header
     DigitsOrEnd,  // after a full digit line: more digits, or the sheet ends
     SheetEnd,     // after a used sheet's header or a short digit line
@@ -69,8 +136,9 @@ void DrawIndicators(std::size_t count, std::vector<bool>& taken, std::vector<std
         AppendRandomDigits(NumberFormat::Decimal, count * kIndicatorLength, pool);
         for (std::size_t at = 0; at < pool.size(); at += kIndicatorLength) {
             const std::uint32_t indicator = *ParseIndicator({pool.data() + at, kIndicatorLength});
-            if (taken[indicator])
+            if (taken[indicator]) {
                 continue;
+            }
             taken[indicator] = true;
             out.push_back(indicator);
             --count;
@@ -78,84 +146,162 @@ void DrawIndicators(std::size_t count, std::vector<bool>& taken, std::vector<std
     }
 }
 
+// `books` runs of `sheets` sheets each, books A and B for a pair, indicators unique over all.
+Pad MakeSheets(std::size_t sheets, std::size_t groups, bool pair) {
+    if (sheets < 1 || sheets > kPadMaxSheets || groups < 1) {
+        throw std::invalid_argument("MakePad: sheets or groups out of range");
+    }
+    const std::size_t total = pair ? 2 * sheets : sheets;
+    if (groups > std::string().max_size() / kPadGroupLength / total) {
+        throw std::bad_alloc();
+    }
+    const std::size_t perSheet = groups * kPadGroupLength;
+
+    std::vector<bool> taken(kPadIndicatorCount);
+    std::vector<std::uint32_t> indicators;
+    indicators.reserve(total);
+    DrawIndicators(total, taken, indicators);
+
+    Pad pad;
+    // The identity names the pad, not its key: drawn on its own, never from key digits.
+    AppendRandomDigits(NumberFormat::Decimal, kPadIdentityLength, pad.identity);
+    pad.copy = pair ? PadBook::A : PadBook::None;
+    // One draw for all key digits: each call of the generator refills a whole pool.
+    std::string digits;
+    AppendRandomDigits(NumberFormat::Decimal, total * perSheet, digits);
+    pad.sheets.resize(total);
+    for (std::size_t i = 0; i < total; ++i) {
+        pad.sheets[i].indicator = indicators[i];
+        pad.sheets[i].digits.assign(digits, i * perSheet, perSheet);
+        if (pair) {
+            pad.sheets[i].book = i < sheets ? PadBook::A : PadBook::B;
+        }
+    }
+    Wipe(digits);
+    return pad;
+}
+
 }  // namespace
+
+PadBook PartnerBook(PadBook book) {
+    switch (book) {
+        case PadBook::A:
+            return PadBook::B;
+        case PadBook::B:
+            return PadBook::A;
+        case PadBook::None:
+            break;
+    }
+    return PadBook::None;
+}
+
+std::string_view BookLetter(PadBook book) {
+    switch (book) {
+        case PadBook::A:
+            return "A";
+        case PadBook::B:
+            return "B";
+        case PadBook::None:
+            break;
+    }
+    return {};
+}
 
 std::string IndicatorText(std::uint32_t indicator) {
     std::string text(kIndicatorLength, '0');
-    for (std::size_t i = kIndicatorLength; i-- > 0; indicator /= 10)
+    for (std::size_t i = kIndicatorLength; i-- > 0; indicator /= 10) {
         text[i] = static_cast<char>('0' + indicator % 10);
+    }
     return text;
 }
 
 std::optional<std::uint32_t> ParseIndicator(std::string_view text) {
-    if (text.size() != kIndicatorLength)
+    if (text.size() != kIndicatorLength) {
         return std::nullopt;
+    }
     std::uint32_t value = 0;
     for (const char c : text) {
-        if (!IsDigit(c))
+        if (!IsDigit(c)) {
             return std::nullopt;
+        }
         value = value * 10 + static_cast<std::uint32_t>(c - '0');
     }
     return value;
 }
 
 Pad MakePad(std::size_t sheets, std::size_t groups) {
-    if (sheets < 1 || sheets > kPadMaxSheets || groups < 1)
-        throw std::invalid_argument("MakePad: sheets or groups out of range");
-    if (groups > std::string().max_size() / kPadGroupLength / sheets)
-        throw std::bad_alloc();
-    const std::size_t perSheet = groups * kPadGroupLength;
+    return MakeSheets(sheets, groups, false);
+}
 
-    std::vector<bool> taken(kPadIndicatorCount);
-    std::vector<std::uint32_t> indicators;
-    indicators.reserve(sheets);
-    DrawIndicators(sheets, taken, indicators);
-
-    // One draw for all key digits: each call of the generator refills a whole pool.
-    std::string digits;
-    AppendRandomDigits(NumberFormat::Decimal, sheets * perSheet, digits);
-    Pad pad;
-    pad.sheets.resize(sheets);
-    for (std::size_t i = 0; i < sheets; ++i) {
-        pad.sheets[i].indicator = indicators[i];
-        pad.sheets[i].digits.assign(digits, i * perSheet, perSheet);
-    }
-    return pad;
+Pad MakePadPair(std::size_t sheets, std::size_t groups) {
+    return MakeSheets(sheets, groups, true);
 }
 
 PadReadOutcome ParsePad(std::string_view text, Pad& pad) {
     using Kind = PadReadOutcome::Kind;
-    if (text.empty())
+    // An editor may have put a byte order mark in front and saved the lines with CR LF.
+    if (text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
+    if (text.empty()) {
         return {Kind::NoSheet, 1};
+    }
     Pad read;
     std::vector<bool> seen(kPadIndicatorCount);
-    Expect expect = Expect::Header;
+    Expect expect = Expect::Head;
     std::size_t lineNumber = 0;
     std::size_t headerLine = 0;
     std::size_t at = 0;
     while (at < text.size()) {
         ++lineNumber;
         const std::size_t end = std::min(text.find('\n', at), text.size());
-        const std::string_view line = text.substr(at, end - at);
+        std::string_view line = text.substr(at, end - at);
         const bool lastLine = end + 1 >= text.size();
         at = end + 1;
-        if (line.ends_with('\r'))
-            return {Kind::CarriageReturn, lineNumber};
+        if (line.ends_with('\r') && end < text.size()) {
+            line.remove_suffix(1);
+        }
 
-        if (line.empty()) {
-            if (expect == Expect::Digits)
+        if (expect == Expect::Head) {
+            if (line.starts_with(kHead.substr(0, kHead.size() - 1))) {
+                if (!ParseHead(line, read)) {
+                    return {Kind::HeadExpected, lineNumber};
+                }
+                expect = Expect::HeadEnd;
+                if (end == text.size()) {
+                    return {Kind::MissingLineEnd, lineNumber};
+                }
+                continue;
+            }
+            expect = Expect::Header;
+        }
+        const bool pair = read.copy != PadBook::None;
+        if (expect == Expect::HeadEnd) {
+            if (!line.empty()) {
+                return {Kind::SeparatorExpected, lineNumber};
+            }
+            if (lastLine) {
+                return {Kind::NoSheet, lineNumber};
+            }
+            expect = Expect::Header;
+        } else if (line.empty()) {
+            if (expect == Expect::Digits) {
                 return {Kind::DigitsExpected, headerLine};
-            if (expect == Expect::Header || lastLine)
+            }
+            if (expect == Expect::Header || lastLine) {
                 return {Kind::EmptyLine, lineNumber};
+            }
             expect = Expect::Header;
         } else if (expect == Expect::Header) {
-            const std::optional<Header> header = ParseHeader(line);
-            if (!header)
+            const std::optional<Header> header = ParseHeader(line, pair);
+            if (!header) {
                 return {Kind::HeaderExpected, lineNumber};
-            if (seen[header->indicator])
+            }
+            if (seen[header->indicator]) {
                 return {Kind::DuplicateIndicator, lineNumber};
+            }
             seen[header->indicator] = true;
-            read.sheets.push_back({header->indicator, header->used, {}});
+            read.sheets.push_back({header->indicator, header->used, {}, header->book});
             headerLine = lineNumber;
             expect = header->used ? Expect::SheetEnd : Expect::Digits;
         } else if (expect == Expect::Digits && line.starts_with(kHeader)) {
@@ -165,38 +311,60 @@ PadReadOutcome ParsePad(std::string_view text, Pad& pad) {
             return {Kind::SeparatorExpected, lineNumber};
         } else {
             const std::size_t groups = DigitLineGroups(line);
-            if (groups == 0)
+            if (groups == 0) {
                 return {Kind::BadDigitLine, lineNumber};
+            }
             std::string& digits = read.sheets.back().digits;
-            for (std::size_t g = 0; g < groups; ++g)
+            for (std::size_t g = 0; g < groups; ++g) {
                 digits.append(line.substr(g * (kPadGroupLength + 1), kPadGroupLength));
+            }
             expect = groups == kPadGroupsPerLine ? Expect::DigitsOrEnd : Expect::SheetEnd;
         }
-        if (end == text.size())
+        if (end == text.size()) {
             return {Kind::MissingLineEnd, lineNumber};
+        }
     }
-    if (expect == Expect::Digits)
+    if (expect == Expect::Digits) {
         return {Kind::DigitsExpected, headerLine};
+    }
     pad = std::move(read);
     return {};
 }
 
 void WritePadText(const Pad& pad, std::string& text) {
-    std::size_t size = 0;
+    const bool pair = pad.copy != PadBook::None;
+    std::size_t size = pad.identity.empty() ? 0 : kHead.size() + kPadIdentityLength + 2;
+    size += pair ? kCopy.size() + 1 : 0;
     for (const PadSheet& sheet : pad.sheets) {
         size += kHeader.size() + kIndicatorLength + (sheet.used ? kUsed.size() : 0) + 2;
+        size += pair ? 2 : 0;
         const std::size_t groups = (sheet.digits.size() + kPadGroupLength - 1) / kPadGroupLength;
         size += sheet.digits.size() + groups;  // a blank or an LF after each group
     }
     text.clear();
     text.reserve(size);
+    if (!pad.identity.empty()) {
+        text += kHead;
+        text += pad.identity;
+        if (pair) {
+            text += kCopy;
+            text += BookLetter(pad.copy);
+        }
+        text += "\n\n";
+    }
     for (const PadSheet& sheet : pad.sheets) {
-        if (&sheet != &pad.sheets.front())
+        if (&sheet != &pad.sheets.front()) {
             text += '\n';
+        }
         text += kHeader;
         text += IndicatorText(sheet.indicator);
-        if (sheet.used)
+        if (pair) {
+            text += ' ';
+            text += BookLetter(sheet.book);
+        }
+        if (sheet.used) {
             text += kUsed;
+        }
         text += '\n';
         const std::string& digits = sheet.digits;
         for (std::size_t at = 0, group = 0; at < digits.size(); at += kPadGroupLength, ++group) {
@@ -210,26 +378,41 @@ void WritePadText(const Pad& pad, std::string& text) {
 
 std::size_t UnusedDigits(const Pad& pad) {
     std::size_t count = 0;
-    for (const PadSheet& sheet : pad.sheets)
+    for (const PadSheet& sheet : pad.sheets) {
         count += sheet.used ? 0 : sheet.digits.size();
+    }
+    return count;
+}
+
+PadBookCount CountUnused(const Pad& pad, PadBook book) {
+    PadBookCount count;
+    for (const PadSheet& sheet : pad.sheets) {
+        if (!sheet.used && sheet.book == book) {
+            ++count.sheets;
+            count.digits += sheet.digits.size();
+        }
+    }
     return count;
 }
 
 namespace {
 
-// Takes the unused sheets from `first` on until they hold `digits` digits; `first` itself is
-// taken even for no digits.
+// Takes the unused sheets of `first`'s book from `first` on until they hold `digits` digits;
+// `first` itself is taken even for no digits.
 PadSelection TakeFrom(const Pad& pad, std::size_t first, std::size_t digits) {
     PadSelection selection;
     selection.digits = digits;
+    const PadBook book = pad.sheets[first].book;
     std::size_t held = 0;
     for (std::size_t i = first; i < pad.sheets.size(); ++i) {
-        if (pad.sheets[i].used)
+        if (pad.sheets[i].used || pad.sheets[i].book != book) {
             continue;
+        }
         selection.sheets.push_back(i);
         held += pad.sheets[i].digits.size();
-        if (held >= digits)
+        if (held >= digits) {
             return selection;
+        }
     }
     selection.kind = PadSelection::Kind::TooFewDigits;
     selection.missing = digits - held;
@@ -240,20 +423,27 @@ PadSelection TakeFrom(const Pad& pad, std::size_t first, std::size_t digits) {
 }  // namespace
 
 PadSelection SelectSheetsToEncrypt(const Pad& pad, std::size_t digits) {
-    const auto first = std::find_if(pad.sheets.begin(), pad.sheets.end(),
-                                    [](const PadSheet& sheet) { return !sheet.used; });
-    if (first == pad.sheets.end())
+    const auto first = std::find_if(pad.sheets.begin(), pad.sheets.end(), [&](const PadSheet& s) {
+        return !s.used && s.book == pad.copy;
+    });
+    if (first == pad.sheets.end()) {
         return {PadSelection::Kind::NoUnusedSheet, {}, digits, digits};
+    }
     return TakeFrom(pad, static_cast<std::size_t>(first - pad.sheets.begin()), digits);
 }
 
 PadSelection SelectSheetsToDecrypt(const Pad& pad, std::uint32_t indicator, std::size_t digits) {
     const auto sheet = std::find_if(pad.sheets.begin(), pad.sheets.end(),
                                     [&](const PadSheet& s) { return s.indicator == indicator; });
-    if (sheet == pad.sheets.end())
+    if (sheet == pad.sheets.end()) {
         return {PadSelection::Kind::UnknownIndicator, {}, digits, 0};
-    if (sheet->used)
+    }
+    if (pad.copy != PadBook::None && sheet->book == pad.copy) {
+        return {PadSelection::Kind::OwnBook, {}, digits, 0};
+    }
+    if (sheet->used) {
         return {PadSelection::Kind::SheetUsed, {}, digits, 0};
+    }
     return TakeFrom(pad, static_cast<std::size_t>(sheet - pad.sheets.begin()), digits);
 }
 
@@ -271,6 +461,7 @@ void AppendKeyDigits(const Pad& pad, const PadSelection& selection, std::string&
 void MarkSheetsUsed(Pad& pad, const PadSelection& selection) {
     for (const std::size_t i : selection.sheets) {
         pad.sheets[i].used = true;
+        Wipe(pad.sheets[i].digits);
         std::string().swap(pad.sheets[i].digits);
     }
 }

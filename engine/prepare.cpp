@@ -1,7 +1,7 @@
 #include "engine/prepare.h"
 
+#include "common/stream_memory.h"
 #include "engine/levels/kernels.h"
-#include "engine/stream_memory.h"
 
 std::string ExtendKey(std::string_view key) {
     std::string extended;

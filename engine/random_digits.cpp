@@ -8,6 +8,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "common/wipe.h"
 #include "engine/formats.h"
 
 namespace {
@@ -21,8 +22,9 @@ void FillRandom(unsigned char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t got = getrandom(data, size, 0);
         if (got < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR) {
                 continue;
+            }
             throw std::system_error(errno, std::generic_category(), "getrandom");
         }
         data += got;
@@ -59,22 +61,27 @@ void NineDigits(std::uint32_t v, char* out) {
 }
 
 void WriteDecimal(char* dst, std::size_t count) {
+    // The pool's random bytes are the key's digits in another form: wiped however this ends.
     std::array<std::uint64_t, kPoolBytes / 8> pool;
+    const WipeBytesOnExit wipePool(pool.data(), sizeof pool);
+    char digits[18];
+    const WipeBytesOnExit wipeDigits(digits, sizeof digits);
     while (count > 0) {
         FillRandom(reinterpret_cast<unsigned char*>(pool.data()), sizeof pool);
         for (const std::uint64_t word : pool) {
-            if (word >= kLimit)
+            if (word >= kLimit) {
                 continue;
+            }
             const std::uint64_t block = word % kBlock;
-            char digits[18];
             NineDigits(static_cast<std::uint32_t>(block / kHalf), digits);
             NineDigits(static_cast<std::uint32_t>(block % kHalf), digits + 9);
             const std::size_t take = count < 18 ? count : 18;
             std::memcpy(dst, digits, take);
             dst += take;
             count -= take;
-            if (count == 0)
+            if (count == 0) {
                 return;
+            }
         }
     }
 }
@@ -82,14 +89,17 @@ void WriteDecimal(char* dst, std::size_t count) {
 // Binary and hexadecimal use whole bits of each byte, which are uniform as they stand.
 void WriteBits(NumberFormat format, char* dst, std::size_t count) {
     std::array<unsigned char, kPoolBytes> pool;
+    const WipeBytesOnExit wipePool(pool.data(), sizeof pool);
     while (count > 0) {
         FillRandom(pool.data(), pool.size());
         for (const unsigned char byte : pool) {
-            if (count == 0)
+            if (count == 0) {
                 return;
+            }
             if (format == NumberFormat::Binary) {
-                for (int bit = 0; bit < 8 && count > 0; ++bit, --count)
+                for (int bit = 0; bit < 8 && count > 0; ++bit, --count) {
                     *dst++ = static_cast<char>('0' + ((byte >> bit) & 1));
+                }
             } else {
                 *dst++ = formats::kUpperHex[byte & 15];
                 if (--count > 0) {
@@ -102,10 +112,11 @@ void WriteBits(NumberFormat format, char* dst, std::size_t count) {
 }
 
 void WriteDigits(NumberFormat format, char* dst, std::size_t count) {
-    if (format == NumberFormat::Decimal)
+    if (format == NumberFormat::Decimal) {
         WriteDecimal(dst, count);
-    else
+    } else {
         WriteBits(format, dst, count);
+    }
 }
 
 }  // namespace
@@ -116,6 +127,7 @@ void AppendRandomDigits(NumberFormat format, std::size_t count, std::string& out
     try {
         WriteDigits(format, out.data() + oldSize, count);
     } catch (...) {
+        Wipe(out.data() + oldSize, count);  // the digits made before the failure
         out.resize(oldSize);
         throw;
     }

@@ -5,8 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "engine/convert.h"
+#include "common/convert_error.h"
 #include "input.h"
+#include "tests/oracle/convert.h"
 #include "tests/oracle/oracle.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

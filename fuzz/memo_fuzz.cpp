@@ -31,12 +31,12 @@
 
 #include "input.h"
 #include "memo_model.h"
-#include "toolkit/cp1252.h"
+#include "toolkit/core/cp1252.h"
+#include "toolkit/core/messagebox.h"
+#include "toolkit/memo/document/tmemo_rows.h"
+#include "toolkit/memo/document/tmemo_text.h"
 #include "toolkit/memo/tmemo.h"
-#include "toolkit/memo/tmemo_rows.h"
-#include "toolkit/memo/tmemo_text.h"
 #include "toolkit/memo/tmemo_transfer.h"
-#include "toolkit/messagebox.h"
 
 namespace {
 
@@ -508,7 +508,7 @@ void Step(FuzzInput& in) {
             break;
         }
         case 18: {
-            TMemoOptions options;
+            MemoOptions options;
             options.sideMargin = in.Byte() % 16;
             options.topMargin = in.Byte() % 16;
             options.caretWidth = 1 + in.Byte() % 4;

@@ -3,7 +3,7 @@
 #include <qdrawutil.h>
 #include <QPainter>
 
-#include "toolkit/cp1252.h"
+#include "toolkit/core/cp1252.h"
 
 TGroupBox::TGroupBox(QWidget* parent) : QGroupBox(parent) {
     setFocusPolicy(Qt::NoFocus);

@@ -1,6 +1,6 @@
 #include "toolkit/tstatusbar_accessible.h"
 
-#include "toolkit/cp1252.h"
+#include "toolkit/core/cp1252.h"
 #include "toolkit/tstatusbar.h"
 
 namespace {

@@ -1,14 +1,14 @@
 // The ten command handlers of TForm1. Each is the ordered list of window operations of its
 // command; the digit work happens in the engine.
 
+#include "common/convert_error.h"
 #include "engine/combine.h"
-#include "engine/convert.h"
 #include "engine/digits.h"
 #include "engine/group.h"
 #include "engine/prepare.h"
-#include "toolkit/cp1252.h"
+#include "toolkit/core/cp1252.h"
+#include "toolkit/core/messagebox.h"
 #include "toolkit/memo/tmemo.h"
-#include "toolkit/messagebox.h"
 #include "toolkit/tbitbtn.h"
 #include "toolkit/tbutton.h"
 #include "toolkit/tradiogroup.h"

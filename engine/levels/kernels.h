@@ -10,6 +10,7 @@
 #include <span>
 #include <string_view>
 
+#include "engine/levels/text_loops.h"
 #include "engine/simd.h"
 #include "engine/vocabulary.h"
 
@@ -121,17 +122,17 @@ struct TextTables {
     std::array<std::array<unsigned char, 256>, 4> code{};
     std::array<unsigned char, 256> mark{};
     std::array<char, 2> figures{};
-    std::array<std::uint64_t, 3 * 256> byteSlots{};
+    std::array<std::uint64_t, 3 * 256> codeSlots{};
 };
 
 // The slots of 64 bytes one after the other from `out`, by their indexes into
-// TextTables::byteSlots; returns their end. Whether one of them has no code is in the slots or'ed
+// TextTables::codeSlots; returns their end. Whether one of them has no code is in the slots or'ed
 // together, `seen`.
-inline char* PutSlots(const std::uint16_t* index, const std::uint64_t* table, char* out,
+inline char* PutSlots(const std::uint16_t* index, const std::uint64_t* codeSlots, char* out,
                       std::uint64_t& seen) {
     std::uint64_t all = 0;
     for (std::size_t i = 0; i < 64; ++i) {
-        const std::uint64_t slot = table[index[i]];
+        const std::uint64_t slot = codeSlots[index[i]];
         std::memcpy(out, &slot, sizeof slot);
         out += slot >> 56;
         all |= slot;
@@ -160,14 +161,17 @@ struct Level {
     CleanKernel clean;
     GroupKernel group;
     DigitSpanKernel digitSpan;
-    CodeRunKernel codeRun;     // none below SSSE3: the decoder takes its codes one by one
-    TextSpanKernel textSpans;  // none below AVX2: the encoder's own 64-byte spans
+    CodeRunKernel codeRun;     // none below VBMI: the decoder takes its codes one by one
+    TextSpanKernel textSpans;  // none below VBMI: the encoder takes a span's bytes one by one
 };
 
 // The sets of loops, each only to be run on a processor that has what it takes. Each level's
-// file builds its own: SSE2 with SSSE3's byte shuffle for the cleaning; AVX-512 with the AVX2
-// cleaning and grouping, or with VBMI2's byte compress and VBMI's byte permute for them. The digit
-// window takes SSSE3's byte shuffle from that level on, or VBMI2's byte compress.
+// folder builds its own. The portable set is plain C++. On x86-64: SSE2 with SSSE3's byte shuffle
+// for the cleaning; AVX-512 with the AVX2 cleaning and grouping, or with VBMI2's byte compress
+// and VBMI's byte permute for them. The digit window takes SSSE3's byte shuffle from that level
+// on, or VBMI2's byte compress. On arm64: NEON, with its table lookups as the byte shuffle.
+const Level& Portable();
+#if defined(__x86_64__)
 const Level& Sse2();
 const Level& Ssse3();
 const Level& Avx2();
@@ -177,6 +181,9 @@ const Level& Avx512Vbmi();
 // The digit spans of the SSSE3 variant, which the wider levels take too.
 DigitSpan SpanSsse3(const char* in, std::size_t windows, char* out, std::uint64_t* lanes,
                     std::uint32_t* before);
+#elif defined(__aarch64__)
+const Level& Neon();
+#endif
 
 // One row per set: what the dispatch chooses from, and what the tests, fuzz targets and
 // benchmarks run one by one. Rows go from the slowest to the fastest; a level is served by its
@@ -186,6 +193,7 @@ struct Row {
     SimdLevel level;
     bool supported;
     const Level* loops;
+    const TextLoops* text;
 };
 
 // Every row, whether supported or not, in the order above.

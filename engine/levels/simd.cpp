@@ -8,6 +8,8 @@
 
 namespace {
 
+#if defined(__x86_64__)
+
 struct Features {
     bool ssse3;
     bool avx2;
@@ -31,17 +33,44 @@ Features Detect() {
     return has;
 }
 
-const std::array<kernels::Row, 5>& Rows() {
+const std::array<kernels::Row, 6>& Rows() {
     static const Features has = Detect();
-    static const std::array<kernels::Row, 5> rows = {{
-        {"sse2", SimdLevel::Sse2, true, &kernels::Sse2()},
-        {"ssse3", SimdLevel::Sse2, has.ssse3, &kernels::Ssse3()},
-        {"avx2", SimdLevel::Avx2, has.avx2, &kernels::Avx2()},
-        {"avx512", SimdLevel::Avx512, has.avx512, &kernels::Avx512()},
-        {"avx512vbmi", SimdLevel::Avx512, has.vbmi, &kernels::Avx512Vbmi()},
+    static const std::array<kernels::Row, 6> rows = {{
+        {"portable", SimdLevel::Portable, true, &kernels::Portable(), &kernels::PortableText()},
+        {"sse2", SimdLevel::Sse2, true, &kernels::Sse2(), &kernels::Sse2Text()},
+        {"ssse3", SimdLevel::Sse2, has.ssse3, &kernels::Ssse3(), &kernels::Sse2Text()},
+        {"avx2", SimdLevel::Avx2, has.avx2, &kernels::Avx2(), &kernels::Avx2Text()},
+        {"avx512", SimdLevel::Avx512, has.avx512, &kernels::Avx512(), &kernels::Avx2Text()},
+        {"avx512vbmi", SimdLevel::Avx512, has.vbmi, &kernels::Avx512Vbmi(),
+         &kernels::Avx512VbmiText()},
     }};
     return rows;
 }
+
+#elif defined(__aarch64__)
+
+// Every arm64 processor has NEON: there is nothing to ask.
+const std::array<kernels::Row, 2>& Rows() {
+    static const std::array<kernels::Row, 2> rows = {{
+        {"portable", SimdLevel::Portable, true, &kernels::Portable(), &kernels::PortableText()},
+        {"neon", SimdLevel::Neon, true, &kernels::Neon(), &kernels::NeonText()},
+    }};
+    return rows;
+}
+
+#else
+
+const std::array<kernels::Row, 1>& Rows() {
+    static const std::array<kernels::Row, 1> rows = {{
+        {"portable", SimdLevel::Portable, true, &kernels::Portable(), &kernels::PortableText()},
+    }};
+    return rows;
+}
+
+#endif
+
+constexpr std::array kAllLevels = {SimdLevel::Portable, SimdLevel::Sse2, SimdLevel::Avx2,
+                                   SimdLevel::Avx512, SimdLevel::Neon};
 
 // The last supported row of the level; nothing when the processor lacks the level.
 const kernels::Row* RowOf(SimdLevel level) {
@@ -56,7 +85,7 @@ const kernels::Row* RowOf(SimdLevel level) {
 
 struct Active {
     std::atomic<SimdLevel> level;
-    std::atomic<const kernels::Level*> loops;
+    std::atomic<const kernels::Row*> row;
 };
 
 // The best level, or the one QUORVEL_SIMD names when the processor has it.
@@ -64,11 +93,11 @@ Active& TheActive() {
     static Active active = [] {
         SimdLevel level = BestSimdLevel();
         if (const char* name = std::getenv("QUORVEL_SIMD")) {
-            if (const auto wanted = SimdLevelFromName(name); wanted && *wanted <= level) {
+            if (const auto wanted = SimdLevelFromName(name); wanted && RowOf(*wanted) != nullptr) {
                 level = *wanted;
             }
         }
-        return Active{level, RowOf(level)->loops};
+        return Active{level, RowOf(level)};
     }();
     return active;
 }
@@ -77,7 +106,7 @@ Active& TheActive() {
 
 SimdLevel BestSimdLevel() {
     static const SimdLevel best = [] {
-        SimdLevel level = SimdLevel::Sse2;
+        SimdLevel level = SimdLevel::Portable;
         for (const kernels::Row& row : Rows()) {
             if (row.supported) {
                 level = row.level;
@@ -90,8 +119,8 @@ SimdLevel BestSimdLevel() {
 
 std::vector<SimdLevel> AvailableSimdLevels() {
     std::vector<SimdLevel> levels;
-    for (SimdLevel level : {SimdLevel::Sse2, SimdLevel::Avx2, SimdLevel::Avx512}) {
-        if (level <= BestSimdLevel()) {
+    for (SimdLevel level : kAllLevels) {
+        if (RowOf(level) != nullptr) {
             levels.push_back(level);
         }
     }
@@ -103,24 +132,28 @@ SimdLevel ActiveSimdLevel() {
 }
 
 bool ForceSimdLevel(SimdLevel level) {
-    const kernels::Row* row = level <= BestSimdLevel() ? RowOf(level) : nullptr;
+    const kernels::Row* row = RowOf(level);
     return row != nullptr && kernels::Use(*row);
 }
 
 std::string_view SimdLevelName(SimdLevel level) {
     switch (level) {
+        case SimdLevel::Portable:
+            return "portable";
         case SimdLevel::Sse2:
             return "sse2";
         case SimdLevel::Avx2:
             return "avx2";
         case SimdLevel::Avx512:
             return "avx512";
+        case SimdLevel::Neon:
+            return "neon";
     }
     return "?";
 }
 
 std::optional<SimdLevel> SimdLevelFromName(std::string_view name) {
-    for (SimdLevel level : {SimdLevel::Sse2, SimdLevel::Avx2, SimdLevel::Avx512}) {
+    for (SimdLevel level : kAllLevels) {
         if (name == SimdLevelName(level)) {
             return level;
         }
@@ -137,11 +170,15 @@ bool kernels::Use(const Row& row) {
         return false;
     }
     ::Active& active = TheActive();
-    active.loops.store(row.loops);
+    active.row.store(&row);
     active.level.store(row.level);
     return true;
 }
 
 const kernels::Level& kernels::Active() {
-    return *TheActive().loops.load(std::memory_order_relaxed);
+    return *TheActive().row.load(std::memory_order_relaxed)->loops;
+}
+
+const kernels::TextLoops& kernels::ActiveText() {
+    return *TheActive().row.load(std::memory_order_relaxed)->text;
 }

@@ -1,15 +1,24 @@
 #pragma once
 
 // The vector helpers of the engine's loops, one type per instruction-set level with the same
-// members, so that a loop written once over `V` serves every level. The members of the AVX2 and
-// AVX-512 types are compiled for those instruction sets only (target regions below); a loop that
-// uses them must sit in the same region, and is only ever called once the processor is known to
-// have it. Nothing here is compiled for more than the x86-64 baseline outside those regions.
+// members, so that a loop written once over `V` serves every level (the portable level writes
+// its loops in plain C++ instead). The x86 types exist on x86-64 only, NEON's on arm64; the members
+// of the AVX2 and AVX-512 types are compiled for those instruction sets only (target regions
+// below); a loop that uses them must sit in the same region, and is only ever called once the
+// processor is known to have it. Nothing here is compiled for more than the x86-64 baseline outside
+// those regions.
 
+#if defined(__x86_64__)
 #include <immintrin.h>
+#elif defined(__aarch64__)
+#include <arm_neon.h>
+#endif
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 
+#if defined(__x86_64__)
 // Code between BEGIN and END is compiled for the named instruction sets. Standard headers must be
 // included before a region, so that none of their inline functions is compiled for it. Lambdas
 // are not covered by GCC's region: loops in a region take none that pass vectors.
@@ -24,12 +33,14 @@
 #define QUORVEL_TARGET_END _Pragma("GCC pop_options")
 #endif
 // clang-format on
+#endif
 
 namespace vec {
 
 // Whether a loop writes a result of `size` bytes with non-temporal stores, which skip reading the
 // target lines first: past 4 MiB, where the result no longer fits the caches that matter. They
-// need targets aligned to kStreamingAlignment, and a StoreFence once the loop is done.
+// need targets aligned to kStreamingAlignment, and a StoreFence once the loop is done. Levels
+// without such stores take plain ones.
 inline bool StreamingStores(std::size_t size) {
     return size >= (std::size_t{4} << 20);
 }
@@ -37,7 +48,11 @@ inline constexpr std::size_t kStreamingAlignment = 64;
 
 // Orders the non-temporal stores before whatever the caller writes or reads next.
 inline void StoreFence() {
+#if defined(__x86_64__)
     _mm_sfence();
+#else
+    std::atomic_thread_fence(std::memory_order_release);
+#endif
 }
 
 // How far ahead of their reads the loops over whole streams fetch the input themselves, in bytes;
@@ -45,20 +60,26 @@ inline void StoreFence() {
 // to 1.45 times a memcpy on an Intel Xeon, and made the same loop a third slower on an AMD EPYC,
 // whose hardware prefetcher keeps up with two streams alone.
 inline std::size_t FetchAhead() {
+#if defined(__x86_64__)
     static const std::size_t ahead = [] {
         __builtin_cpu_init();
         return __builtin_cpu_is("intel") ? std::size_t{512} : std::size_t{0};
     }();
     return ahead;
+#else
+    return 0;
+#endif
 }
 
 inline void Fetch(const char* p) {
-    _mm_prefetch(p, _MM_HINT_T0);
+    __builtin_prefetch(p);
 }
 
 // The hexadecimal digit characters, as the table of a byte lookup.
 #define QUORVEL_HEX_CHARS \
     '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'
+
+#if defined(__x86_64__)
 
 struct Sse2 {
     using Vec = __m128i;
@@ -133,6 +154,40 @@ struct Avx512 {
 };
 
 QUORVEL_TARGET_END
+
+#elif defined(__aarch64__)
+
+// Every arm64 processor has NEON, so its loops need no target region. It has no non-temporal
+// store of a single vector: Stream is a plain store.
+struct Neon {
+    using Vec = uint8x16_t;
+    static constexpr std::size_t kWidth = 16;
+
+    static Vec Load(const char* p) { return vld1q_u8(reinterpret_cast<const std::uint8_t*>(p)); }
+    static void Store(char* p, Vec v) { vst1q_u8(reinterpret_cast<std::uint8_t*>(p), v); }
+    static void Stream(char* p, Vec v) { Store(p, v); }
+    static Vec Splat(char c) { return vdupq_n_u8(static_cast<std::uint8_t>(c)); }
+    static Vec Zero() { return vdupq_n_u8(0); }
+    static bool AllZero(Vec v) { return vmaxvq_u8(v) == 0; }
+    static Vec Add(Vec a, Vec b) { return vaddq_u8(a, b); }
+    static Vec Sub(Vec a, Vec b) { return vsubq_u8(a, b); }
+    static Vec SubSaturated(Vec a, Vec b) { return vqsubq_u8(a, b); }
+    static Vec Min(Vec a, Vec b) { return vminq_u8(a, b); }
+    static Vec Or(Vec a, Vec b) { return vorrq_u8(a, b); }
+    static Vec HexChars(Vec v) {
+        static constexpr std::uint8_t kChars[16] = {QUORVEL_HEX_CHARS};
+        return vqtbl1q_u8(vld1q_u8(kChars), v);
+    }
+    // Bit k is set when lane k is all ones (each lane all ones or zero).
+    static unsigned Mask(Vec lanes) {
+        static constexpr std::uint8_t kBits[16] = {1, 2, 4, 8, 16, 32, 64, 128,
+                                                   1, 2, 4, 8, 16, 32, 64, 128};
+        const Vec bits = vandq_u8(lanes, vld1q_u8(kBits));
+        return vaddv_u8(vget_low_u8(bits)) | unsigned{vaddv_u8(vget_high_u8(bits))} << 8;
+    }
+};
+
+#endif
 
 #undef QUORVEL_HEX_CHARS
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/levels.h"
+
 namespace {
 
 std::string AllHighBytes() {
@@ -173,9 +175,11 @@ TEST(TextFromBytes, LongTextsComeOutWholeAcrossTheirPieces) {
 }
 
 // Long texts, whole and in pieces, against a walk through them one sequence at a time: the
-// checker takes long stretches many bytes at a time and must find the same first invalid byte,
-// count the same characters and see the same non-ASCII ones.
-TEST(Utf8Decoder, LongTextsCheckAsOneSequenceAtATime) {
+// checker takes long stretches many bytes at a time (by the level's vector loop) and must find
+// the same first invalid byte, count the same characters and see the same non-ASCII ones.
+class Utf8DecoderAtEachLevel : public AtEachLevel {};
+
+TEST_P(Utf8DecoderAtEachLevel, LongTextsCheckAsOneSequenceAtATime) {
     const std::string_view valid[] = {"a",
                                       "Gleis 3 ",
                                       "0123456789abcdef",
@@ -256,6 +260,8 @@ TEST(Utf8Decoder, LongTextsCheckAsOneSequenceAtATime) {
         }
     }
 }
+
+QUORVEL_AT_EACH_LEVEL(Utf8DecoderAtEachLevel);
 
 TEST(CodePage1252, EveryByteSurvivesTheRoundTripThroughUtf8) {
     std::string all;

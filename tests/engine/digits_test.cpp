@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/convert.h"
+#include "tests/oracle/convert.h"
 
 namespace {
 

@@ -38,8 +38,9 @@ TEST_P(RandomDigits, DigitsAreUniform) {
     std::string key;
     AppendRandomDigits(GetParam().format, kCount, key);
     std::array<std::size_t, 256> seen{};
-    for (const unsigned char c : key)
+    for (const unsigned char c : key) {
         ++seen[c];
+    }
     const std::string& alphabet = GetParam().alphabet;
     const double expected = static_cast<double>(kCount) / static_cast<double>(alphabet.size());
     double chiSquare = 0;

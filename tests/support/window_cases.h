@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tests/support/row_name.h"
-#include "toolkit/cp1252.h"
+#include "toolkit/core/cp1252.h"
 #include "window/unit1.h"
 
 // The preparation's warnings, as the tests expect them (written here, not taken from the

@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "toolkit/cp1252.h"
+#include "toolkit/core/cp1252.h"
 #include "toolkit/memo/tmemo.h"
 #include "toolkit/tbitbtn.h"
 #include "toolkit/tbutton.h"

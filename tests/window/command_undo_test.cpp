@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "tests/support/window_cases.h"
+#include "toolkit/core/messagebox.h"
 #include "toolkit/memo/tmemo.h"
-#include "toolkit/messagebox.h"
 #include "toolkit/tbitbtn.h"
 #include "toolkit/tbutton.h"
 #include "toolkit/tradiogroup.h"

@@ -9,9 +9,9 @@
 
 #include "tests/support/window_cases.h"
 #include "tests/window/window_state.h"
-#include "toolkit/cp1252.h"
+#include "toolkit/core/cp1252.h"
+#include "toolkit/core/messagebox.h"
 #include "toolkit/memo/tmemo.h"
-#include "toolkit/messagebox.h"
 #include "toolkit/tbitbtn.h"
 #include "toolkit/tbutton.h"
 #include "toolkit/tradiogroup.h"

@@ -10,9 +10,9 @@
 #include <QTest>
 #include <memory>
 
+#include "toolkit/core/messagebox.h"
 #include "toolkit/memo/tmemo.h"
 #include "toolkit/memo/tmemo_print.h"
-#include "toolkit/messagebox.h"
 #include "window/unit1.h"
 
 namespace {

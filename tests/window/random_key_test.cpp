@@ -5,9 +5,9 @@
 #include <QTest>
 #include <memory>
 
-#include "toolkit/cp1252.h"
+#include "toolkit/core/cp1252.h"
+#include "toolkit/core/messagebox.h"
 #include "toolkit/memo/tmemo.h"
-#include "toolkit/messagebox.h"
 #include "toolkit/tradiogroup.h"
 #include "window/unit1.h"
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "toolkit/core/messagebox.h"
 #include "toolkit/memo/tmemo.h"
-#include "toolkit/messagebox.h"
 #include "window/unit1.h"
 
 namespace {

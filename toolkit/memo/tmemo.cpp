@@ -1,6 +1,6 @@
 #include "toolkit/memo/tmemo.h"
 
-#include "engine/stream_memory.h"
+#include "common/stream_memory.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -14,16 +14,15 @@
 #include <QScrollBar>
 #include <QStyleHints>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <new>
 #include <optional>
 
-#include "toolkit/cp1252.h"
+#include "toolkit/core/application.h"
+#include "toolkit/core/cp1252.h"
 #include "toolkit/memo/tmemo_keys.h"
 #include "toolkit/memo/tmemo_reader_events.h"
 #include "toolkit/memo/tmemo_transfer.h"
-#include "toolkit/tapplication.h"
 
 namespace {
 
@@ -132,7 +131,7 @@ QString TMemo::TextRange(std::int64_t from, std::int64_t to) const {
     return out;
 }
 
-void TMemo::SetOptions(const TMemoOptions& options) {
+void TMemo::SetOptions(const MemoOptions& options) {
     options_ = options;
     columns_ = 0;  // lay out again
     Relayout();
@@ -322,55 +321,8 @@ QMenu* TMemo::CreateContextMenu(QWidget* parent) {
     return menu_.Create(parent);
 }
 
-void TMemo::AddCommand(TMemoCommand command) {
+void TMemo::AddCommand(MemoCommand command) {
     menu_.AddCommand(std::move(command));
-}
-
-// ---- Files ----------------------------------------------------------------------------------
-
-void TMemo::LoadFromFile(const QString& path) {
-    // A memory error names the file too, whether the read or the box ran out.
-    try {
-        const std::optional<FileBytes> bytes = ReadFileKeepingWindowAlive(this, path);
-        if (!bytes) {
-            return;  // cancelled: the box stays as it was
-        }
-        std::string storage;
-        ReplaceText(DecodeLoadedText(bytes->View(), storage));
-    } catch (const std::bad_alloc&) {
-        throw MemoFileError(LoadErrorText(path, TooLargeReason()));
-    }
-}
-
-void TMemo::SaveToFile(const QString& path) const {
-    const auto [before, after] = text_.Spans(0, text_.Size());
-    try {
-        WriteTextFile(path, before, after);
-    } catch (const std::bad_alloc&) {
-        throw MemoFileError(SaveErrorText(path, SystemReason(ENOMEM)));
-    }
-}
-
-// A file error's message is its what(), as for every exception without a reader of its own.
-void TMemo::LoadFileShowingErrors(const QString& path) {
-    RunShowingErrors([&] { LoadFromFile(path); });
-}
-
-void TMemo::LoadFileCommand() {
-    if (!isEnabled()) {
-        return;
-    }
-    if (const std::optional<QString> path = CurrentMemoDialogPresenter().OpenFileName(this)) {
-        LoadFileShowingErrors(*path);
-    }
-}
-
-void TMemo::SaveFileCommand() {
-    const std::optional<QString> path = CurrentMemoDialogPresenter().SaveFileName(this);
-    if (!path) {
-        return;
-    }
-    RunShowingErrors([&] { SaveToFile(*path); });
 }
 
 // ---- Editing --------------------------------------------------------------------------------
@@ -574,7 +526,13 @@ bool TMemo::HandleActionKey(const QKeyEvent& event) {
     if (!action) {
         return false;
     }
-    switch (*action) {
+    Perform(*action);
+    return true;
+}
+
+// The one dispatch of the keys' and the context menu's actions.
+void TMemo::Perform(MemoAction action) {
+    switch (action) {
         case MemoAction::Undo:
             Undo();
             break;
@@ -589,6 +547,9 @@ bool TMemo::HandleActionKey(const QKeyEvent& event) {
             break;
         case MemoAction::Paste:
             PasteFromClipboard();
+            break;
+        case MemoAction::DeleteSelection:
+            ClearSelection();
             break;
         case MemoAction::SelectAll:
             SelectAll();
@@ -608,10 +569,10 @@ bool TMemo::HandleActionKey(const QKeyEvent& event) {
         case MemoAction::NewLine:
             ReplaceRange(SelStart(), SelEnd(), "\r\n", MemoEditKind::Typing);
             break;
-        case MemoAction::Load:
+        case MemoAction::LoadFile:
             LoadFileCommand();
             break;
-        case MemoAction::Save:
+        case MemoAction::SaveFile:
             SaveFileCommand();
             break;
         case MemoAction::ContextMenu:
@@ -620,7 +581,6 @@ bool TMemo::HandleActionKey(const QKeyEvent& event) {
         case MemoAction::Nothing:
             break;
     }
-    return true;
 }
 
 bool TMemo::HandleTextInput(const QKeyEvent& event) {
@@ -662,63 +622,6 @@ void TMemo::DragCaretTo(QPointF point) {
     const std::int64_t pos = PositionAt(point, atRowEnd);
     SetSelection(anchor_, pos, atRowEnd);
     EnsureCaretVisible();
-}
-
-// ---- Input methods --------------------------------------------------------------------------
-
-void TMemo::inputMethodEvent(QInputMethodEvent* event) {
-    if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
-        std::int64_t from = SelStart();
-        std::int64_t to = SelEnd();
-        if (!HasSelection() && event->replacementLength() > 0) {
-            from = SnapToCharacter(text_, caret_ + event->replacementStart());
-            to = SnapToCharacter(text_, from + event->replacementLength());
-        }
-        ReplaceRange(from, to, ToPastedText(event->commitString()), MemoEditKind::Typing);
-    }
-    preedit_ = event->preeditString();
-    viewport()->update();
-    event->accept();
-}
-
-std::pair<std::int64_t, std::int64_t> TMemo::QueryWindow() const {
-    const std::int64_t size = options_.queryWindow;
-    const std::int64_t to =
-        std::min(text_.Size(), std::max(caret_ - size / 2, std::int64_t{0}) + size);
-    const std::int64_t from = std::max<std::int64_t>(0, to - size);
-    return {SnapToCharacter(text_, from), SnapToCharacter(text_, to)};
-}
-
-QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const {
-    const auto [from, to] = QueryWindow();
-    switch (query) {
-        case Qt::ImEnabled:
-            return isEnabled();
-        case Qt::ImCursorRectangle:
-            return CaretRect().translated(viewport()->pos());
-        case Qt::ImFont:
-            return font();
-        case Qt::ImCursorPosition:
-            return static_cast<int>(caret_ - from);
-        case Qt::ImAnchorPosition:
-            return static_cast<int>(std::clamp(anchor_, from, to) - from);
-        case Qt::ImSurroundingText:
-            return TextRange(from, to);
-        case Qt::ImTextBeforeCursor:
-            return TextRange(from, caret_);
-        case Qt::ImTextAfterCursor:
-            return TextRange(caret_, to);
-        case Qt::ImCurrentSelection:
-            return TextRange(SelStart(), std::min(SelEnd(), SelStart() + options_.queryWindow));
-        case Qt::ImAbsolutePosition:
-            return QVariant::fromValue<qlonglong>(caret_);
-        case Qt::ImHints:
-            return static_cast<int>(Qt::ImhMultiLine);
-        case Qt::ImMaximumTextLength:
-            return {};
-        default:
-            return QAbstractScrollArea::inputMethodQuery(query);
-    }
 }
 
 // ---- Mouse, drag and drop, wheel, context menu ---------------------------------------------
@@ -982,79 +885,4 @@ std::int64_t TMemo::PositionAt(QPointF point, bool& atRowEnd) const {
         std::llround((point.x() - options_.sideMargin) / cellWidth_), 0, length);
     atRowEnd = column == length && rows.EndsInWrap(row);
     return start + column;
-}
-
-// ---- The controllers' host ------------------------------------------------------------------
-
-// A local class: it may use the box's private side, and nothing outside this function can name
-// it, so that the controllers reach the box through MemoHost alone.
-std::unique_ptr<MemoHost> TMemo::MakeControllerHost() {
-    class Host final : public MemoHost {
-      public:
-        explicit Host(TMemo& box) : box_(box) {}
-
-        QAbstractScrollArea& BoxWidget() const override { return box_; }
-        const MemoText& Content() const override { return box_.Buffer(); }
-        const MemoRows& RowLayout() const override { return box_.Rows(); }
-        std::int64_t TextSize() const override { return box_.TextLength(); }
-        std::pair<std::int64_t, std::int64_t> SelectedRange() const override {
-            return {box_.SelStart(), box_.SelEnd()};
-        }
-        QString TextOf(std::int64_t from, std::int64_t to) const override {
-            return box_.TextRange(from, to);
-        }
-        bool UndoAvailable() const override { return box_.CanUndo(); }
-        std::int64_t PositionUnder(QPointF point) const override { return box_.PositionAt(point); }
-        std::int64_t RowUnder(qreal y) const override { return box_.RowAt(y); }
-        QRect CellRect(std::int64_t pos) const override { return box_.CharacterRect(pos); }
-        QRect CaretArea() const override { return box_.CaretRect(); }
-        int CaretWidth() const override { return box_.Options().caretWidth; }
-        int AutoScrollInterval() const override { return box_.Options().autoScrollInterval; }
-
-        void SelectSpan(std::int64_t anchor, std::int64_t caret) override {
-            box_.Select(anchor, caret);
-        }
-        void PlaceCaretAt(QPointF point, bool extend) override { box_.MoveCaretTo(point, extend); }
-        void DragSelectionTo(QPointF point) override { box_.DragCaretTo(point); }
-        void ScrollByRows(std::int64_t rows) override { box_.ScrollToRow(box_.TopRow() + rows); }
-        void PasteTextAt(std::int64_t pos, const QString& text) override {
-            box_.PasteAt(pos, text);
-        }
-        void MoveSpan(std::int64_t from, std::int64_t to, std::int64_t pos) override {
-            box_.MoveText(from, to, pos);
-        }
-        void LoadDroppedFile(const QString& path) override { box_.LoadFileShowingErrors(path); }
-        void Perform(MemoBoxCommand command) override {
-            switch (command) {
-                case MemoBoxCommand::Undo:
-                    box_.Undo();
-                    break;
-                case MemoBoxCommand::Cut:
-                    box_.CutToClipboard();
-                    break;
-                case MemoBoxCommand::Copy:
-                    box_.CopyToClipboard();
-                    break;
-                case MemoBoxCommand::Paste:
-                    box_.PasteFromClipboard();
-                    break;
-                case MemoBoxCommand::Delete:
-                    box_.ClearSelection();
-                    break;
-                case MemoBoxCommand::SelectAll:
-                    box_.SelectAll();
-                    break;
-                case MemoBoxCommand::LoadFile:
-                    box_.LoadFileCommand();
-                    break;
-                case MemoBoxCommand::SaveFile:
-                    box_.SaveFileCommand();
-                    break;
-            }
-        }
-
-      private:
-        TMemo& box_;
-    };
-    return std::make_unique<Host>(*this);
 }

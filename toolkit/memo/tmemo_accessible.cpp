@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "toolkit/cp1252.h"
+#include "toolkit/core/cp1252.h"
 #include "toolkit/memo/tmemo.h"
 #include "toolkit/memo/tmemo_reader_events.h"
 

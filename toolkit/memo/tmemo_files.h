@@ -13,10 +13,10 @@
 #include <string>
 #include <string_view>
 
-// A file that could not be read or written. The message is the error box's text, in German,
-// naming the file and the system's reason.
 class QWidget;
 
+// A file that could not be read or written. The message is the error box's text, in German,
+// naming the file and the system's reason.
 class MemoFileError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;

@@ -5,7 +5,7 @@
 #include <QPixmapCache>
 #include <cmath>
 
-#include "toolkit/cp1252.h"
+#include "toolkit/core/cp1252.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "toolkit/cp1252.h"
+#include "toolkit/core/cp1252.h"
+#include "toolkit/core/programtitle.h"
+#include "toolkit/memo/document/tmemo_rows.h"
 #include "toolkit/memo/tmemo.h"
-#include "toolkit/memo/tmemo_rows.h"
-#include "toolkit/programtitle.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "toolkit/cp1252.h"
+#include "toolkit/core/cp1252.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/cp1252.h"
+#include "toolkit/core/cp1252.h"
+#include "toolkit/core/messagebox.h"
+#include "toolkit/core/programtitle.h"
 #include "toolkit/memo/tmemo.h"
 #include "toolkit/memo/tmemo_print.h"
-#include "toolkit/messagebox.h"
-#include "toolkit/programtitle.h"
 
 namespace {
 

@@ -25,9 +25,9 @@
 #include <string>
 #include <thread>
 
+#include "toolkit/core/messagebox.h"
 #include "toolkit/memo/tmemo.h"
 #include "toolkit/memo/tmemo_transfer.h"
-#include "toolkit/messagebox.h"
 
 namespace {
 

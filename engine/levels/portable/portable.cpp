@@ -1,0 +1,177 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The loops of the portable level, in plain C++ for every processor: the floor below the vector
+// levels, and the only level where there is none. Each takes a round of bytes at a time and
+// leaves the lanes to the compiler.
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/formats.h"
+#include "engine/levels/kernels.h"
+
+namespace level_portable {
+
+// The positions of a round of CombineStreams. Each position is plain byte arithmetic without a
+// branch or a table, which the compiler may run several lanes at a time.
+inline constexpr std::size_t kRound = 32;
+
+// The digit value of a character, and whether it is no digit below the base (as the vector
+// levels decide it: a wrapped difference is large).
+template <class F>
+std::uint8_t Value(std::uint8_t c, std::uint8_t& bad) {
+    const auto digit = static_cast<std::uint8_t>(c - '0');
+    if constexpr (F::kLetters) {
+        // Setting bit 5 folds "A" to "F" onto "a" to "f" and leaves "0" to "9" alone.
+        const auto letter = static_cast<std::uint8_t>((c | 0x20) - 'a');
+        bad = static_cast<std::uint8_t>(std::min(digit - 9, letter - 5) > 0);
+        return std::min<std::uint8_t>(digit, static_cast<std::uint8_t>(letter + 10));
+    } else {
+        bad = static_cast<std::uint8_t>(digit > F::kBase - 1);
+        return digit;
+    }
+}
+
+template <class F, OperationDirection direction>
+char Digit(std::uint8_t a, std::uint8_t b) {
+    constexpr auto base = static_cast<std::uint8_t>(F::kBase);
+    std::uint8_t r;
+    if constexpr (direction == OperationDirection::Addition) {
+        r = static_cast<std::uint8_t>(a + b);
+        r = std::min<std::uint8_t>(r, static_cast<std::uint8_t>(r - base));
+    } else {
+        r = static_cast<std::uint8_t>(a - b);
+        r = std::min<std::uint8_t>(r, static_cast<std::uint8_t>(r + base));
+    }
+    // "A" follows "9" at a distance of seven.
+    return static_cast<char>(r + '0' + (F::kBase > 10 && r > 9 ? 'A' - '9' - 1 : 0));
+}
+
+template <class F, OperationDirection direction>
+std::size_t Combine(const char* base, const char* key, std::size_t n, char* out) {
+    std::size_t p = 0;
+    for (; p + kRound <= n; p += kRound) {
+        char round[kRound];
+        std::uint8_t bad = 0;
+        for (std::size_t k = 0; k < kRound; ++k) {
+            std::uint8_t badA = 0;
+            std::uint8_t badB = 0;
+            const std::uint8_t a = Value<F>(static_cast<std::uint8_t>(base[p + k]), badA);
+            const std::uint8_t b = Value<F>(static_cast<std::uint8_t>(key[p + k]), badB);
+            bad |= badA | badB;
+            round[k] = Digit<F, direction>(a, b);
+        }
+        if (bad != 0) {
+            break;
+        }
+        std::memcpy(out + p, round, kRound);
+    }
+    return p;
+}
+
+// Plain stores only: the streaming entries are the same loops.
+template <class F>
+constexpr std::array<std::array<kernels::CombineKernel, 2>, 2> CombineFormat() {
+    return {{{&Combine<F, OperationDirection::Addition>, &Combine<F, OperationDirection::Addition>},
+             {&Combine<F, OperationDirection::Subtraction>,
+              &Combine<F, OperationDirection::Subtraction>}}};
+}
+
+inline constexpr kernels::CombineTable kCombine = {CombineFormat<formats::Decimal>(),
+                                                   CombineFormat<formats::Binary>(),
+                                                   CombineFormat<formats::Hexadecimal>()};
+
+// Bit k is set when byte k of the eight at `in` is a stream digit. Each byte's low seven bits
+// plus a constant below 0x51 carry into its bit 7 only, never into the next byte: bit 7 then
+// tells whether the byte is at least a bound.
+unsigned KeptLanes8(const char* in) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    std::uint64_t word;
+    std::memcpy(&word, in, 8);
+    const std::uint64_t low = word & ~kHigh;
+    const auto atLeast = [low](unsigned bound) { return (low + kOnes * (0x80 - bound)) & kHigh; };
+    const std::uint64_t digits = atLeast('0') & ~atLeast('9' + 1);
+    const std::uint64_t letters = atLeast('A') & ~atLeast('F' + 1);
+    const std::uint64_t kept = (digits | letters) & ~word;
+    // Bit 7 of byte j to bit j.
+    return static_cast<unsigned>(((kept >> 7) * 0x0102040810204080ull) >> 56);
+}
+
+// Eight characters a round, their mask found in one word: a round that keeps everything is
+// copied, the others store every character and move on past the kept ones. (Storing each at
+// its place from the compaction table measured no faster.)
+char* Clean(const char* in, std::size_t n, char* out) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const unsigned keep = KeptLanes8(in + i);
+        if (keep == 0xFF) {
+            std::memcpy(out, in + i, 8);
+            out += 8;
+            continue;
+        }
+        for (unsigned k = 0; k < 8; ++k) {
+            *out = in[i + k];
+            out += (keep >> k) & 1;
+        }
+    }
+    return kernels::CleanOneByOne(in + i, n - i, out);
+}
+
+// A group a round: eight characters are copied, of which the group's five and its blank are
+// kept; the next round overwrites the other two.
+void Group(const char* in, std::size_t n, char* out) {
+    const std::size_t size = GroupedLength(n);
+    std::size_t i = 0;  // input position, always at the start of a group
+    std::size_t o = 0;  // output position
+    while (i + 8 <= n && o + 8 <= size) {
+        std::memcpy(out + o, in + i, 8);
+        out[o + 5] = ' ';
+        i += 5;
+        o += 6;
+    }
+    kernels::GroupOneByOne(in, out, o, size);
+}
+
+// The digit and other lanes of a window; the digits after the first other byte are dropped.
+kernels::DigitWindow Window(const char* in, char* out) {
+    std::uint64_t digits = 0;
+    std::uint64_t others = 0;
+    for (unsigned lane = 0; lane < kernels::kWindow; ++lane) {
+        const auto c = static_cast<unsigned char>(in[lane]);
+        const bool digit = c - unsigned{'0'} <= 9;
+        const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+        digits |= std::uint64_t{digit} << lane;
+        others |= std::uint64_t{!digit && !blank} << lane;
+    }
+    kernels::DigitWindow w{digits, 0, static_cast<unsigned>(kernels::kWindow)};
+    if (others != 0) {
+        w.usable = static_cast<unsigned>(std::countr_zero(others));
+        w.digits &= (std::uint64_t{1} << w.usable) - 1;
+    }
+    for (unsigned lane = 0; lane < w.usable; ++lane) {
+        out[w.count] = in[lane];
+        w.count += (w.digits >> lane) & 1;
+    }
+    return w;
+}
+
+}  // namespace level_portable
+
+const kernels::Level& kernels::Portable() {
+    static const Level level = {
+        level_portable::kRound,
+        level_portable::kCombine,
+        level_portable::Clean,
+        level_portable::Group,
+        kernels::SpanOfWindows<level_portable::Window>,
+        nullptr,
+        nullptr,
+    };
+    return level;
+}

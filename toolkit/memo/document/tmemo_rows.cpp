@@ -1,0 +1,294 @@
+#include "toolkit/memo/document/tmemo_rows.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <new>
+#include <string_view>
+
+#include "common/stream_memory.h"
+#include "engine/levels/text_loops.h"
+#include "toolkit/memo/document/tmemo_text.h"
+
+namespace {
+
+// A text not yet in a box, read with the few calls the scanner makes of a MemoText.
+class FlatText {
+  public:
+    explicit FlatText(std::string_view text) : text_(text) {}
+    std::int64_t Size() const { return static_cast<std::int64_t>(text_.size()); }
+    std::int64_t Find(char c, std::int64_t from, std::int64_t to) const {
+        if (from >= to) {
+            return MemoText::kNotFound;
+        }
+        const auto i =
+            text_.substr(0, static_cast<std::size_t>(to)).find(c, static_cast<std::size_t>(from));
+        return i == std::string_view::npos ? MemoText::kNotFound : static_cast<std::int64_t>(i);
+    }
+    std::int64_t FindLast(char c, std::int64_t from, std::int64_t to) const {
+        if (from >= to) {
+            return MemoText::kNotFound;
+        }
+        const auto i = LastOf(
+            text_.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)), c);
+        return i == std::string_view::npos ? MemoText::kNotFound
+                                           : from + static_cast<std::int64_t>(i);
+    }
+    const char* Run(std::int64_t pos, std::int64_t count) const {
+        return pos + count <= Size() ? text_.data() + pos : nullptr;
+    }
+    std::int64_t LineEnd(std::int64_t pos) const {
+        const auto i = text_.find("\r\n", static_cast<std::size_t>(pos));
+        return i == std::string_view::npos ? Size() : static_cast<std::int64_t>(i);
+    }
+
+  private:
+    std::string_view text_;
+};
+
+// Walks the rows of a text from a known row start, giving the start of each following row.
+template <typename Text>
+class RowScanner {
+  public:
+    RowScanner(const Text& text, int columns, std::int64_t rowStart)
+        : text_(text), columns_(columns), rowStart_(rowStart), lineEnd_(text.LineEnd(rowStart)) {}
+
+    // The start of the next row; false at the end of the text.
+    bool Next(std::int64_t& start) {
+        if (lineEnd_ - rowStart_ <= columns_) {
+            if (lineEnd_ == text_.Size()) {
+                return false;
+            }
+            rowStart_ = lineEnd_ + 2;
+            lineEnd_ = text_.LineEnd(rowStart_);
+            nextBlank_ = -1;
+        } else {
+            rowStart_ = WrapAfter(rowStart_);
+        }
+        start = rowStart_;
+        return true;
+    }
+
+  private:
+    // Where a row that starts at r and does not fit ends: after its last blank that fits, else
+    // after `columns` characters. The next blank of the line is remembered, so that a long run
+    // without blanks costs one search, not one per row.
+    std::int64_t WrapAfter(std::int64_t r) {
+        const std::int64_t limit = r + columns_;
+        if (nextBlank_ < r) {
+            // A text with blanks every few characters (groups of five) finds each row's last
+            // blank in the row's bits, without the two searches below.
+            if (std::uint64_t blanks = 0; columns_ <= 64 && BlanksAt(r, blanks)) {
+                blanks &= ~std::uint64_t{0} >> (64 - columns_);
+                if (blanks != 0) {
+                    return r + 64 - std::countl_zero(blanks);
+                }
+            }
+            nextBlank_ = text_.Find(' ', r, lineEnd_);
+            if (nextBlank_ == MemoText::kNotFound) {
+                nextBlank_ = lineEnd_;
+            }
+        }
+        if (nextBlank_ >= limit) {
+            return limit;
+        }
+        return text_.FindLast(' ', nextBlank_, limit) + 1;
+    }
+
+    // Bit k of `bits` tells whether character r + k is a blank, for the 64 characters at r;
+    // false when they do not lie on one side of the box's gap. The blanks are found for up to
+    // 4096 characters in one pass, so that each row is a few bit operations rather than a
+    // search whose start waits on the row before.
+    bool BlanksAt(std::int64_t r, std::uint64_t& bits) {
+        if (r < blankBase_ || r + 64 > blankBase_ + 64 * blankWordCount_) {
+            std::int64_t words = static_cast<std::int64_t>(blankWords_.size());
+            const char* run = nullptr;
+            while (words > 0 && (run = text_.Run(r, 64 * words)) == nullptr) {
+                words /= 2;
+            }
+            if (run == nullptr) {
+                return false;
+            }
+            const kernels::BlankLanesKernel blankLanes = kernels::ActiveText().blankLanes;
+            for (std::int64_t i = 0; i < words; ++i) {
+                blankWords_[static_cast<std::size_t>(i)] = blankLanes(run + 64 * i);
+            }
+            blankBase_ = r;
+            blankWordCount_ = words;
+        }
+        const auto offset = static_cast<std::size_t>(r - blankBase_);
+        const std::size_t word = offset / 64;
+        const std::size_t shift = offset % 64;
+        bits = shift == 0 ? blankWords_[word]
+                          : blankWords_[word] >> shift | blankWords_[word + 1] << (64 - shift);
+        return true;
+    }
+
+    const Text& text_;
+    const std::int64_t columns_;
+    std::int64_t rowStart_;
+    std::int64_t lineEnd_;
+    std::int64_t nextBlank_ = -1;
+    // The blanks of blankWordCount_ * 64 characters from blankBase_ on, as the level's blank lanes
+    // give them.
+    std::array<std::uint64_t, 64> blankWords_;
+    std::int64_t blankBase_ = 0;
+    std::int64_t blankWordCount_ = 0;
+};
+
+template <typename Text>
+std::int64_t CountRows(const Text& text, int columns) {
+    std::int64_t count = 1;
+    RowScanner scanner(text, std::max(1, columns), 0);
+    for (std::int64_t start = 0; scanner.Next(start);) {
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+std::int64_t MemoRows::CountFor(std::string_view text, int columns) {
+    return CountRows(FlatText(text), columns);
+}
+
+void MemoRows::ForEach(std::string_view text, int columns,
+                       const std::function<bool(std::int64_t start, std::int64_t end)>& row) {
+    const FlatText flat(text);
+    RowScanner scanner(flat, std::max(1, columns), 0);
+    std::int64_t start = 0;
+    for (std::int64_t next = 0; scanner.Next(next); start = next) {
+        const bool lineBreak =
+            next - 2 >= start && text.substr(static_cast<std::size_t>(next - 2), 2) == "\r\n";
+        if (!row(start, lineBreak ? next - 2 : next)) {
+            return;
+        }
+    }
+    row(start, flat.Size());
+}
+
+void MemoRows::Reserve(std::int64_t count) {
+    if (static_cast<std::size_t>(count) <= starts_.capacity()) {
+        return;
+    }
+    // A new buffer with the rows copied over, so that the box keeps its rows if this fails.
+    std::vector<std::int64_t> starts;
+    starts.reserve(static_cast<std::size_t>(count));
+    AdviseHugePages(reinterpret_cast<char*>(starts.data()), starts.capacity() * sizeof(starts[0]));
+    starts.assign(starts_.begin(), starts_.end());
+    starts_.swap(starts);
+}
+
+void MemoRows::Rebuild(int columns, bool mayShrink, std::int64_t count) {
+    columns = std::max(1, columns);
+    Reserve(count >= 0 ? count : CountRows(*text_, columns));
+    // From here on nothing allocates: the rows fill the room they have.
+    columns_ = columns;
+    starts_.clear();
+    starts_.push_back(0);
+    RowScanner scanner(*text_, columns_, 0);
+    for (std::int64_t start = 0; scanner.Next(start);) {
+        starts_.push_back(start);
+    }
+    if (mayShrink && starts_.capacity() > 2 * starts_.size() + 4096) {
+        try {
+            std::vector<std::int64_t> smaller(starts_.begin(), starts_.end());
+            starts_.swap(smaller);
+        } catch (const std::bad_alloc&) {
+            // Only a saving: the rows go on in the bigger buffer.
+        }
+    }
+}
+
+void MemoRows::Update(std::int64_t pos, std::int64_t removed, std::int64_t inserted) {
+    const std::int64_t delta = inserted - removed;
+    const std::int64_t oldEditEnd = pos + removed;
+    const std::int64_t newEditEnd = pos + inserted;
+    // A row that starts more than a row's width before the edit (and before a CR that the edit
+    // may pair with an LF) looks at none of the edited characters: it stays as it was.
+    const auto first =
+        static_cast<std::size_t>(RowOf(std::max<std::int64_t>(0, pos - columns_ - 2)));
+
+    // Room for the rows of the inserted text when they are full (a pasted stream): a long paste
+    // then needs no growth, which would hold twice the rows for a moment.
+    std::vector<std::int64_t> fresh;
+    fresh.reserve(static_cast<std::size_t>(inserted / columns_ + 4));
+    std::size_t old = first + 1;
+    RowScanner scanner(*text_, columns_, starts_[first]);
+    std::size_t keepFrom = starts_.size();  // the old rows kept, shifted by delta
+    for (std::int64_t start = 0; scanner.Next(start);) {
+        if (start >= newEditEnd) {
+            while (old < starts_.size() &&
+                   (starts_[old] < oldEditEnd || starts_[old] + delta < start)) {
+                ++old;
+            }
+            if (old < starts_.size() && starts_[old] + delta == start) {
+                keepFrom = old;  // back in step: the rest is the old rows, moved
+                break;
+            }
+        }
+        fresh.push_back(start);
+    }
+
+    // starts_[first + 1, keepFrom) := fresh; the rows from keepFrom on move by delta. The room is
+    // taken first, so that running out of memory leaves the rows as they were.
+    const std::size_t from = first + 1;
+    const std::size_t replaced = keepFrom - from;
+    if (const std::size_t needed = starts_.size() + fresh.size() - std::min(replaced, fresh.size());
+        needed > starts_.capacity()) {
+        Reserve(static_cast<std::int64_t>(needed + needed / 16 + 64));  // room to go on typing
+    }
+    const std::size_t common = std::min(replaced, fresh.size());
+    std::copy_n(fresh.begin(), common, starts_.begin() + static_cast<std::ptrdiff_t>(from));
+    if (fresh.size() < replaced) {
+        starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(from + common),
+                      starts_.begin() + static_cast<std::ptrdiff_t>(keepFrom));
+    } else {
+        starts_.insert(starts_.begin() + static_cast<std::ptrdiff_t>(keepFrom),
+                       fresh.begin() + static_cast<std::ptrdiff_t>(common), fresh.end());
+    }
+    if (delta != 0) {
+        for (auto i = from + fresh.size(); i < starts_.size(); ++i) {
+            starts_[i] += delta;
+        }
+    }
+}
+
+std::int64_t MemoRows::End(std::int64_t row) const {
+    if (row + 1 >= Count()) {
+        return text_->Size();
+    }
+    const std::int64_t next = Start(row + 1);
+    return text_->IsLineBreakAt(next - 2) ? next - 2 : next;
+}
+
+bool MemoRows::EndsInWrap(std::int64_t row) const {
+    return row + 1 < Count() && !text_->IsLineBreakAt(Start(row + 1) - 2);
+}
+
+std::int64_t MemoRows::RowOf(std::int64_t pos) const {
+    const auto it = std::upper_bound(starts_.begin(), starts_.end(), pos);
+    return static_cast<std::int64_t>(it - starts_.begin()) - 1;
+}
+
+namespace {
+
+constexpr std::int64_t kScrollBarLimit = std::numeric_limits<int>::max();
+
+}  // namespace
+
+int MemoScrollBarMap::ToBar(std::int64_t row) const {
+    if (maxTop <= kScrollBarLimit) {
+        return static_cast<int>(row);
+    }
+    return static_cast<int>(static_cast<long double>(row) * kScrollBarLimit / maxTop);
+}
+
+std::int64_t MemoScrollBarMap::FromBar(int value) const {
+    if (maxTop <= kScrollBarLimit) {
+        return value;
+    }
+    return static_cast<std::int64_t>(static_cast<long double>(value) * maxTop / kScrollBarLimit);
+}
