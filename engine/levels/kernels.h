@@ -161,8 +161,8 @@ struct Level {
     CleanKernel clean;
     GroupKernel group;
     DigitSpanKernel digitSpan;
-    CodeRunKernel codeRun;     // none below VBMI: the decoder takes its codes one by one
-    TextSpanKernel textSpans;  // none below VBMI: the encoder takes a span's bytes one by one
+    CodeRunKernel codeRun;     // none below SSSE3: the decoder takes its codes one by one
+    TextSpanKernel textSpans;  // none below AVX2: the encoder takes its own 64-byte spans
 };
 
 // The sets of loops, each only to be run on a processor that has what it takes. Each level's
