@@ -131,6 +131,7 @@ struct TextTables {
 inline char* PutSlots(const std::uint16_t* index, const std::uint64_t* codeSlots, char* out,
                       std::uint64_t& seen) {
     std::uint64_t all = 0;
+#pragma GCC unroll 16
     for (std::size_t i = 0; i < 64; ++i) {
         const std::uint64_t slot = codeSlots[index[i]];
         std::memcpy(out, &slot, sizeof slot);
