@@ -133,10 +133,12 @@ PadSession::PadSession(std::optional<PadTransaction> file, std::optional<UsedShe
       listed_(std::move(listed)) {}
 
 PadSession PadSession::Open(const std::string& path, Use use) {
+    // Opened first, so that a pad others could read, change or swap is refused as such, before
+    // whether this user may write it is asked; nothing is taken before either.
+    PadTransaction file = PadTransaction::Open(path);
     if (use == Use::Take && !MayWrite(path)) {
         throw PadFileError(PadNotWritableMessage(path), EACCES);
     }
-    PadTransaction file = PadTransaction::Open(path);
     Pad pad;
     const PadReadOutcome read = ParsePad(file.Text(), pad);
     if (read.kind != PadReadOutcome::Kind::Read) {
@@ -313,6 +315,16 @@ void PadSession::BurnDecrypted() {
         decrypted_.reset();
         Burn(selection);
     }
+}
+
+std::vector<std::uint32_t> PadSession::DecryptedSheets() const {
+    std::vector<std::uint32_t> indicators;
+    if (decrypted_) {
+        for (const std::size_t i : decrypted_->sheets) {
+            indicators.push_back(pad_.sheets[i].indicator);
+        }
+    }
+    return indicators;
 }
 
 std::string PadSession::Summary() const {

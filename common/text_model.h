@@ -84,6 +84,14 @@ class Utf8Decoder {
   private:
     template <bool kWrite>
     std::size_t Run(std::string_view piece, char* out);
+    // One character decoded at byte `start`: written at out[o], o counting it.
+    template <bool kWrite>
+    void Put(std::uint64_t start, char32_t cp, char* out, std::size_t& o);
+    // The sequence the last piece cut off, finished with the first bytes of `piece`; returns how
+    // many of them it took. Where the piece cannot finish it, the sequence is still cut or the
+    // text invalid, and the piece is used up.
+    template <bool kWrite>
+    std::size_t FinishCut(std::string_view piece, char* out, std::size_t& o);
     void Fail(std::uint64_t at);
 
     unsigned char cut_[4] = {};  // the start of a sequence that the last piece cut off

@@ -185,9 +185,9 @@ printf 'Straße ẞ' | anna encrypt --pad anna.pad >sharp.txt
 [ "$(bert decrypt --pad bert.pad sharp.txt)" = "STRASSE SS" ] || fail "ß and ẞ are not SS"
 
 # ---- A pad the user may not write ---------------------------------------------------------------
-mkdir -m 0777 shared
+mkdir -m 1777 shared
 cp -p anna.pad shared/anna.pad
-for mode in 0400 0444; do
+for mode in 0400 0500; do
     chmod "$mode" anna.pad shared/anna.pad
     for pad in anna.pad shared/anna.pad; do
         cp -p "$pad" locked.before
@@ -202,7 +202,8 @@ chmod 0600 anna.pad
 # ---- A pad an editor saved ----------------------------------------------------------------------
 echo "Aus dem Editor" | anna encrypt --pad anna.pad >editor.txt
 { printf '\357\273\277'; sed 's/$/\r/' bert.pad; } >edited.pad
-cp edited.pad edited.before
+chmod 600 edited.pad
+cp -p edited.pad edited.before
 [ "$(bert decrypt --pad edited.pad editor.txt)" = "AUS DEM EDITOR" ] ||
     fail "a pad with a byte order mark and CR LF does not decrypt"
 grep -q $'\r' edited.pad && fail "the edited pad was written back with CR LF"
@@ -211,7 +212,8 @@ grep -q $'\r' edited.pad && fail "the edited pad was written back with CR LF"
 
 # ---- Old pads and old ciphers -------------------------------------------------------------------
 printf 'Blatt 12345\n11111 22222 33333 44444\n\nBlatt 54321\n55555 66666\n' >old.pad
-cp old.pad old.receiver
+chmod 600 old.pad
+cp -p old.pad old.receiver
 echo "ALT" | anna encrypt --pad old.pad >old.txt || fail "encrypt with an old pad"
 [ "$(tr -dc 0-9 <old.txt | wc -c)" = $((5 + $(printf ALT | "$program" encode | tr -dc 0-9 | wc -c))) ] ||
     fail "an old pad's cipher is not its indicator and the enciphered text alone"
