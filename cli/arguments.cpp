@@ -148,6 +148,173 @@ std::string TakeNumber(std::string_view value, std::string_view what, std::uint6
     return {};
 }
 
+namespace {
+
+using GivenOptions = std::vector<std::pair<const OptionRow*, std::string_view>>;
+
+// What a pass over the line finds, before any check.
+struct ScannedLine {
+    const CommandRow* row = nullptr;
+    std::optional<std::string_view> firstWord;  // of a command that needs a second
+    std::vector<std::string_view> operands;
+    GivenOptions given;
+    std::optional<Command> early;  // --help or --version, which end the pass
+    std::string error;             // a word or an option that cannot be read
+};
+
+// A word that is no option: the command's word, or the first of its two, or an input once the
+// command is known. Returns the error, or nothing.
+std::string TakeWord(std::string_view argument, std::span<const CommandRow> commands,
+                     ScannedLine& line) {
+    if (line.row != nullptr) {
+        line.operands.push_back(argument);
+        return {};
+    }
+    const std::string name = line.firstWord
+                                 ? std::string(*line.firstWord) + " " + std::string(argument)
+                                 : std::string(argument);
+    bool anyStartsSo = false;
+    for (const CommandRow& candidate : commands) {
+        if (candidate.name == name) {
+            line.row = &candidate;
+        }
+        anyStartsSo = anyStartsSo || candidate.name.starts_with(name + " ");
+    }
+    if (line.row == nullptr && !line.firstWord && anyStartsSo) {
+        line.firstWord = argument;
+    } else if (line.row == nullptr) {
+        return "unbekannter Befehl " + Quoted(name);
+    }
+    return {};
+}
+
+// "--name", "--name value" or "--name=value"; `at` moves on past a value that follows. Returns
+// the error, or nothing.
+std::string TakeOption(std::span<const std::string_view> arguments, std::size_t& at,
+                       std::span<const CommandRow> commands, GivenOptions& given) {
+    const std::string_view argument = arguments[at];
+    std::string_view name = argument;
+    std::optional<std::string_view> value;
+    if (const auto equals = argument.find('='); equals != std::string_view::npos) {
+        name = argument.substr(0, equals);
+        value = argument.substr(equals + 1);
+    }
+    const OptionRow* option = OptionNamed(commands, name);
+    if (option == nullptr || (option->value.empty() && value)) {
+        return "unbekannte Option " + Quoted(argument);
+    }
+    if (!option->value.empty() && !value) {
+        if (at + 1 == arguments.size()) {
+            return "die Option " + std::string(name) + " braucht einen Wert";
+        }
+        value = arguments[++at];
+    }
+    given.emplace_back(option, value.value_or(std::string_view()));
+    return {};
+}
+
+ScannedLine ScanLine(std::span<const std::string_view> arguments,
+                     std::span<const CommandRow> commands) {
+    ScannedLine line;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size() && line.error.empty(); ++i) {
+        const std::string_view argument = arguments[i];
+        if (optionsEnded || argument == "-" || !argument.starts_with("-")) {
+            line.error = TakeWord(argument, commands, line);
+        } else if (argument == "--") {
+            optionsEnded = true;
+        } else if (argument == "--help" || argument == "--version") {
+            line.early = argument == "--help" ? Command::Help : Command::Version;
+            break;
+        } else {
+            line.error = TakeOption(arguments, i, commands, line.given);
+        }
+    }
+    return line;
+}
+
+std::string SecondWordMissing(std::string_view firstWord, std::span<const CommandRow> commands) {
+    std::vector<std::string_view> seconds;
+    for (const CommandRow& candidate : commands) {
+        if (candidate.name.starts_with(std::string(firstWord) + " ")) {
+            seconds.push_back(candidate.name.substr(firstWord.size() + 1));
+        }
+    }
+    return std::string(firstWord) + " braucht ein zweites Wort (möglich: " + Listed(seconds) + ")";
+}
+
+bool IsGiven(const GivenOptions& given, const OptionRow* option) {
+    return std::ranges::any_of(given, [option](const auto& g) { return g.first == option; });
+}
+
+// The first option given, in the order of the table, that the command does not take.
+std::string OptionNotTaken(const CommandRow& row, const GivenOptions& given,
+                           std::span<const CommandRow> commands) {
+    for (const OptionRow* option : AllOptions(commands)) {
+        if (IsGiven(given, option) && !Takes(row, option)) {
+            std::vector<std::string_view> takers;
+            for (const CommandRow& taker : commands) {
+                if (Takes(taker, option)) {
+                    takers.push_back(taker.name);
+                }
+            }
+            return std::string(option->name) + " gilt nur für " + Listed(takers);
+        }
+    }
+    return {};
+}
+
+// The inputs, those that may be left out in brackets, as the usage shows them.
+std::string InputsAsShown(const std::vector<std::string_view>& inputNames, int required) {
+    std::string names;
+    for (std::size_t i = 0; i < inputNames.size(); ++i) {
+        const bool optional = static_cast<int>(i) >= required;
+        names += names.empty() ? "" : " ";
+        names += optional ? "[" : "";  // appended: GCC 12 warns falsely on "a" + s
+        names += inputNames[i];
+        names += optional ? "]" : "";
+    }
+    return names;
+}
+
+std::string InputsNotFitting(const CommandRow& row, std::span<const std::string_view> operands) {
+    const auto count = static_cast<int>(operands.size());
+    const std::vector<std::string_view> inputNames = Words(row.inputs);
+    if (count > 0 && row.maxInputs == 0) {
+        return std::string(row.name) + " liest keine Eingabe";
+    }
+    if (row.minInputs == row.maxInputs && count != row.minInputs) {
+        return std::string(row.name) + " braucht genau " + CountWord(row.minInputs) +
+               (row.minInputs == 1 ? " Eingabe, " : " Eingaben, ") + Listed(inputNames);
+    }
+    if (count > row.maxInputs) {
+        return "zu viele Eingaben: höchstens " + CountWord(row.maxInputs) + " " +
+               Listed(inputNames);
+    }
+    if (count < row.minInputs) {
+        return std::string(row.name) + " braucht mindestens " + CountWord(row.minInputs) +
+               (row.minInputs == 1 ? " Eingabe, " : " Eingaben, ") +
+               InputsAsShown(inputNames, row.minInputs);
+    }
+    if (std::ranges::count(operands, std::string_view("-")) > 1) {
+        return count == 2 ? "nur eine der beiden Eingaben kann die Standardeingabe (-) sein"
+                          : "nur eine der Eingaben kann die Standardeingabe (-) sein";
+    }
+    return {};
+}
+
+std::string RequiredOptionMissing(const CommandRow& row, const GivenOptions& given) {
+    for (const CommandOption& taken : row.options) {
+        if (taken.required && !IsGiven(given, taken.option)) {
+            return std::string(row.name) + " braucht " + std::string(taken.option->name) + " " +
+                   std::string(taken.option->value);
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
 ParsedArguments ParseArguments(std::span<const std::string_view> arguments,
                                std::span<const CommandRow> commands) {
     ParsedArguments parsed;
@@ -156,145 +323,35 @@ ParsedArguments ParseArguments(std::span<const std::string_view> arguments,
         parsed.error = std::move(error);
         return parsed;
     };
-    const CommandRow* row = nullptr;
-    std::optional<std::string_view> firstWord;  // of a command that needs a second
-    std::vector<std::string_view> operands;
-    std::vector<std::pair<const OptionRow*, std::string_view>> given;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string_view argument = arguments[i];
-        if (optionsEnded || argument == "-" || !argument.starts_with("-")) {
-            if (row != nullptr) {
-                operands.push_back(argument);
-                continue;
-            }
-            // The command: its word, or its two words.
-            const std::string name = firstWord
-                                         ? std::string(*firstWord) + " " + std::string(argument)
-                                         : std::string(argument);
-            bool anyStartsSo = false;
-            for (const CommandRow& candidate : commands) {
-                if (candidate.name == name) {
-                    row = &candidate;
-                }
-                anyStartsSo = anyStartsSo || candidate.name.starts_with(name + " ");
-            }
-            if (row == nullptr && !firstWord && anyStartsSo) {
-                firstWord = argument;
-            } else if (row == nullptr) {
-                return fail("unbekannter Befehl " + Quoted(name));
-            }
-            continue;
-        }
-        if (argument == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (argument == "--help") {
-            call.command = Command::Help;
-            return parsed;
-        }
-        if (argument == "--version") {
-            call.command = Command::Version;
-            return parsed;
-        }
-        // "--name", "--name value" or "--name=value".
-        std::string_view name = argument;
-        std::optional<std::string_view> value;
-        if (const auto equals = argument.find('='); equals != std::string_view::npos) {
-            name = argument.substr(0, equals);
-            value = argument.substr(equals + 1);
-        }
-        const OptionRow* option = OptionNamed(commands, name);
-        if (option == nullptr || (option->value.empty() && value)) {
-            return fail("unbekannte Option " + Quoted(argument));
-        }
-        if (!option->value.empty() && !value) {
-            if (i + 1 == arguments.size()) {
-                return fail("die Option " + std::string(name) + " braucht einen Wert");
-            }
-            value = arguments[++i];
-        }
-        given.emplace_back(option, value.value_or(std::string_view()));
+    ScannedLine line = ScanLine(arguments, commands);
+    if (!line.error.empty()) {
+        return fail(std::move(line.error));
     }
-    if (row == nullptr && firstWord) {
-        std::vector<std::string_view> seconds;
-        for (const CommandRow& candidate : commands) {
-            if (candidate.name.starts_with(std::string(*firstWord) + " ")) {
-                seconds.push_back(candidate.name.substr(firstWord->size() + 1));
-            }
-        }
-        return fail(std::string(*firstWord) +
-                    " braucht ein zweites Wort (möglich: " + Listed(seconds) + ")");
+    if (line.early) {
+        call.command = *line.early;
+        return parsed;
     }
-    if (row == nullptr) {
-        return fail("kein Befehl angegeben");
+    if (line.row == nullptr) {
+        return fail(line.firstWord ? SecondWordMissing(*line.firstWord, commands)
+                                   : "kein Befehl angegeben");
     }
-    call.command = row->command;
-    call.row = row;
+    const CommandRow& row = *line.row;
+    call.command = row.command;
+    call.row = &row;
     // The checks, in the order of the table: options the command does not take, its inputs,
     // the options it needs; then the values.
-    for (const OptionRow* option : AllOptions(commands)) {
-        const bool isGiven =
-            std::ranges::any_of(given, [option](const auto& g) { return g.first == option; });
-        if (isGiven && !Takes(*row, option)) {
-            std::vector<std::string_view> takers;
-            for (const CommandRow& taker : commands) {
-                if (Takes(taker, option)) {
-                    takers.push_back(taker.name);
-                }
-            }
-            return fail(std::string(option->name) + " gilt nur für " + Listed(takers));
+    for (const std::string& error :
+         {OptionNotTaken(row, line.given, commands), InputsNotFitting(row, line.operands),
+          RequiredOptionMissing(row, line.given)}) {
+        if (!error.empty()) {
+            return fail(error);
         }
     }
-    const auto count = static_cast<int>(operands.size());
-    const std::vector<std::string_view> inputNames = Words(row->inputs);
-    if (count > 0 && row->maxInputs == 0) {
-        return fail(std::string(row->name) + " liest keine Eingabe");
+    if (line.operands.empty() && row.maxInputs > 0) {
+        line.operands.push_back("-");
     }
-    if (row->minInputs == row->maxInputs && count != row->minInputs) {
-        return fail(std::string(row->name) + " braucht genau " + CountWord(row->minInputs) +
-                    (row->minInputs == 1 ? " Eingabe, " : " Eingaben, ") + Listed(inputNames));
-    }
-    if (count > row->maxInputs) {
-        return fail("zu viele Eingaben: höchstens " + CountWord(row->maxInputs) + " " +
-                    Listed(inputNames));
-    }
-    if (count < row->minInputs) {
-        // The inputs that may be left out in brackets, as the usage shows them.
-        std::vector<std::string> shown;
-        for (std::size_t i = 0; i < inputNames.size(); ++i) {
-            const bool optional = static_cast<int>(i) >= row->minInputs;
-            std::string name(optional ? "[" : "");  // appended: GCC 12 warns falsely on "a" + s
-            name += inputNames[i];
-            name += optional ? "]" : "";
-            shown.push_back(std::move(name));
-        }
-        std::string names;
-        for (const std::string& name : shown) {
-            names += names.empty() ? "" : " ";
-            names += name;
-        }
-        return fail(std::string(row->name) + " braucht mindestens " + CountWord(row->minInputs) +
-                    (row->minInputs == 1 ? " Eingabe, " : " Eingaben, ") + names);
-    }
-    if (std::ranges::count(operands, std::string_view("-")) > 1) {
-        return fail(count == 2 ? "nur eine der beiden Eingaben kann die Standardeingabe (-) sein"
-                               : "nur eine der Eingaben kann die Standardeingabe (-) sein");
-    }
-    if (operands.empty() && row->maxInputs > 0) {
-        operands.push_back("-");
-    }
-    for (const CommandOption& taken : row->options) {
-        const bool isGiven =
-            std::ranges::any_of(given, [&taken](const auto& g) { return g.first == taken.option; });
-        if (taken.required && !isGiven) {
-            return fail(std::string(row->name) + " braucht " + std::string(taken.option->name) +
-                        " " + std::string(taken.option->value));
-        }
-    }
-    call.inputs.assign(operands.begin(), operands.end());
-    for (const auto& [option, value] : given) {
+    call.inputs.assign(line.operands.begin(), line.operands.end());
+    for (const auto& [option, value] : line.given) {
         if (std::string error = option->take(call, value); !error.empty()) {
             return fail(std::move(error));
         }
@@ -381,6 +438,18 @@ std::string HelpText(std::span<const CommandRow> commands) {
                "Stelle und melden sie dann.",
                0, 0) +
            "\n" + std::string(kConversionTableHelp) + "\n" +
+           Wrapped(
+               "Schlüsselblöcke: \"pad new A.txt B.txt\" legt ein Blockpaar für zwei Partner "
+               "an. Jeder behält seine Ausfertigung und verschlüsselt mit seinem eigenen Buch; "
+               "der Absender schreibt \"encrypt --pad A.txt\", der Empfänger liest mit "
+               "\"decrypt --pad B.txt\", die Antwort geht mit \"encrypt --pad B.txt\". Drei "
+               "Prüfgruppen am Ende jeder Chiffre lassen eine veränderte Chiffre scheitern, ohne "
+               "dass ein Blatt verbraucht wird. Jedes verbrauchte Blatt steht auch im "
+               "Verzeichnis der verbrauchten Blätter ($XDG_DATA_HOME/quorvel/, sonst "
+               "~/.local/share/quorvel/), so gibt auch ein aus einer Sicherung zurückgeholter "
+               "Block kein Blatt zweimal her.",
+               0, 0) +
+           "\n" +
            Wrapped(
                "Rückgabewert: 0 fertig, 1 ungültige Eingabe, 2 Aufruf- oder "
                "Ein-/Ausgabefehler.",

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <new>
 #include <string_view>
 #include <utility>
 
@@ -10,7 +12,9 @@
 #include "common/pad_file.h"
 #include "common/pad_messages.h"
 #include "common/pad_session.h"
+#include "common/system_errors.h"
 #include "common/text_model.h"
+#include "common/unburnt_sheets.h"
 #include "common/wipe.h"
 #include "engine/pad.h"
 
@@ -124,7 +128,19 @@ CommandResult DecryptCommand(InputStream& in, const std::string& padPath, ByteSi
     std::string shown = Cp1252ToUtf8(result.text);
     shown.push_back('\n');
     out.Write(shown);
-    session.BurnDecrypted();
+    // The text is out: if the sheets cannot be burnt now, the user must know that this copy of
+    // the pad still shows them unused.
+    const std::vector<std::uint32_t> sheets = session.DecryptedSheets();
+    try {
+        session.BurnDecrypted();
+    } catch (const PadFileError& error) {
+        throw PadFileError(
+            UnburntSheetsMessage(sheets, error.Error() != 0 ? SystemErrorReason(error.Error())
+                                                            : std::string(error.what())),
+            error.Error());
+    } catch (const std::bad_alloc&) {
+        throw PadFileError(UnburntSheetsMessage(sheets, SystemErrorReason(ENOMEM)), ENOMEM);
+    }
     return {0, Lines(result.notes)};
 }
 

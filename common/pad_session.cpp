@@ -133,10 +133,12 @@ PadSession::PadSession(std::optional<PadTransaction> file, std::optional<UsedShe
       listed_(std::move(listed)) {}
 
 PadSession PadSession::Open(const std::string& path, Use use) {
+    // Opened first, so that a pad others could read, change or swap is refused as such, before
+    // whether this user may write it is asked; nothing is taken before either.
+    PadTransaction file = PadTransaction::Open(path);
     if (use == Use::Take && !MayWrite(path)) {
         throw PadFileError(PadNotWritableMessage(path), EACCES);
     }
-    PadTransaction file = PadTransaction::Open(path);
     Pad pad;
     const PadReadOutcome read = ParsePad(file.Text(), pad);
     if (read.kind != PadReadOutcome::Kind::Read) {
@@ -315,8 +317,32 @@ void PadSession::BurnDecrypted() {
     }
 }
 
+std::vector<std::uint32_t> PadSession::DecryptedSheets() const {
+    std::vector<std::uint32_t> indicators;
+    if (decrypted_) {
+        for (const std::size_t i : decrypted_->sheets) {
+            indicators.push_back(pad_.sheets[i].indicator);
+        }
+    }
+    return indicators;
+}
+
 std::string PadSession::Summary() const {
-    return PadSummaryText(pad_);
+    // What the register lists counts as used, whatever the file says.
+    Pad counted = pad_;
+    for (const std::uint32_t indicator : listed_) {
+        for (PadSheet& sheet : counted.sheets) {
+            if (sheet.indicator == indicator) {
+                sheet.used = true;
+                Wipe(sheet.digits);
+            }
+        }
+    }
+    std::string text = PadSummaryText(counted);
+    for (PadSheet& sheet : counted.sheets) {
+        Wipe(sheet.digits);
+    }
+    return text;
 }
 
 PadSession::PadSession(PadSession&& other) noexcept = default;

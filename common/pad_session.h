@@ -102,6 +102,8 @@ class PadSession {
     // burns the sheets it took.
     PadDecryption Decrypt(const CipherInput& cipher);
     void BurnDecrypted();
+    // The indicators of the sheets the last Decrypt took and BurnDecrypted has yet to burn.
+    std::vector<std::uint32_t> DecryptedSheets() const;
 
     // A pad's summary for `pad info`, lines ended by LF.
     std::string Summary() const;

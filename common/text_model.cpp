@@ -72,6 +72,11 @@ constexpr char32_t kByteOrderMark = 0xFEFF;
 }  // namespace
 
 char HighUnicodeToCp1252(char32_t codePoint) {
+    // The capital sharp s spells as the small one, which the code page holds: "STRAẞE" is
+    // "STRASSE" in the conversion table, not "STRA?E".
+    if (codePoint == 0x1E9E) {
+        return '\xDF';
+    }
     for (std::size_t i = 0; i < kCp1252HighControls.size(); ++i) {
         if (kCp1252HighControls[i] == codePoint) {
             return static_cast<char>(0x80 + i);
@@ -127,6 +132,64 @@ void Utf8Decoder::Fail(std::uint64_t at) {
 }
 
 template <bool kWrite>
+void Utf8Decoder::Put(std::uint64_t start, char32_t cp, char* out, std::size_t& o) {
+    allAscii_ = allAscii_ && cp < 0x80;
+    if (cp == kByteOrderMark && start == 0) {
+        return;
+    }
+    if constexpr (kWrite) {
+        out[o] = UnicodeToCp1252(cp);
+    }
+    ++o;
+}
+
+template <bool kWrite>
+std::size_t Utf8Decoder::FinishCut(std::string_view piece, char* out, std::size_t& o) {
+    const std::size_t taken = std::min<std::size_t>(4 - cutCount_, piece.size());
+    std::memcpy(cut_ + cutCount_, piece.data(), taken);
+    char32_t cp;
+    const int length = Utf8Sequence(cut_, cut_ + cutCount_ + taken, cp);
+    const std::uint64_t start = consumed_ - cutCount_;
+    if (length == kInvalid) {
+        Fail(start);
+        return 0;
+    }
+    if (length == kCut) {
+        cutCount_ += taken;
+        return 0;
+    }
+    const std::size_t used = static_cast<std::size_t>(length) - cutCount_;
+    cutCount_ = 0;
+    Put<kWrite>(start, cp, out, o);
+    return used;
+}
+
+namespace {
+
+// The blocks that the vector check finds valid at p, less their last character where it may go
+// on past them, or be wrong only with the byte after them: that one is left for what follows.
+kernels::Utf8Blocks WholeCharacterBlocks(kernels::Utf8BlocksKernel check, const unsigned char* p,
+                                         std::size_t n) {
+    kernels::Utf8Blocks blocks = check(p, n);
+    if (blocks.length == 0) {
+        return blocks;
+    }
+    std::size_t back = 0;
+    while (back < 3 && (p[blocks.length - 1 - back] & 0xC0) == 0x80) {
+        ++back;
+    }
+    const unsigned char lead = p[blocks.length - 1 - back];
+    if (lead >= 0xC0 && static_cast<std::size_t>(Utf8Length(lead)) != back + 1) {
+        blocks.length -= back + 1;
+        blocks.characters -= 1;
+        blocks.high -= back + 1;
+    }
+    return blocks;
+}
+
+}  // namespace
+
+template <bool kWrite>
 std::size_t Utf8Decoder::Run(std::string_view piece, char* out) {
     if (failed_ || piece.empty()) {
         return 0;
@@ -136,62 +199,24 @@ std::size_t Utf8Decoder::Run(std::string_view piece, char* out) {
     const auto* p = begin;
     std::size_t o = 0;
     const kernels::Utf8BlocksKernel checkBlocks = kernels::ActiveText().utf8Blocks;
-    const auto put = [&](std::uint64_t start, char32_t cp) {
-        allAscii_ = allAscii_ && cp < 0x80;
-        if (cp == kByteOrderMark && start == 0) {
-            return;
-        }
-        if constexpr (kWrite) {
-            out[o] = UnicodeToCp1252(cp);
-        }
-        ++o;
-    };
     if (cutCount_ > 0) {
-        // The sequence the last piece began, finished with the first bytes of this one.
-        const std::size_t taken = std::min<std::size_t>(4 - cutCount_, piece.size());
-        std::memcpy(cut_ + cutCount_, begin, taken);
-        char32_t cp;
-        const int length = Utf8Sequence(cut_, cut_ + cutCount_ + taken, cp);
-        const std::uint64_t start = consumed_ - cutCount_;
-        if (length == kInvalid) {
-            Fail(start);
+        p += FinishCut<kWrite>(piece, out, o);
+        if (failed_ || cutCount_ > 0) {
             consumed_ += piece.size();
             return o;
         }
-        if (length == kCut) {
-            cutCount_ += taken;
-            consumed_ += piece.size();
-            return o;
-        }
-        p += static_cast<std::size_t>(length) - cutCount_;
-        cutCount_ = 0;
-        put(start, cp);
     }
     while (p < end) {
         // Counting only: long stretches go through the block check. Not at the very start, where
         // a byte order mark is no character.
         if (!kWrite && checkBlocks != nullptr && end - p >= 64 &&
             consumed_ + static_cast<std::uint64_t>(p - begin) > 0) {
-            const kernels::Utf8Blocks blocks = checkBlocks(p, static_cast<std::size_t>(end - p));
+            const kernels::Utf8Blocks blocks =
+                WholeCharacterBlocks(checkBlocks, p, static_cast<std::size_t>(end - p));
             if (blocks.length > 0) {
-                std::size_t length = blocks.length;
-                std::size_t characters = blocks.characters;
-                std::size_t high = blocks.high;
-                // The blocks' last character may go on past them, or be wrong only with the byte
-                // after them: it is left for what follows.
-                std::size_t back = 0;
-                while (back < 3 && (p[length - 1 - back] & 0xC0) == 0x80) {
-                    ++back;
-                }
-                const unsigned char lead = p[length - 1 - back];
-                if (lead >= 0xC0 && static_cast<std::size_t>(Utf8Length(lead)) != back + 1) {
-                    length -= back + 1;
-                    characters -= 1;
-                    high -= back + 1;
-                }
-                o += characters;
-                allAscii_ = allAscii_ && high == 0;
-                p += length;
+                o += blocks.characters;
+                allAscii_ = allAscii_ && blocks.high == 0;
+                p += blocks.length;
                 continue;
             }
         }
@@ -216,7 +241,7 @@ std::size_t Utf8Decoder::Run(std::string_view piece, char* out) {
             std::memcpy(cut_, p, cutCount_);
             break;
         }
-        put(consumed_ + static_cast<std::uint64_t>(p - begin), cp);
+        Put<kWrite>(consumed_ + static_cast<std::uint64_t>(p - begin), cp, out, o);
         p += length;
     }
     consumed_ += piece.size();

@@ -29,10 +29,12 @@ inline char16_t Cp1252ToUnicode(unsigned char byte) {
     return byte >= 0x80 && byte < 0xA0 ? kCp1252HighControls[byte - 0x80] : byte;
 }
 
-// The byte of a code point that is not its own byte: of kCp1252HighControls, or "?".
+// The byte of a code point that is not its own byte: of kCp1252HighControls, the small sharp s
+// for the capital one (U+1E9E), or "?".
 char HighUnicodeToCp1252(char32_t codePoint);
 
-// The code page 1252 character of a code point, "?" where the code page has none.
+// The code page 1252 character of a code point, "?" where the code page has none (the capital
+// sharp s is the small one).
 inline char UnicodeToCp1252(char32_t codePoint) {
     if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) {
         return static_cast<char>(codePoint);
@@ -82,6 +84,14 @@ class Utf8Decoder {
   private:
     template <bool kWrite>
     std::size_t Run(std::string_view piece, char* out);
+    // One character decoded at byte `start`: written at out[o], o counting it.
+    template <bool kWrite>
+    void Put(std::uint64_t start, char32_t cp, char* out, std::size_t& o);
+    // The sequence the last piece cut off, finished with the first bytes of `piece`; returns how
+    // many of them it took. Where the piece cannot finish it, the sequence is still cut or the
+    // text invalid, and the piece is used up.
+    template <bool kWrite>
+    std::size_t FinishCut(std::string_view piece, char* out, std::size_t& o);
     void Fail(std::uint64_t at);
 
     unsigned char cut_[4] = {};  // the start of a sequence that the last piece cut off

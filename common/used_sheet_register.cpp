@@ -124,11 +124,7 @@ UsedSheetRegister UsedSheetRegister::Open(const std::string& path) {
         Fail(path, errno);
     }
     UsedSheetRegister opened(path, fd, {});
-    while (::flock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            Fail(path, errno);
-        }
-    }
+    opened.Lock();
     char block[1 << 16];
     for (;;) {
         const ssize_t got = ::read(fd, block, sizeof block);
@@ -143,6 +139,10 @@ UsedSheetRegister UsedSheetRegister::Open(const std::string& path) {
         }
         opened.text_.append(block, static_cast<std::size_t>(got));
     }
+    // Entries of one pad are only added under that pad's lock, so what was read stays true for
+    // it; the register's own lock is let go, so that a session that waits on its reader holds
+    // up no session of another pad.
+    ::flock(fd, LOCK_UN);
     return opened;
 }
 
@@ -172,9 +172,14 @@ void UsedSheetRegister::Add(const Pad& pad, const std::vector<std::uint32_t>& in
     }
     const std::string prefix = EntryPrefix(pad);
     std::string lines;
-    // A line a killed write left unfinished stays a line of its own.
-    if (!text_.empty() && text_.back() != '\n') {
-        lines += '\n';
+    Lock();
+    // A line a killed write left unfinished stays a line of its own. Sessions of other pads may
+    // have added lines since this one read the register: the file's own end decides.
+    if (const off_t size = ::lseek(fd_, 0, SEEK_END); size > 0) {
+        char last = '\n';
+        if (::pread(fd_, &last, 1, size - 1) == 1 && last != '\n') {
+            lines += '\n';
+        }
     }
     for (const std::uint32_t indicator : indicators) {
         lines += prefix;
@@ -194,5 +199,13 @@ void UsedSheetRegister::Add(const Pad& pad, const std::vector<std::uint32_t>& in
     if (::fsync(fd_) != 0) {
         Fail(path_, errno);
     }
-    text_ += lines;
+    ::flock(fd_, LOCK_UN);
+}
+
+void UsedSheetRegister::Lock() {
+    while (::flock(fd_, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            Fail(path_, errno);
+        }
+    }
 }

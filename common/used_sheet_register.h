@@ -11,8 +11,8 @@
 // in $XDG_DATA_HOME/quorvel/verbrauchte-blaetter (~/.local/share/quorvel/ when the variable is
 // unset or not an absolute path), created 0600 in a folder 0700. The copy is part of the entry,
 // so that one user who holds both copies of a pair (a test, or a partner's machine set up here)
-// can send with one and read with the other. Taken under an exclusive lock (flock) after the
-// pad's own, appended and synced before the pad is rewritten.
+// can send with one and read with the other. Read and appended under an exclusive lock (flock),
+// always while the pad's own lock is held; appended and synced before the pad is rewritten.
 
 #include <cstdint>
 #include <string>
@@ -44,6 +44,7 @@ class UsedSheetRegister {
 
   private:
     UsedSheetRegister(std::string path, int fd, std::string text);
+    void Lock();
 
     std::string path_;
     int fd_ = -1;

@@ -122,17 +122,18 @@ struct TextTables {
     std::array<std::array<unsigned char, 256>, 4> code{};
     std::array<unsigned char, 256> mark{};
     std::array<char, 2> figures{};
-    std::array<std::uint64_t, 3 * 256> slots{};
+    std::array<std::uint64_t, 3 * 256> codeSlots{};
 };
 
 // The slots of 64 bytes one after the other from `out`, by their indexes into
-// TextTables::slots; returns their end. Whether one of them has no code is in the slots or'ed
+// TextTables::codeSlots; returns their end. Whether one of them has no code is in the slots or'ed
 // together, `seen`.
-inline char* PutSlots(const std::uint16_t* index, const std::uint64_t* slots, char* out,
+inline char* PutSlots(const std::uint16_t* index, const std::uint64_t* codeSlots, char* out,
                       std::uint64_t& seen) {
     std::uint64_t all = 0;
+#pragma GCC unroll 16
     for (std::size_t i = 0; i < 64; ++i) {
-        const std::uint64_t slot = slots[index[i]];
+        const std::uint64_t slot = codeSlots[index[i]];
         std::memcpy(out, &slot, sizeof slot);
         out += slot >> 56;
         all |= slot;
@@ -161,8 +162,8 @@ struct Level {
     CleanKernel clean;
     GroupKernel group;
     DigitSpanKernel digitSpan;
-    CodeRunKernel codeRun;     // none below VBMI: the decoder takes its codes one by one
-    TextSpanKernel textSpans;  // none below VBMI: the encoder takes a span's bytes one by one
+    CodeRunKernel codeRun;     // none below SSSE3: the decoder takes its codes one by one
+    TextSpanKernel textSpans;  // none below AVX2: the encoder takes its own 64-byte spans
 };
 
 // The sets of loops, each only to be run on a processor that has what it takes. Each level's

@@ -151,7 +151,18 @@ expect "a swapped pair of groups" 1 "^Die Prüfgruppen stimmen nicht" -- \
     sh -c "echo '$swapped' | XDG_DATA_HOME='$dir/bert-data' '$program' decrypt --pad bert.pad"
 expect "a cipher that is only its indicator" 1 "keine Chiffre" -- \
     sh -c "echo '${groups[0]}' | XDG_DATA_HOME='$dir/bert-data' '$program' decrypt --pad bert.pad"
-# The figure 111 with 8 added to its three cipher digits, as a forger would change 100 to 900.
+# The forger's change: 8 added to the three cipher digits of the figure 1 in 100 (its digits
+# 111 are message digits 13 to 15), which without check groups reads ZAHLE 900 EURO.
+[ "$(printf 'ZAHLE 100 EURO' | "$program" encode | cut -c13-15)" = 111 ] ||
+    fail "the figure 1 of 100 is not at message digits 13 to 15"
+forged=$digits
+for at in 17 18 19; do
+    forged="${forged:0:at}$(((${forged:at:1} + 8) % 10))${forged:at+1}"
+done
+tampered=$((tampered + 1))
+expect "100 changed to 900" 1 "^Die Prüfgruppen stimmen nicht" -- \
+    sh -c "echo '$forged' | XDG_DATA_HOME='$dir/bert-data' '$program' decrypt --pad bert.pad"
+[ -s out ] || refused=$((refused + 1))
 [ "$refused" = "$tampered" ] || fail "$((tampered - refused)) of $tampered changed ciphers decrypted"
 cmp -s bert.pad bert.before || fail "a refused cipher changed the pad"
 register_of bert | cmp -s - register.before || fail "a refused cipher changed the register"
@@ -185,9 +196,9 @@ printf 'Straße ẞ' | anna encrypt --pad anna.pad >sharp.txt
 [ "$(bert decrypt --pad bert.pad sharp.txt)" = "STRASSE SS" ] || fail "ß and ẞ are not SS"
 
 # ---- A pad the user may not write ---------------------------------------------------------------
-mkdir -m 0777 shared
+mkdir -m 1777 shared
 cp -p anna.pad shared/anna.pad
-for mode in 0400 0444; do
+for mode in 0400 0500; do
     chmod "$mode" anna.pad shared/anna.pad
     for pad in anna.pad shared/anna.pad; do
         cp -p "$pad" locked.before
@@ -202,7 +213,8 @@ chmod 0600 anna.pad
 # ---- A pad an editor saved ----------------------------------------------------------------------
 echo "Aus dem Editor" | anna encrypt --pad anna.pad >editor.txt
 { printf '\357\273\277'; sed 's/$/\r/' bert.pad; } >edited.pad
-cp edited.pad edited.before
+chmod 600 edited.pad
+cp -p edited.pad edited.before
 [ "$(bert decrypt --pad edited.pad editor.txt)" = "AUS DEM EDITOR" ] ||
     fail "a pad with a byte order mark and CR LF does not decrypt"
 grep -q $'\r' edited.pad && fail "the edited pad was written back with CR LF"
@@ -211,7 +223,8 @@ grep -q $'\r' edited.pad && fail "the edited pad was written back with CR LF"
 
 # ---- Old pads and old ciphers -------------------------------------------------------------------
 printf 'Blatt 12345\n11111 22222 33333 44444\n\nBlatt 54321\n55555 66666\n' >old.pad
-cp old.pad old.receiver
+chmod 600 old.pad
+cp -p old.pad old.receiver
 echo "ALT" | anna encrypt --pad old.pad >old.txt || fail "encrypt with an old pad"
 [ "$(tr -dc 0-9 <old.txt | wc -c)" = $((5 + $(printf ALT | "$program" encode | tr -dc 0-9 | wc -c))) ] ||
     fail "an old pad's cipher is not its indicator and the enciphered text alone"

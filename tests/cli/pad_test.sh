@@ -65,16 +65,18 @@ expect_status "second decrypt" 1 "^Blatt [0-9]{5} ist bereits verbraucht\.$" -- 
 [ -s out ] && fail "second decrypt wrote text"
 cmp -s before.pad receiver.pad || fail "a failed decrypt changed the pad"
 
-# A rewrite keeps the pad's mode.
-chmod 640 sender.pad
-echo ok | "$program" encrypt --pad sender.pad >/dev/null || fail "encrypt on mode 640 failed"
-[ "$(mode_of sender.pad)" = 640 ] || fail "rewrite changed mode 640 to $(mode_of sender.pad)"
+# A rewrite keeps the pad's mode (one that lets nobody else in).
+chmod 700 sender.pad
+echo ok | "$program" encrypt --pad sender.pad >/dev/null || fail "encrypt on mode 700 failed"
+[ "$(mode_of sender.pad)" = 700 ] || fail "rewrite changed mode 700 to $(mode_of sender.pad)"
+chmod 600 sender.pad
 
 # ---- Statuses; every failure leaves the pad as it was -------------------------------------------
 "$program" pad new --sheets 2 --groups 1 small.pad
 cp small.pad small.before
 printf 'Blatt 12345\n12345 1234\n' >malformed.pad
-cp malformed.pad malformed.before
+chmod 600 malformed.pad
+cp -p malformed.pad malformed.before
 : >empty.msg
 
 expect_status "pad cannot be opened" 2 "Der Block .missing\.pad. kann nicht geöffnet werden" -- \

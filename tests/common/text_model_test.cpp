@@ -336,6 +336,8 @@ TEST(CodePage1252, WhatItCannotHoldBecomesAQuestionMark) {
         {U'\u20AC', '\x80'}, {U'\u0081', '\x81'}, {U'\u0080', '?'},
         {U'\u0100', '?'},    {U'\u65E5', '?'},    {U'\U0001F600', '?'},
     };
+    // The capital sharp s is the small one, as the conversion table spells both SS.
+    EXPECT_EQ(UnicodeToCp1252(U'\u1E9E'), '\xDF');
     for (const auto& row : rows) {
         EXPECT_EQ(UnicodeToCp1252(row.codePoint), row.byte)
             << static_cast<std::uint32_t>(row.codePoint);

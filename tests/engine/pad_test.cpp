@@ -40,8 +40,9 @@ const std::string kPadText = "Blatt 48213\n" + kFullLine +
 
 Pad FixturePad() {
     std::string first;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         first += "0123456789";
+    }
     return OldPad({Sheet(48213, false, first + "1111122222"), Sheet(716, true, ""),
                    Sheet(99999, false, "33333")});
 }
@@ -215,14 +216,16 @@ TEST(PadIndicators, TextAndValue) {
     EXPECT_EQ(IndicatorText(716), "00716");
     EXPECT_EQ(IndicatorText(99999), "99999");
     EXPECT_EQ(ParseIndicator("00716"), 716u);
-    for (const char* wrong : {"", "0716", "007160", "0071a", "0071 "})
+    for (const char* wrong : {"", "0716", "007160", "0071a", "0071 "}) {
         EXPECT_EQ(ParseIndicator(wrong), std::nullopt) << wrong;
+    }
 }
 
 TEST(MakePad, IndicatorsAreUniqueAndNoSerial) {
     std::vector<Pad> pads;
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 100; ++i) {
         pads.push_back(MakePad(1000, 1));
+    }
     // The largest pad draws a tenth of all indicators, so it meets clashes by the hundred.
     pads.push_back(MakePad(kPadMaxSheets, 1));
     for (const Pad& pad : pads) {
@@ -245,8 +248,9 @@ TEST(MakePad, SheetsHoldUniformKeyDigits) {
     for (const PadSheet& sheet : pad.sheets) {
         ASSERT_FALSE(sheet.used);
         ASSERT_EQ(sheet.digits.size(), kGroups * kPadGroupLength);
-        for (const unsigned char c : sheet.digits)
+        for (const unsigned char c : sheet.digits) {
             ++seen[c];
+        }
     }
     const double expected = kSheets * kGroups * kPadGroupLength / 10.0;
     double chiSquare = 0;

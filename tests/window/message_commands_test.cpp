@@ -279,8 +279,11 @@ TEST_F(MessageCommands, BothFacesAgree) {
 TEST_F(MessageCommands, RefusalsShowOneBoxAndLeaveBoxesAndPadAsTheyWere) {
     MakePair("a.txt", "b.txt");
     WriteFile(Path("kaputt.txt"), "Blatt 12345\n1234\n");
+    chmod(QFile::encodeName(Path("kaputt.txt")).constData(), 0600);
     WriteFile(Path("locked.txt"), FileText(Path("a.txt")));
     chmod(QFile::encodeName(Path("locked.txt")).constData(), 0400);
+    WriteFile(Path("offen.txt"), FileText(Path("b.txt")));
+    chmod(QFile::encodeName(Path("offen.txt")).constData(), 0644);
     struct Case {
         const char* name;
         bool decrypting;
@@ -292,6 +295,10 @@ TEST_F(MessageCommands, RefusalsShowOneBoxAndLeaveBoxesAndPadAsTheyWere) {
         {"pad not in form", false, "Hallo", "kaputt.txt", "Zeile 2 des Blocks"},
         {"pad missing", false, "Hallo", "fehlt.txt", "kann nicht geöffnet werden"},
         {"pad not writable", false, "Hallo", "locked.txt", "Keine Berechtigung"},
+        {"pad others may read", false, "Hallo", "offen.txt",
+         "(Modus 0644). Schützen Sie ihn mit „chmod 600"},
+        {"pad others may read, receiving", true, "99999 12345 12345 12345 12345 12345", "offen.txt",
+         "dürfen auch andere Benutzer lesen"},
         {"no code", false, "Hallo ~", "a.txt", "(Stelle 7)"},
         {"too long", false, std::string(400, 'B'), "a.txt", "Dem Block fehlen"},
         {"not a digit", true, "12345 6789x", "b.txt", "'x' ist keine Ziffer. (Stelle 11)"},

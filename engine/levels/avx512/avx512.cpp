@@ -361,13 +361,8 @@ void GroupVbmi(const char* in, std::size_t n, char* out) {
 
 const kernels::Level& kernels::Avx512() {
     static const Level level = {
-        2 * vec::Avx512::kWidth,
-        level_avx512::kCombine,
-        Avx2().clean,
-        Avx2().group,
-        SpanSsse3,
-        nullptr,
-        nullptr,
+        2 * vec::Avx512::kWidth, level_avx512::kCombine, Avx2().clean, Avx2().group, SpanSsse3,
+        Avx2().codeRun,          Avx2().textSpans,
     };
     return level;
 }

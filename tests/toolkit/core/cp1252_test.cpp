@@ -1,8 +1,9 @@
+// Before any Qt header: the engine's tables have a member named as Qt's `slots` macro.
+#include "tests/engine/levels.h"
+
 #include "toolkit/core/cp1252.h"
 
 #include <gtest/gtest.h>
-
-#include "tests/engine/levels.h"
 
 TEST(Cp1252, EveryByteSurvivesTheRoundTripThroughQt) {
     std::string all;
