@@ -204,6 +204,16 @@ int TakeOverModeAndOwner(int fd, const struct stat& replaced) {
     return ::fchmod(fd, replaced.st_mode & 07777) == 0 ? 0 : errno;
 }
 
+int CreatePrivateFileIfMissing(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return errno == EEXIST ? 0 : errno;
+    }
+    const int error = ::fchmod(fd, 0600) == 0 ? 0 : errno;  // the umask may have taken bits
+    ::close(fd);
+    return error;
+}
+
 PrivateFileWriter::PrivateFileWriter(std::string path)
     : path_(std::move(path)), folder_(FolderOfPath(path_)) {
     fd_ = ::open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
