@@ -16,7 +16,11 @@ PACKAGES=(
     valgrind
     clang-format clang-tidy git
     at-spi2-core python3-pyatspi dbus dbus-x11
+    g++-aarch64-linux-gnu qemu-user-static googletest
 )
+# The package and licence checkers of the list come without what they recommend: devscripts
+# alone would bring 86 more packages (the Debian keyring among them) for its hardening-check.
+WITHOUT_RECOMMENDS=(lintian devscripts reuse)
 
 usage() {
     cat <<'USAGE'
@@ -26,6 +30,8 @@ usage() {
                     (build-sanitize/)
 ./dev.sh format     check that every tracked C++ file is formatted with .clang-format and that
                     every if/for/while body has braces (clang-tidy; build-tidy/)
+./dev.sh arm64      cross-build the engine, common/ and quorvel-stream for arm64 (no Qt) and run
+                    their tests under qemu-user (build-arm64/)
 ./dev.sh bench      build the benchmarks and run them (never part of the tests)
 ./dev.sh fuzz [SECONDS [TARGET...]]
                     build the fuzz targets with clang (build-fuzz/) and run each for SECONDS
@@ -48,7 +54,20 @@ install_missing() {
     [ "$(id -u)" -ne 0 ] && sudo=sudo
     echo "Installing: ${missing[*]}"
     $sudo apt-get update
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
+    local plain=() bare=()
+    for p in "${missing[@]}"; do
+        if [[ " ${WITHOUT_RECOMMENDS[*]} " == *" $p "* ]]; then
+            bare+=("$p")
+        else
+            plain+=("$p")
+        fi
+    done
+    if [ ${#plain[@]} -gt 0 ]; then
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${plain[@]}"
+    fi
+    if [ ${#bare[@]} -gt 0 ]; then
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${bare[@]}"
+    fi
 }
 
 build() {
@@ -102,6 +121,15 @@ sanitize)
         -DQUORVEL_BENCHMARKS=OFF
     run_tests build-sanitize
     ;;
+arm64)
+    install_missing
+    # GoogleTest is built from Debian's sources for arm64; CTest, test discovery and the tests
+    # that start the program run it under the toolchain's emulator.
+    build build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
+        -DCMAKE_BUILD_TYPE=Release -DQUORVEL_WINDOW=OFF -DQUORVEL_BENCHMARKS=OFF \
+        -DQUORVEL_GTEST_SOURCE=/usr/src/googletest
+    run_tests build-arm64
+    ;;
 format)
     install_missing
     if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
@@ -130,8 +158,17 @@ fuzz)
     ;;
 package)
     install_missing
+    # Reproducible packages: every time stamp that reaches them (Qt's resource compiler, the
+    # files and archives CPack writes) is the last commit's, or the changelog's outside a git
+    # checkout, so two builds of one commit give the same bytes wherever they are checked out.
+    if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+        SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null ||
+            dpkg-parsechangelog -l packaging/changelog -S Timestamp)
+    fi
+    export SOURCE_DATE_EPOCH
+    export QT_RCC_SOURCE_DATE_OVERRIDE=$SOURCE_DATE_EPOCH
     build build-package -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=OFF -DQUORVEL_BENCHMARKS=OFF
-    (cd build-package && cpack -G DEB)
+    (cd build-package && rm -f ./*.deb && cpack -G DEB)
     ;;
 valgrind)
     install_missing

@@ -2,12 +2,12 @@
 
 #include <QIcon>
 
+#include "toolkit/core/application.h"
 #include "toolkit/core/paint_threads.h"
-#include "toolkit/core/tapplication.h"
 #include "window/unit1.h"
 
 int RunProgram(int& argc, char** argv) {
-    TApplication application(argc, argv);
+    Application application(argc, argv);
     application.LoadGermanTranslations();
     application.setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
     // Lets a Wayland desktop match the window with the installed desktop entry and its icon.

@@ -3,11 +3,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "toolkit/core/tapplication.h"
+#include "toolkit/core/application.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication application(argc, argv);
+    Application application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <utility>
 
 #include "cli/messages.h"
 #include "common/text_model.h"
@@ -263,6 +264,19 @@ std::string OptionNotTaken(const CommandRow& row, const GivenOptions& given,
     return {};
 }
 
+// The inputs, those that may be left out in brackets, as the usage shows them.
+std::string InputsAsShown(const std::vector<std::string_view>& inputNames, int required) {
+    std::string names;
+    for (std::size_t i = 0; i < inputNames.size(); ++i) {
+        const bool optional = static_cast<int>(i) >= required;
+        names += names.empty() ? "" : " ";
+        names += optional ? "[" : "";  // appended: GCC 12 warns falsely on "a" + s
+        names += inputNames[i];
+        names += optional ? "]" : "";
+    }
+    return names;
+}
+
 std::string InputsNotFitting(const CommandRow& row, std::span<const std::string_view> operands) {
     const auto count = static_cast<int>(operands.size());
     const std::vector<std::string_view> inputNames = Words(row.inputs);
@@ -279,7 +293,8 @@ std::string InputsNotFitting(const CommandRow& row, std::span<const std::string_
     }
     if (count < row.minInputs) {
         return std::string(row.name) + " braucht mindestens " + CountWord(row.minInputs) +
-               (row.minInputs == 1 ? " Eingabe, " : " Eingaben, ") + Listed(inputNames);
+               (row.minInputs == 1 ? " Eingabe, " : " Eingaben, ") +
+               InputsAsShown(inputNames, row.minInputs);
     }
     if (std::ranges::count(operands, std::string_view("-")) > 1) {
         return count == 2 ? "nur eine der beiden Eingaben kann die Standardeingabe (-) sein"
@@ -423,6 +438,18 @@ std::string HelpText(std::span<const CommandRow> commands) {
                "Stelle und melden sie dann.",
                0, 0) +
            "\n" + std::string(kConversionTableHelp) + "\n" +
+           Wrapped(
+               "Schlüsselblöcke: \"pad new A.txt B.txt\" legt ein Blockpaar für zwei Partner "
+               "an. Jeder behält seine Ausfertigung und verschlüsselt mit seinem eigenen Buch; "
+               "der Absender schreibt \"encrypt --pad A.txt\", der Empfänger liest mit "
+               "\"decrypt --pad B.txt\", die Antwort geht mit \"encrypt --pad B.txt\". Drei "
+               "Prüfgruppen am Ende jeder Chiffre lassen eine veränderte Chiffre scheitern, ohne "
+               "dass ein Blatt verbraucht wird. Jedes verbrauchte Blatt steht auch im "
+               "Verzeichnis der verbrauchten Blätter ($XDG_DATA_HOME/quorvel/, sonst "
+               "~/.local/share/quorvel/), so gibt auch ein aus einer Sicherung zurückgeholter "
+               "Block kein Blatt zweimal her.",
+               0, 0) +
+           "\n" +
            Wrapped(
                "Rückgabewert: 0 fertig, 1 ungültige Eingabe, 2 Aufruf- oder "
                "Ein-/Ausgabefehler.",

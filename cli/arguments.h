@@ -28,6 +28,7 @@ enum class Command {
     Encode,
     Decode,
     PadNew,
+    PadInfo,
     Encrypt,
     Decrypt,
 };

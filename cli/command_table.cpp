@@ -6,8 +6,8 @@
 #include "cli/commands.h"
 #include "cli/conversion_commands.h"
 #include "cli/messages.h"
-#include "cli/pad_commands.h"
 #include "cli/stream_io.h"
+#include "cli/stream_pad_commands.h"
 #include "common/pad_file.h"
 #include "engine/pad.h"
 
@@ -114,12 +114,18 @@ CommandResult RunDecode(const Invocation& call, ByteSink& out) {
 }
 
 CommandResult RunPadNew(const Invocation& call, ByteSink&) {
-    if (call.inputs[0] == "-") {
-        // A pad on a terminal or in a pipe would spread the secret digits; it goes to a file.
-        throw PadFileError(
-            "pad new schreibt den Block in eine Datei, nicht auf die Standardausgabe", 0);
+    for (const std::string& input : call.inputs) {
+        if (input == "-") {
+            // A pad on a terminal or in a pipe would spread the secret digits; it goes to a file.
+            throw PadFileError(
+                "pad new schreibt den Block in eine Datei, nicht auf die Standardausgabe", 0);
+        }
     }
-    return PadNewCommand(call.inputs[0], call.sheets, call.groups);
+    return PadNewCommand(call.inputs, call.sheets, call.groups);
+}
+
+CommandResult RunPadInfo(const Invocation& call, ByteSink& out) {
+    return PadInfoCommand(call.inputs[0], out);
 }
 
 CommandResult RunEncrypt(const Invocation& call, ByteSink& out) {
@@ -183,26 +189,41 @@ constexpr CommandRow kCommands[] = {
      .run = RunPadNew,
      .options = kPadNewOptions,
      .minInputs = 1,
-     .maxInputs = 1,
-     .inputs = "DATEI",
+     .maxInputs = 2,
+     .inputs = "DATEI DATEI-B",
      .help = "legt einen neuen Schlüsselblock an: N Blätter (50) zu G Fünfergruppen (50), "
-             "Modus 0600; eine vorhandene Datei bleibt unberührt"},
+             "Modus 0600. Mit einer DATEI ein Einwegblock (ein Sender, beliebig viele "
+             "Empfänger); mit DATEI und DATEI-B ein Blockpaar, die Ausfertigungen A und B für "
+             "zwei Partner, N Blätter für jede Richtung. Ist eine der Dateien schon da, wird "
+             "keine geschrieben"},
+    {.name = "pad info",
+     .command = Command::PadInfo,
+     .run = RunPadInfo,
+     .minInputs = 1,
+     .maxInputs = 1,
+     .inputs = "BLOCK",
+     .help = "zeigt die Kennnummer des Blocks, seine Ausfertigung (A, B oder Einwegblock) und "
+             "die unbenutzten Blätter und Ziffern jedes Buchs"},
     {.name = "encrypt",
      .command = Command::Encrypt,
      .run = RunEncrypt,
      .options = kPadOptions,
      .maxInputs = 1,
      .inputs = "DATEI",
-     .help = "verschlüsselt den Text mit den ersten unbenutzten Blättern aus BLOCK, vermerkt "
-             "sie dort als verbraucht und schreibt dann Kennung und Chiffre in Fünfergruppen"},
+     .help = "verschlüsselt den Text mit den ersten unbenutzten Blättern des eigenen Sendebuchs "
+             "aus BLOCK (Ausfertigung A sendet mit Buch A, B mit Buch B), vermerkt sie dort und "
+             "im Verzeichnis der verbrauchten Blätter und schreibt dann Kennung, Chiffre und drei "
+             "Prüfgruppen in Fünfergruppen"},
     {.name = "decrypt",
      .command = Command::Decrypt,
      .run = RunDecrypt,
      .options = kPadOptions,
      .maxInputs = 1,
      .inputs = "DATEI",
-     .help = "entschlüsselt die Chiffre mit dem Blatt ihrer Kennung aus BLOCK, schreibt den "
-             "Text und vermerkt die Blätter dann als verbraucht"},
+     .help = "entschlüsselt die Chiffre mit dem Blatt ihrer Kennung aus dem Sendebuch des "
+             "Partners in BLOCK; nur wenn die Prüfgruppen stimmen, schreibt es den Text und "
+             "vermerkt die Blätter dann als verbraucht. Eine veränderte Chiffre verbraucht kein "
+             "Blatt"},
 };
 
 }  // namespace

@@ -13,13 +13,11 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
 
 #include "common/conversion_messages.h"
 #include "common/text_model.h"
 #include "engine/conversion_table.h"
+#include "engine/levels/text_loops.h"
 
 namespace cli {
 
@@ -53,62 +51,6 @@ std::size_t CopyAscii(const unsigned char* from, std::size_t n, char* to) {
     return done + ascii;
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#define QUORVEL_WIDE_LATIN1 1
-#define QUORVEL_WIDE_LATIN1_TARGETS "avx512f,avx512bw,avx512vbmi2,popcnt"
-
-const bool kHaveWideLatin1 =
-    __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi2");
-
-// UTF-8 into code page 1252 64 bytes at a time, for as long as the text is ASCII and the letters
-// of Latin-1's upper half (C2 A0..BF, C3 80..BF), whose code point is their byte: each lead byte
-// is dropped and its continuation byte made the character. Stops before the first 64 bytes with
-// anything else, and where fewer than 64 are left; a lead byte that ends a window goes with the
-// next. Returns the bytes taken from `from`, and adds the characters written to `to` to `written`.
-__attribute__((target(QUORVEL_WIDE_LATIN1_TARGETS))) std::size_t WideLatin1(
-    const unsigned char* from, std::size_t n, char* to, std::size_t& written) {
-    std::size_t taken = 0;
-    char* out = to;
-    while (n - taken >= 64) {
-        const __m512i x = _mm512_loadu_si512(from + taken);
-        std::uint64_t high = _mm512_movepi8_mask(x);
-        if (high == 0) {
-            _mm512_storeu_si512(out, x);
-            out += 64;
-            taken += 64;
-            continue;
-        }
-        const std::uint64_t c2 =
-            _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(0xC2)));
-        const std::uint64_t c3 =
-            _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(0xC3)));
-        const std::uint64_t continuations =
-            _mm512_cmplt_epu8_mask(x, _mm512_set1_epi8(static_cast<char>(0xC0))) & high;
-        const std::uint64_t belowA0 =
-            _mm512_cmplt_epu8_mask(x, _mm512_set1_epi8(static_cast<char>(0xA0)));
-        std::uint64_t leads = c2 | c3;
-        std::size_t width = 64;
-        if ((leads >> 63) != 0) {
-            width = 63;
-            leads &= ~(std::uint64_t{1} << 63);
-            high &= ~(std::uint64_t{1} << 63);
-        }
-        if (high != (leads | continuations) || continuations != leads << 1 ||
-            (c2 << 1 & belowA0) != 0) {
-            break;
-        }
-        const __m512i bytes = _mm512_mask_add_epi8(x, c3 << 1, x, _mm512_set1_epi8(0x40));
-        const std::uint64_t keep =
-            ~leads & (width == 64 ? ~std::uint64_t{0} : ~(std::uint64_t{1} << 63));
-        _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(keep, bytes));
-        out += std::popcount(keep);
-        taken += width;
-    }
-    written += static_cast<std::size_t>(out - to);
-    return taken;
-}
-#endif
-
 // The input's characters as the engine takes them, code page 1252 bytes, block by block. Code
 // page 1252 input is handed on as it stands. UTF-8 is decoded, a sequence cut by a block's end
 // finished by the next; it stops before a character that code page 1252 cannot hold, whose
@@ -125,76 +67,10 @@ class EngineText {
         std::size_t n = 0;
         const auto* p = reinterpret_cast<const unsigned char*>(block.data());
         const auto* const end = p + block.size();
-        if (cutCount_ > 0) {
-            unsigned char sequence[4];
-            std::memcpy(sequence, cut_, cutCount_);
-            const std::size_t taken = std::min(sizeof sequence - cutCount_, block.size());
-            std::memcpy(sequence + cutCount_, p, taken);
-            char32_t cp = 0;
-            const int length = Utf8Sequence(sequence, sequence + cutCount_ + taken, cp);
-            if (length == kCut) {
-                std::memcpy(cut_ + cutCount_, p, taken);
-                cutCount_ += taken;
-                return {};
-            }
-            if (length == kInvalid) {
-                utf8_ = false;
-                std::memcpy(text_.data(), cut_, cutCount_);
-                n = cutCount_;
-                cutCount_ = 0;
-                std::memcpy(text_.data() + n, p, block.size());
-                return {text_.data(), n + block.size()};
-            }
-            p += static_cast<std::size_t>(length) - cutCount_;
-            cutCount_ = 0;
-            if (!Put(cp, sequence, length, n)) {
-                return {text_.data(), n};
-            }
+        if (cutCount_ > 0 && !FinishCut(p, end, n)) {
+            return {text_.data(), n};
         }
-        while (p < end) {
-#ifdef QUORVEL_WIDE_LATIN1
-            if (kHaveWideLatin1 && !atStart_ && end - p >= 64) {
-                p += WideLatin1(p, static_cast<std::size_t>(end - p), text_.data() + n, n);
-            }
-            if (p == end) {
-                break;
-            }
-#endif
-            if (*p < 0x80) {
-                const std::size_t ascii =
-                    CopyAscii(p, static_cast<std::size_t>(end - p), text_.data() + n);
-                n += ascii;
-                p += ascii;
-                atStart_ = false;
-                continue;
-            }
-            // A letter of Latin-1's upper half (umlauts, sharp s): its code point is its code
-            // page 1252 byte.
-            if (end - p >= 2 && (p[0] == 0xC3 || (p[0] == 0xC2 && p[1] >= 0xA0)) &&
-                (p[1] & 0xC0) == 0x80) {
-                text_[n++] = static_cast<char>((p[0] & 0x03) << 6 | (p[1] & 0x3F));
-                p += 2;
-                atStart_ = false;
-                continue;
-            }
-            char32_t cp = 0;
-            const int length = Utf8Sequence(p, end, cp);
-            if (length == kCut) {
-                cutCount_ = static_cast<std::size_t>(end - p);
-                std::memcpy(cut_, p, cutCount_);
-                break;
-            }
-            if (length == kInvalid) {
-                utf8_ = false;
-                const auto rest = static_cast<std::size_t>(end - p);
-                std::memcpy(text_.data() + n, p, rest);
-                n += rest;
-                break;
-            }
-            if (!Put(cp, p, length, n)) {
-                break;
-            }
-            p += length;
+        while (p < end && Step(p, end, n)) {
         }
         return {text_.data(), n};
     }
@@ -207,11 +83,93 @@ class EngineText {
     }
 
     // The character before which Translate stopped, as written; empty while none.
-    std::string_view Unmapped() const {
-        return unmapped_;
-    }
+    std::string_view Unmapped() const { return unmapped_; }
 
   private:
+    // The sequence the last block cut off, finished with the first bytes of this one. False when
+    // the block ends there: the sequence is still cut, is no UTF-8 (and the rest of the block is
+    // taken as it stands), or its character has no code page 1252 byte.
+    bool FinishCut(const unsigned char*& p, const unsigned char* end, std::size_t& n) {
+        const auto size = static_cast<std::size_t>(end - p);
+        unsigned char sequence[4];
+        std::memcpy(sequence, cut_, cutCount_);
+        const std::size_t taken = std::min(sizeof sequence - cutCount_, size);
+        std::memcpy(sequence + cutCount_, p, taken);
+        char32_t cp = 0;
+        const int length = Utf8Sequence(sequence, sequence + cutCount_ + taken, cp);
+        if (length == kCut) {
+            std::memcpy(cut_ + cutCount_, p, taken);
+            cutCount_ += taken;
+            return false;
+        }
+        if (length == kInvalid) {
+            utf8_ = false;
+            std::memcpy(text_.data(), cut_, cutCount_);
+            n = cutCount_;
+            cutCount_ = 0;
+            std::memcpy(text_.data() + n, p, size);
+            n += size;
+            return false;
+        }
+        p += static_cast<std::size_t>(length) - cutCount_;
+        cutCount_ = 0;
+        return Put(cp, sequence, length, n);
+    }
+
+    // Translates what starts at `p`: a stretch for the level's wide loop, a run of ASCII, a
+    // letter of Latin-1's upper half or one other character. False when the block ends there.
+    bool Step(const unsigned char*& p, const unsigned char* end, std::size_t& n) {
+        if (latin1_ != nullptr && !atStart_ && end - p >= 64) {
+            p += latin1_(p, static_cast<std::size_t>(end - p), text_.data() + n, n);
+            if (p == end) {
+                return false;
+            }
+        }
+        if (*p < 0x80) {
+            const std::size_t ascii =
+                CopyAscii(p, static_cast<std::size_t>(end - p), text_.data() + n);
+            n += ascii;
+            p += ascii;
+            atStart_ = false;
+            return true;
+        }
+        // A letter of Latin-1's upper half (umlauts, sharp s): its code point is its code page
+        // 1252 byte.
+        if (end - p >= 2 && (p[0] == 0xC3 || (p[0] == 0xC2 && p[1] >= 0xA0)) &&
+            (p[1] & 0xC0) == 0x80) {
+            text_[n++] = static_cast<char>((p[0] & 0x03) << 6 | (p[1] & 0x3F));
+            p += 2;
+            atStart_ = false;
+            return true;
+        }
+        return TakeSequence(p, end, n);
+    }
+
+    // One character of any other UTF-8 sequence. False when the block ends there: the sequence
+    // is cut off by the block's end (and kept for the next), is no UTF-8 (and the rest is taken
+    // as it stands), or its character has no code page 1252 byte.
+    bool TakeSequence(const unsigned char*& p, const unsigned char* end, std::size_t& n) {
+        char32_t cp = 0;
+        const int length = Utf8Sequence(p, end, cp);
+        if (length == kCut) {
+            cutCount_ = static_cast<std::size_t>(end - p);
+            std::memcpy(cut_, p, cutCount_);
+            return false;
+        }
+        if (length == kInvalid) {
+            utf8_ = false;
+            const auto rest = static_cast<std::size_t>(end - p);
+            std::memcpy(text_.data() + n, p, rest);
+            n += rest;
+            return false;
+        }
+        if (!Put(cp, p, length, n)) {
+            return false;
+        }
+        p += length;
+        return true;
+    }
+
     bool Put(char32_t cp, const unsigned char* bytes, int length, std::size_t& n) {
         const bool first = atStart_;
         atStart_ = false;
@@ -231,6 +189,8 @@ class EngineText {
 
     bool utf8_;
     bool atStart_ = true;
+    // The level's loop for long stretches of ASCII and Latin-1 letters; none on most levels.
+    kernels::Latin1Kernel latin1_ = kernels::ActiveText().latin1;
     std::string text_;
     unsigned char cut_[4] = {};
     std::size_t cutCount_ = 0;
@@ -321,6 +281,31 @@ CommandResult EncodeCommand(InputStream& in, ByteSink& out, std::size_t blockSiz
     digits.push_back('\n');
     out.Write(digits);
     return {};
+}
+
+MessageText ReadMessageText(InputStream& in, std::size_t digitLimit) {
+    // A byte order mark makes no digit; every other character at least one, from four bytes at
+    // most. A mebibyte more lets a message a little too long be told by how much.
+    const std::size_t most = kByteOrderMarkBytes.size() + 4 * digitLimit + (std::size_t{1} << 20);
+    MessageText message;
+    std::string bytes;
+    for (std::string_view block; !(block = in.Next(kBlockSize)).empty();) {
+        if (block.size() > most - bytes.size()) {
+            message.tooLong = true;
+            return message;
+        }
+        bytes.append(block);
+    }
+    Utf8Decoder check;
+    check.Check(bytes);
+    check.Finish();
+    EngineText text(check.Valid());
+    message.text = text.Translate(bytes);
+    message.unmapped = text.Unmapped();
+    if (message.unmapped.empty()) {
+        message.text.append(text.Finish());
+    }
+    return message;
 }
 
 CommandResult DecodeCommand(InputStream& in, ByteSink& out, std::size_t blockSize) {

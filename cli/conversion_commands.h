@@ -10,6 +10,7 @@
 // invalid byte on is taken as code page 1252.
 
 #include <cstddef>
+#include <string>
 
 #include "cli/commands.h"
 #include "cli/stream_io.h"
@@ -27,5 +28,17 @@ CommandResult EncodeCommand(InputStream& in, ByteSink& out, std::size_t blockSiz
 // the input from that character on decides its encoding, up to kEncodingLookahead bytes. A
 // leading byte order mark is skipped and not counted, whatever the encoding.
 CommandResult DecodeCommand(InputStream& in, ByteSink& out, std::size_t blockSize = kBlockSize);
+
+// A message's text, read as encode reads it, for a command that needs it whole.
+struct MessageText {
+    std::string text;      // code page 1252
+    std::string unmapped;  // the character (UTF-8) code page 1252 cannot hold, that ended `text`
+    bool tooLong = false;  // the input holds more than `digitLimit` digits can encode
+};
+
+// Reads at most what a text of `digitLimit` digits can take (every character makes at least one
+// digit and takes at most four bytes) and a mebibyte, so that an endless input ends it too. Its
+// encoding is decided as for a pipe by encode, on all that was read. Throws IoError.
+MessageText ReadMessageText(InputStream& in, std::size_t digitLimit);
 
 }  // namespace cli

@@ -1,9 +1,23 @@
 #include "common/conversion_messages.h"
 
 std::string ShownCharacter(std::string_view character) {
-    if (character.size() == 1 && static_cast<unsigned char>(character[0]) < 32) {
+    // A control character: C0 and DEL as one byte, C1 as one byte of code page 1252's unused
+    // places or as its two bytes of UTF-8 (C2 80 to C2 9F).
+    int code = -1;
+    if (character.size() == 1) {
+        const auto byte = static_cast<unsigned char>(character[0]);
+        if (byte < 32 || byte == 0x7F || byte == 0x81 || byte == 0x8D || byte == 0x8F ||
+            byte == 0x90 || byte == 0x9D) {
+            code = byte;
+        }
+    } else if (character.size() == 2 && static_cast<unsigned char>(character[0]) == 0xC2 &&
+               static_cast<unsigned char>(character[1]) >= 0x80 &&
+               static_cast<unsigned char>(character[1]) < 0xA0) {
+        code = static_cast<unsigned char>(character[1]);
+    }
+    if (code >= 0) {
         std::string shown = "#";
-        shown.append(std::to_string(static_cast<unsigned char>(character[0])));
+        shown.append(std::to_string(code));
         return shown;
     }
     return std::string(character);

@@ -9,9 +9,10 @@
 
 #include "engine/conversion_table.h"
 
-// A character as a message names it: one with a code below 32 as "#" and its decimal code, so
-// that nothing in a message is invisible or cuts it short; any other as it is. `character` is
-// one character in the caller's encoding (one byte, or the bytes of one UTF-8 character).
+// A character as a message names it, in both programs: a control character (C0, DEL, C1) as "#"
+// and its decimal code, so that nothing in a message is invisible, cuts it short or steers a
+// terminal; any other as it is. `character` is one character in the caller's encoding (one
+// byte, or the bytes of one UTF-8 character).
 std::string ShownCharacter(std::string_view character);
 
 // The whole message of a failed outcome with its position, e.g. "Das Zeichen '#0' ist keine

@@ -1,6 +1,5 @@
 #include "common/pad_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,9 +9,11 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "common/secret_files.h"
 #include "common/system_errors.h"
 #include "common/wipe.h"
 
@@ -61,87 +62,6 @@ class Descriptor {
   private:
     int fd_;
 };
-
-// A file beside the pad that is removed again unless it was renamed into place.
-class TemporaryFile {
-  public:
-    explicit TemporaryFile(std::string name) : name_(std::move(name)) {}
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    ~TemporaryFile() {
-        if (!name_.empty()) {
-            ::unlink(name_.c_str());
-        }
-    }
-    const std::string& Name() const { return name_; }
-    void Keep() { name_.clear(); }
-
-  private:
-    std::string name_;
-};
-
-std::string FolderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-// errno, or 0 when the call succeeded.
-int WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
-
-// A rename or a new name is durable only once the folder that holds it is synced.
-int SyncFolder(const std::string& folder) {
-    const Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.Get() < 0) {
-        return errno;
-    }
-    return ::fsync(fd.Get()) == 0 ? 0 : errno;
-}
-
-std::string BaseName(const std::string& path) {
-    return path.substr(path.rfind('/') + 1);
-}
-
-// The temporary files of rewrites are ".NAME.neu-" and six characters.
-std::string TemporaryPrefix(const std::string& realPath) {
-    std::string prefix = ".";  // appended: GCC 12 warns falsely on "a" + s
-    prefix += BaseName(realPath);
-    prefix += ".neu-";
-    return prefix;
-}
-
-// A rewrite that was killed leaves its temporary file, a copy of the pad's secret digits. Under
-// the pad's lock no rewrite is under way (a rewrite holds the lock until its file has taken the
-// pad's name), so every such file in the folder is left over, and goes.
-void RemoveLeftoverRewrites(const std::string& realPath) {
-    const std::string folder = FolderOf(realPath);
-    const std::string prefix = TemporaryPrefix(realPath);
-    DIR* entries = ::opendir(folder.c_str());
-    if (entries == nullptr) {
-        return;  // nothing to tidy that can be seen; the pad itself is read all the same
-    }
-    while (const dirent* entry = ::readdir(entries)) {
-        const std::string_view name(entry->d_name);
-        if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) {
-            ::unlinkat(::dirfd(entries), entry->d_name, 0);
-        }
-    }
-    ::closedir(entries);
-}
 
 void LockExclusive(int fd, const std::string& path) {
     while (::flock(fd, LOCK_EX) != 0) {
@@ -223,6 +143,11 @@ PadTransaction PadTransaction::Open(const std::string& path) {
         if (!S_ISREG(opened.st_mode)) {
             Fail(Step::Open, path, 0, "Das ist keine gewöhnliche Datei");
         }
+        // Before anything is read or locked: a pad others could read, change or swap is no
+        // secret any more, and nothing is taken from it.
+        if (std::optional<std::string> refusal = CheckSecretFile(fd.Get(), realPath, path)) {
+            throw PadFileError(*refusal, EPERM);
+        }
         LockExclusive(fd.Get(), path);
         // Whoever held the lock before may have replaced the pad meanwhile: then this descriptor
         // holds the old file, and the new one must be opened and locked instead.
@@ -236,7 +161,7 @@ PadTransaction PadTransaction::Open(const std::string& path) {
         if (current.st_dev != opened.st_dev || current.st_ino != opened.st_ino) {
             continue;
         }
-        RemoveLeftoverRewrites(realPath);
+        RemoveLeftoverRewrites(FolderOfPath(realPath));
         std::string text = ReadWhole(fd.Get(), path, static_cast<std::size_t>(opened.st_size));
         return PadTransaction(path, realPath, fd.Release(), std::move(text));
     }
@@ -250,54 +175,44 @@ void PadTransaction::Replace(std::string_view newText) {
     if (::fstat(fd_, &old) != 0) {
         Fail(Step::Save, path_, errno);
     }
-    const std::string folder = FolderOf(realPath_);
-    std::string pattern = folder + "/" + TemporaryPrefix(realPath_) + "XXXXXX";
-    Descriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));  // created with mode 0600
-    if (fd.Get() < 0) {
-        Fail(Step::Save, path_, errno);
+    PrivateFileWriter writer(realPath_);
+    if (writer.Error() != 0) {
+        Fail(Step::Save, path_, writer.Error());
     }
-    TemporaryFile temporary(pattern);
-    // The new file is locked before it takes the pad's name, so that nobody takes sheets from it
-    // while this transaction lasts.
-    LockExclusive(fd.Get(), path_);
-    if (::fchmod(fd.Get(), old.st_mode & 07777) != 0) {
-        Fail(Step::Save, path_, errno);
-    }
-    if (const int error = WriteAll(fd.Get(), copy); error != 0) {
+    // The new file is locked before it has any name, so that nobody takes sheets from it while
+    // this transaction lasts, nor takes it for a killed rewrite's leftover.
+    LockExclusive(writer.Fd(), path_);
+    // The pad stays its owner's, with its mode, also when root rewrites it.
+    if (const int error = TakeOverModeAndOwner(writer.Fd(), old); error != 0) {
         Fail(Step::Save, path_, error);
     }
-    if (::fsync(fd.Get()) != 0) {
-        Fail(Step::Save, path_, errno);
+    if (const int error = writer.Write(copy); error != 0) {
+        Fail(Step::Save, path_, error);
     }
-    if (::rename(temporary.Name().c_str(), realPath_.c_str()) != 0) {
-        Fail(Step::Save, path_, errno);
+    const int error = writer.Replace();
+    if (writer.Linked()) {
+        // From here the new pad stands under the pad's name: whatever follows, the transaction
+        // holds the new text and its lock (the writer's descriptor, taken over).
+        const Descriptor oldFd(std::exchange(fd_, writer.TakeFd()));
+        Wipe(text_);
+        text_ = std::move(copy);
     }
-    temporary.Keep();
-    // From here the new pad stands under the pad's name: whatever follows, the transaction holds
-    // the new text and its lock.
-    Descriptor oldFd(std::exchange(fd_, fd.Release()));
-    Wipe(text_);
-    text_ = std::move(copy);
-    if (const int error = SyncFolder(folder); error != 0) {
+    if (error != 0) {
         Fail(Step::Save, path_, error);
     }
 }
 
 void CreatePadFile(const std::string& path, std::string_view text) {
-    const Descriptor fd(
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (fd.Get() < 0) {
-        Fail(Step::Create, path, errno);
+    RemoveLeftoverRewrites(FolderOfPath(path));
+    PrivateFileWriter writer(path);
+    if (writer.Error() != 0) {
+        Fail(Step::Create, path, writer.Error());
     }
-    TemporaryFile created(path);  // a pad that was not written whole is removed again
-    if (const int error = WriteAll(fd.Get(), text); error != 0) {
+    if (const int error = writer.Write(text); error != 0) {
         Fail(Step::Create, path, error);
     }
-    if (::fsync(fd.Get()) != 0) {
-        Fail(Step::Create, path, errno);
-    }
-    created.Keep();
-    if (const int error = SyncFolder(FolderOf(path)); error != 0) {
+    // Only the whole pad takes the name, and never over anything that is there.
+    if (const int error = writer.LinkNew(); error != 0) {
         Fail(Step::Create, path, error);
     }
 }

@@ -8,9 +8,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
+
+#include "engine/levels/text_loops.h"
 
 int Utf8Length(unsigned char lead) {
     if (lead < 0x80) {
@@ -73,6 +72,11 @@ constexpr char32_t kByteOrderMark = 0xFEFF;
 }  // namespace
 
 char HighUnicodeToCp1252(char32_t codePoint) {
+    // The capital sharp s spells as the small one, which the code page holds: "STRAẞE" is
+    // "STRASSE" in the conversion table, not "STRA?E".
+    if (codePoint == 0x1E9E) {
+        return '\xDF';
+    }
     for (std::size_t i = 0; i < kCp1252HighControls.size(); ++i) {
         if (kCp1252HighControls[i] == codePoint) {
             return static_cast<char>(0x80 + i);
@@ -106,94 +110,6 @@ std::size_t AsciiPrefixLength(std::string_view bytes) {
     }
     return static_cast<std::size_t>(p - begin);
 }
-
-#if defined(__x86_64__) && defined(__GNUC__)
-#define QUORVEL_UTF8_BLOCKS 1
-
-namespace {
-
-// Whole blocks of valid UTF-8, checked 32 bytes at a time by three table lookups on nibbles of
-// each byte and the byte before it (the method of Keiser and Lemire, "Validating UTF-8 in less
-// than one instruction per byte"). Starts at the start of a character.
-struct Utf8Blocks {
-    std::size_t length = 0;      // bytes in blocks with no error: a multiple of 32
-    std::size_t characters = 0;  // bytes among them that start a character
-    std::size_t high = 0;        // bytes among them from 0x80
-};
-
-// What a pair of bytes can be wrong in, one bit each.
-enum : std::uint8_t {
-    kTooShort = 1 << 0,      // a lead byte not followed by a continuation
-    kTooLong = 1 << 1,       // a continuation after an ASCII byte
-    kOverlong3 = 1 << 2,     // E0 followed by 80..9F
-    kTooLarge = 1 << 3,      // past U+10FFFF
-    kSurrogate = 1 << 4,     // ED followed by A0..BF
-    kOverlong2 = 1 << 5,     // C0, C1
-    kTooLarge1000 = 1 << 6,  // F5.. followed by 80..8F
-    kOverlong4 = 1 << 6,     // F0 followed by 80..8F
-    kTwoConts = 1 << 7,      // a continuation after a continuation (allowed where expected)
-    kCarry = kTooShort | kTooLong | kTwoConts,
-};
-
-// A table of 16 bytes in both halves, for looking up nibbles.
-__attribute__((target("avx2"))) __m256i NibbleTable(const std::array<std::uint8_t, 16>& t) {
-    return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data())));
-}
-
-__attribute__((target("avx2,popcnt"))) Utf8Blocks CheckUtf8Blocks(const unsigned char* p,
-                                                                  std::size_t n) {
-    const __m256i firstHigh = NibbleTable(
-        {kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTwoConts,
-         kTwoConts, kTwoConts, kTwoConts, kTooShort | kOverlong2, kTooShort,
-         kTooShort | kOverlong3 | kSurrogate, kTooShort | kTooLarge | kTooLarge1000 | kOverlong4});
-    constexpr std::uint8_t kLarge = kCarry | kTooLarge | kTooLarge1000;
-    const __m256i firstLow =
-        NibbleTable({kCarry | kOverlong3 | kOverlong2 | kOverlong4, kCarry | kOverlong2, kCarry,
-                     kCarry, kCarry | kTooLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge,
-                     kLarge, kLarge, kLarge | kSurrogate, kLarge, kLarge});
-    constexpr std::uint8_t kCont = kTooLong | kOverlong2 | kTwoConts;
-    const __m256i secondHigh =
-        NibbleTable({kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
-                     kTooShort, kCont | kOverlong3 | kTooLarge1000 | kOverlong4,
-                     kCont | kOverlong3 | kTooLarge, kCont | kSurrogate | kTooLarge,
-                     kCont | kSurrogate | kTooLarge, kTooShort, kTooShort, kTooShort, kTooShort});
-    const __m256i nibble = _mm256_set1_epi8(0x0F);
-    Utf8Blocks blocks;
-    __m256i previous = _mm256_setzero_si256();
-    for (; n - blocks.length >= 32; blocks.length += 32) {
-        const __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + blocks.length));
-        const __m256i joined = _mm256_permute2x128_si256(previous, in, 0x21);
-        const __m256i prev1 = _mm256_alignr_epi8(in, joined, 15);
-        const __m256i prev2 = _mm256_alignr_epi8(in, joined, 14);
-        const __m256i prev3 = _mm256_alignr_epi8(in, joined, 13);
-        const __m256i special = _mm256_and_si256(
-            _mm256_and_si256(_mm256_shuffle_epi8(
-                                 firstHigh, _mm256_and_si256(_mm256_srli_epi16(prev1, 4), nibble)),
-                             _mm256_shuffle_epi8(firstLow, _mm256_and_si256(prev1, nibble))),
-            _mm256_shuffle_epi8(secondHigh, _mm256_and_si256(_mm256_srli_epi16(in, 4), nibble)));
-        // Where a three- or four-byte lead two or three bytes back asks for a continuation.
-        const __m256i expected = _mm256_and_si256(
-            _mm256_or_si256(_mm256_subs_epu8(prev2, _mm256_set1_epi8(0xE0 - 0x80)),
-                            _mm256_subs_epu8(prev3, _mm256_set1_epi8(0xF0 - 0x80))),
-            _mm256_set1_epi8(static_cast<char>(0x80)));
-        const __m256i error = _mm256_xor_si256(expected, special);
-        if (!_mm256_testz_si256(error, error)) {
-            break;
-        }
-        const auto starts = static_cast<unsigned>(
-            _mm256_movemask_epi8(_mm256_cmpgt_epi8(in, _mm256_set1_epi8(-65))));
-        blocks.characters += static_cast<std::size_t>(std::popcount(starts));
-        blocks.high += static_cast<std::size_t>(
-            std::popcount(static_cast<unsigned>(_mm256_movemask_epi8(in))));
-        previous = in;
-    }
-    return blocks;
-}
-
-const bool kHaveAvx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-
-}  // namespace
-#endif
 
 std::size_t Utf8Decoder::Decode(std::string_view piece, char* out) {
     return Run<true>(piece, out);
@@ -248,13 +164,13 @@ std::size_t Utf8Decoder::FinishCut(std::string_view piece, char* out, std::size_
     return used;
 }
 
-#ifdef QUORVEL_UTF8_BLOCKS
 namespace {
 
 // The blocks that the vector check finds valid at p, less their last character where it may go
 // on past them, or be wrong only with the byte after them: that one is left for what follows.
-Utf8Blocks WholeCharacterBlocks(const unsigned char* p, std::size_t n) {
-    Utf8Blocks blocks = CheckUtf8Blocks(p, n);
+kernels::Utf8Blocks WholeCharacterBlocks(kernels::Utf8BlocksKernel check, const unsigned char* p,
+                                         std::size_t n) {
+    kernels::Utf8Blocks blocks = check(p, n);
     if (blocks.length == 0) {
         return blocks;
     }
@@ -272,7 +188,6 @@ Utf8Blocks WholeCharacterBlocks(const unsigned char* p, std::size_t n) {
 }
 
 }  // namespace
-#endif
 
 template <bool kWrite>
 std::size_t Utf8Decoder::Run(std::string_view piece, char* out) {
@@ -283,6 +198,7 @@ std::size_t Utf8Decoder::Run(std::string_view piece, char* out) {
     const auto* const end = begin + piece.size();
     const auto* p = begin;
     std::size_t o = 0;
+    const kernels::Utf8BlocksKernel checkBlocks = kernels::ActiveText().utf8Blocks;
     if (cutCount_ > 0) {
         p += FinishCut<kWrite>(piece, out, o);
         if (failed_ || cutCount_ > 0) {
@@ -291,12 +207,12 @@ std::size_t Utf8Decoder::Run(std::string_view piece, char* out) {
         }
     }
     while (p < end) {
-#ifdef QUORVEL_UTF8_BLOCKS
         // Counting only: long stretches go through the block check. Not at the very start, where
         // a byte order mark is no character.
-        if (!kWrite && kHaveAvx2 && end - p >= 64 &&
+        if (!kWrite && checkBlocks != nullptr && end - p >= 64 &&
             consumed_ + static_cast<std::uint64_t>(p - begin) > 0) {
-            const Utf8Blocks blocks = WholeCharacterBlocks(p, static_cast<std::size_t>(end - p));
+            const kernels::Utf8Blocks blocks =
+                WholeCharacterBlocks(checkBlocks, p, static_cast<std::size_t>(end - p));
             if (blocks.length > 0) {
                 o += blocks.characters;
                 allAscii_ = allAscii_ && blocks.high == 0;
@@ -304,7 +220,6 @@ std::size_t Utf8Decoder::Run(std::string_view piece, char* out) {
                 continue;
             }
         }
-#endif
         if (*p < 0x80) {
             const std::size_t ascii = AsciiPrefixLength(
                 {reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p)});

@@ -29,10 +29,12 @@ inline char16_t Cp1252ToUnicode(unsigned char byte) {
     return byte >= 0x80 && byte < 0xA0 ? kCp1252HighControls[byte - 0x80] : byte;
 }
 
-// The byte of a code point that is not its own byte: of kCp1252HighControls, or "?".
+// The byte of a code point that is not its own byte: of kCp1252HighControls, the small sharp s
+// for the capital one (U+1E9E), or "?".
 char HighUnicodeToCp1252(char32_t codePoint);
 
-// The code page 1252 character of a code point, "?" where the code page has none.
+// The code page 1252 character of a code point, "?" where the code page has none (the capital
+// sharp s is the small one).
 inline char UnicodeToCp1252(char32_t codePoint) {
     if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) {
         return static_cast<char>(codePoint);

@@ -144,15 +144,9 @@ const ConversionTable kStandardTable{
 
 namespace {
 
-// What stands before a byte's code in the span tables.
-enum : unsigned {
-    kNothingBefore = 0,
-    kFiguresBefore = 1,    // a number opens or closes here
-    kLineFeedAfterCr = 2,  // the LF of a CR LF: no code of its own
-};
-
-// Span table lengths at or above this mark a byte without a code.
-constexpr std::uint8_t kNoCodeLength = 0x80;
+using kernels::kFiguresBefore;
+using kernels::kLineFeedAfterCr;
+using kernels::kNothingBefore;
 
 constexpr std::size_t kSpan = 64;
 
@@ -197,10 +191,10 @@ TextEncoder::TextEncoder(const ConversionTable& table)
         for (const unsigned before : {kNothingBefore, kFiguresBefore, kLineFeedAfterCr}) {
             const unsigned index = byte | before << 8;
             if (e.kind == kNoCode) {
-                spanLength_[index] = kNoCodeLength;
+                wideTables_->byteSlots[index] = kernels::kSlotNoCode;
                 continue;
             }
-            std::array<char, 8> digits{};
+            std::array<char, 6> digits{};
             std::size_t n = 0;
             if (before == kFiguresBefore) {
                 digits[n++] = figures_[0];
@@ -210,8 +204,10 @@ TextEncoder::TextEncoder(const ConversionTable& table)
                 std::copy_n(e.digits.begin(), e.length, digits.begin() + n);
                 n += e.length;
             }
-            std::memcpy(&spanDigits_[index], digits.data(), digits.size());
-            spanLength_[index] = static_cast<std::uint8_t>(n);
+            std::uint64_t slot = static_cast<std::uint64_t>(n) << 56;
+            static_assert(std::endian::native == std::endian::little);
+            std::memcpy(&slot, digits.data(), digits.size());  // the low bytes
+            wideTables_->byteSlots[index] = slot;
         }
         for (std::size_t j = 0; j < wideTables_->code.size(); ++j) {
             wideTables_->code[j][byte] = static_cast<unsigned char>(j < e.length ? e.digits[j] : 0);
@@ -352,15 +348,9 @@ char* TextEncoder::Span(const unsigned char* p, char* out) {
         (carriageReturns << 1 | static_cast<std::uint64_t>(afterCarriageReturn_));
     std::uint16_t index[kSpan];
     SpanIndexes(p, figures, lineFeeds, index);
-    char* o = out;
-    unsigned noCode = 0;
-    for (std::size_t i = 0; i < kSpan; ++i) {
-        std::memcpy(o, &spanDigits_[index[i]], 8);
-        const unsigned length = spanLength_[index[i]];
-        noCode |= length;
-        o += length & (kNoCodeLength - 1);
-    }
-    if ((noCode & kNoCodeLength) != 0) {
+    std::uint64_t seen = 0;
+    char* const o = kernels::PutSlots(index, wideTables_->byteSlots.data(), out, seen);
+    if ((seen & kernels::kSlotNoCode) != 0) {
         return nullptr;
     }
     inFigures_ = (inNumber >> 63) != 0;
@@ -485,12 +475,19 @@ ConversionOutcome EncodeText(std::string_view text, std::string& digits,
 // ---- Digits to text ----
 
 DigitDecoder::DigitDecoder(const ConversionTable& table)
-    : codeGroupOpen_(table.codeGroupOpen),
+    : codes_(std::make_unique<kernels::CodeTables>()),
+      codeGroupOpen_(table.codeGroupOpen),
       codeGroupClose_(table.codeGroupClose),
       codeGroupDigits_(table.codeGroupDigits) {
     assert(codeGroupDigits_ >= 0 && codeGroupDigits_ < static_cast<int>(pending_.size()));
-    codes_ = std::make_unique<kernels::CodeTables>();
-    bool figuresApart = false;
+    ReadCodes(table);
+    FindPrefixRange();
+    FillPairTables();
+    FillFigureTables(table);
+}
+
+// What each first digit and each pair of digits stands for, and which bytes are skipped.
+void DigitDecoder::ReadCodes(const ConversionTable& table) {
     for (DecodePair& pair : pairs_) {
         pair.role = kNoRole;
     }
@@ -518,6 +515,11 @@ DigitDecoder::DigitDecoder(const ConversionTable& table)
                                                              static_cast<std::uint8_t>(row.role)};
         }
     }
+}
+
+// Whether the digits that start a two-digit code are one range, which the eight-digit step
+// needs.
+void DigitDecoder::FindPrefixRange() {
     prefixLow_ = 10;
     for (unsigned char d = 0; d < 10; ++d) {
         if (first_['0' + d].kind == kPrefix) {
@@ -529,6 +531,11 @@ DigitDecoder::DigitDecoder(const ConversionTable& table)
     for (unsigned char d = prefixLow_; d <= prefixHigh_ && prefixRange_; ++d) {
         prefixRange_ = first_['0' + d].kind == kPrefix;
     }
+}
+
+// The character of each pair of digits outside figures, for the eight-digit step and the vector
+// loops.
+void DigitDecoder::FillPairTables() {
     for (unsigned d0 = 0; d0 < 10; ++d0) {
         const DecodeFirst& f = first_['0' + d0];
         for (unsigned d1 = 0; d1 < 10; ++d1) {
@@ -543,7 +550,11 @@ DigitDecoder::DigitDecoder(const ConversionTable& table)
         codes_->tens[d0] = static_cast<std::uint8_t>(10 * d0);
         codes_->pairStart[d0] = f.kind == kPrefix ? 1 : 0;
     }
-    // In figures the vector loops take pairs when all that may stand there start alike.
+}
+
+// In figures the vector loops take pairs when all that may stand there start alike.
+void DigitDecoder::FillFigureTables(const ConversionTable& table) {
+    bool figuresApart = false;
     for (const ConversionRow& row : table.rows) {
         if (row.code.size() != 2) {
             continue;
@@ -568,14 +579,13 @@ DigitDecoder::DigitDecoder(const ConversionTable& table)
     }
     if (figuresApart || codes_->figures == 0xFF) {
         codes_->figurePairDigit = 0xFF;
-    } else {
-        codes_->figurePairsAsOutside = true;
-        for (unsigned d1 = 0; d1 < 10; ++d1) {
-            const unsigned code = codes_->figurePairDigit * 10u + d1;
-            codes_->figurePairsAsOutside =
-                codes_->figurePairsAsOutside &&
-                codes_->figureCharacters[code] == codes_->characters[code];
-        }
+        return;
+    }
+    codes_->figurePairsAsOutside = true;
+    for (unsigned d1 = 0; d1 < 10; ++d1) {
+        const unsigned code = codes_->figurePairDigit * 10u + d1;
+        codes_->figurePairsAsOutside = codes_->figurePairsAsOutside &&
+                                       codes_->figureCharacters[code] == codes_->characters[code];
     }
 }
 
@@ -697,15 +707,109 @@ const unsigned char* DigitDecoder::FastRun(const unsigned char* p, const unsigne
     return p;
 }
 
+// Eight digits outside figures: where their codes start follows from which digits begin a pair,
+// and their characters are looked up together. Stops before a code that the steps take.
+void DigitDecoder::EightOutside(const unsigned char* d, unsigned& i, char*& out) const {
+    const std::uint64_t prefixFrom = kOnes * (0x80u - prefixLow_);
+    const std::uint64_t prefixPast = kOnes * (0x80u - prefixHigh_ - 1u);
+    std::uint64_t w;
+    std::memcpy(&w, d + i, 8);
+    const std::uint64_t low = w & (kOnes * 0x0F);
+    const std::uint64_t prefix = (low + prefixFrom) & ~(low + prefixPast) & kHighBits;
+    const Split& split = kSplits[((prefix >> 7) * 0x0102040810204080) >> 56];
+    const unsigned char* const at0 = d + i;
+    std::uint64_t chars = 0;
+    for (unsigned k = 0; k < 8; ++k) {
+        const unsigned at = split.offsets >> (4 * k) & 15;
+        const auto c =
+            static_cast<unsigned char>(fastPairs_[(at0[at] & 15u) << 4 | (at0[at + 1] & 15u)]);
+        chars |= std::uint64_t{c} << (8 * k);
+    }
+    const std::uint64_t inside =
+        split.count == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * split.count)) - 1;
+    const std::uint64_t zero = (chars - kOnes) & ~chars & kHighBits & inside;
+    std::memcpy(out, &chars, 8);
+    if (zero == 0) {
+        out += split.count;
+        i += split.consumed;
+        return;
+    }
+    // A code the steps take: everything before it is done.
+    const unsigned k = static_cast<unsigned>(std::countr_zero(zero)) / 8;
+    out += k;
+    i += split.offsets >> (4 * k) & 15;
+}
+
+// Outside figures, the code at d[i] when its first digit tells it: a one-digit code or a code
+// group.
+DigitDecoder::WindowStep DigitDecoder::FirstDigitCode(const unsigned char* d, unsigned m,
+                                                      unsigned& i, char*& out) const {
+    const DecodeFirst& f = first_[d[i]];
+    if (f.kind == kSingle) {
+        *out++ = f.character;
+        ++i;
+        return WindowStep::Taken;
+    }
+    if (f.kind == kCodeGroup) {
+        const auto length = static_cast<unsigned>(codeGroupDigits_) + 1;
+        if (m - i < length) {
+            return WindowStep::Cut;
+        }
+        out = std::copy(codeGroupOpen_.begin(), codeGroupOpen_.end(), out);
+        out = std::copy_n(d + i + 1, codeGroupDigits_, out);
+        out = std::copy(codeGroupClose_.begin(), codeGroupClose_.end(), out);
+        i += length;
+        return WindowStep::Taken;
+    }
+    return f.kind == kPrefix ? WindowStep::Pair : WindowStep::Stuck;
+}
+
+// In figures three equal digits are that digit.
+DigitDecoder::WindowStep DigitDecoder::FigureDigit(const unsigned char* d, unsigned m, unsigned& i,
+                                                   char*& out) const {
+    if (m - i < 2 || d[i] != d[i + 1]) {
+        return WindowStep::Pair;
+    }
+    if (m - i < 3) {
+        return WindowStep::Cut;
+    }
+    if (d[i + 2] != d[i]) {
+        return WindowStep::Stuck;  // two equal digits that are the blank's code, or no code
+    }
+    *out++ = static_cast<char>(d[i]);
+    i += 3;
+    return WindowStep::Taken;
+}
+
+// The two-digit code at d[i]; the figures code turns figures on or off.
+DigitDecoder::WindowStep DigitDecoder::PairCode(const unsigned char* d, unsigned m, unsigned& i,
+                                                char*& out, bool& figures, bool& open) const {
+    if (m - i < 2) {
+        return WindowStep::Cut;
+    }
+    const DecodePair& pair = pairs_[(d[i] - '0') * 10 + (d[i + 1] - '0')];
+    const auto role = static_cast<RowRole>(pair.role);
+    if (pair.role == kNoRole || (figures && role == RowRole::Letter)) {
+        return WindowStep::Stuck;
+    }
+    if (role == RowRole::Figures) {
+        figures = !figures;
+    } else if (role == RowRole::Brackets) {
+        *out++ = brackets_[open ? 1 : 0];
+        open = !open;
+    } else {
+        *out++ = pair.character;
+    }
+    i += 2;
+    return WindowStep::Taken;
+}
+
 unsigned DigitDecoder::DecodeWindow(const unsigned char* d, unsigned m, char*& outRef,
                                     FastState& state) const {
     char* out = outRef;
     bool figures = state.figures;
     bool open = state.open;
-    const char* const fast = fastPairs_.data();
     const kernels::CodeRunKernel codeRun = kernels::Active().codeRun;
-    const std::uint64_t prefixFrom = kOnes * (0x80u - prefixLow_);
-    const std::uint64_t prefixPast = kOnes * (0x80u - prefixHigh_ - 1u);
     unsigned i = 0;
     while (i < m) {
         if (codeRun != nullptr) {
@@ -721,92 +825,18 @@ unsigned DigitDecoder::DecodeWindow(const unsigned char* d, unsigned m, char*& o
             if (i == m) {
                 break;
             }
+        } else if (!figures && prefixRange_ && m - i >= 9) {
+            EightOutside(d, i, out);
         }
-        if (!figures) {
-            if (codeRun == nullptr && prefixRange_ &&
-                m - i >= 9) {  // Eight digits: where their codes start follows from which digits
-                               // begin a pair.
-                std::uint64_t w;
-                std::memcpy(&w, d + i, 8);
-                const std::uint64_t low = w & (kOnes * 0x0F);
-                const std::uint64_t prefix = (low + prefixFrom) & ~(low + prefixPast) & kHighBits;
-                const Split& split = kSplits[((prefix >> 7) * 0x0102040810204080) >> 56];
-                const unsigned char* const at0 = d + i;
-                std::uint64_t chars = 0;
-                for (unsigned k = 0; k < 8; ++k) {
-                    const unsigned at = split.offsets >> (4 * k) & 15;
-                    const auto c = static_cast<unsigned char>(
-                        fast[(at0[at] & 15u) << 4 | (at0[at + 1] & 15u)]);
-                    chars |= std::uint64_t{c} << (8 * k);
-                }
-                const std::uint64_t inside = split.count == 8
-                                                 ? ~std::uint64_t{0}
-                                                 : (std::uint64_t{1} << (8 * split.count)) - 1;
-                const std::uint64_t zero = (chars - kOnes) & ~chars & kHighBits & inside;
-                std::memcpy(out, &chars, 8);
-                if (zero == 0) {
-                    out += split.count;
-                    i += split.consumed;
-                    continue;
-                }
-                // A code the steps below take: everything before it is done.
-                const unsigned k = static_cast<unsigned>(std::countr_zero(zero)) / 8;
-                out += k;
-                i += split.offsets >> (4 * k) & 15;
-            }
-            const unsigned char c0 = d[i];
-            const DecodeFirst& f = first_[c0];
-            if (f.kind == kSingle) {
-                *out++ = f.character;
-                ++i;
-                continue;
-            }
-            if (f.kind == kCodeGroup) {
-                const auto length = static_cast<unsigned>(codeGroupDigits_) + 1;
-                if (m - i < length) {
-                    break;
-                }
-                out = std::copy(codeGroupOpen_.begin(), codeGroupOpen_.end(), out);
-                out = std::copy_n(d + i + 1, codeGroupDigits_, out);
-                out = std::copy(codeGroupClose_.begin(), codeGroupClose_.end(), out);
-                i += length;
-                continue;
-            }
-            if (f.kind != kPrefix) {
-                state.stuck = true;
-                break;
-            }
-        } else if (m - i >= 2 && d[i] == d[i + 1]) {
-            // In figures three equal digits are that digit.
-            if (m - i < 3) {
-                break;
-            }
-            if (d[i + 2] != d[i]) {
-                state.stuck = true;  // two equal digits that are the blank's code, or no code
-                break;
-            }
-            *out++ = static_cast<char>(d[i]);
-            i += 3;
+        WindowStep step = figures ? FigureDigit(d, m, i, out) : FirstDigitCode(d, m, i, out);
+        if (step == WindowStep::Pair) {
+            step = PairCode(d, m, i, out, figures, open);
+        }
+        if (step == WindowStep::Taken) {
             continue;
         }
-        if (m - i < 2) {
-            break;
-        }
-        const DecodePair& pair = pairs_[(d[i] - '0') * 10 + (d[i + 1] - '0')];
-        const auto role = static_cast<RowRole>(pair.role);
-        if (pair.role == kNoRole || (figures && role == RowRole::Letter)) {
-            state.stuck = true;
-            break;
-        }
-        if (role == RowRole::Figures) {
-            figures = !figures;
-        } else if (role == RowRole::Brackets) {
-            *out++ = brackets_[open ? 1 : 0];
-            open = !open;
-        } else {
-            *out++ = pair.character;
-        }
-        i += 2;
+        state.stuck = state.stuck || step == WindowStep::Stuck;
+        break;
     }
     state.figures = figures;
     state.open = open;

@@ -114,11 +114,8 @@ class TextEncoder {
     char* Close(char* out);
 
     std::array<conversion_detail::EncodeEntry, 256> entries_{};
-    // By byte and what stands before its code (the byte's index plus 256 or 512): up to eight
-    // digits, and their count.
-    std::array<std::uint64_t, 768> spanDigits_{};
-    std::array<std::uint8_t, 768> spanLength_{};
-    // By byte, for the vector loops: its code's digits one table each, and whether it is a mark.
+    // By byte, for the vector loops: its code's digits one table each, whether it is a mark, and
+    // the digits it writes by what stands before it.
     std::unique_ptr<kernels::TextTables> wideTables_;
     std::array<char, 2> figures_{};
     std::uint64_t consumed_ = 0;
@@ -142,6 +139,12 @@ class DigitDecoder {
     ConversionOutcome Finish(std::string& text);
 
   private:
+    // The constructor's steps: the table read into the lookups of the steps and the loops.
+    void ReadCodes(const ConversionTable& table);
+    void FindPrefixRange();
+    void FillPairTables();
+    void FillFigureTables(const ConversionTable& table);
+
     char* Run(const unsigned char* p, const unsigned char* end, char* out);
     struct FastState {
         bool figures;
@@ -151,6 +154,18 @@ class DigitDecoder {
     const unsigned char* FastRun(const unsigned char* p, const unsigned char* end, char*& out);
     unsigned DecodeWindow(const unsigned char* digits, unsigned count, char*& out,
                           FastState& state) const;
+    // The steps of a window's codes that no vector loop takes.
+    enum class WindowStep : std::uint8_t {
+        Taken,  // a code decoded
+        Pair,   // a two-digit code starts here
+        Cut,    // the window ends inside the code
+        Stuck,  // a code that only the digit by digit steps take
+    };
+    void EightOutside(const unsigned char* d, unsigned& i, char*& out) const;
+    WindowStep FirstDigitCode(const unsigned char* d, unsigned m, unsigned& i, char*& out) const;
+    WindowStep FigureDigit(const unsigned char* d, unsigned m, unsigned& i, char*& out) const;
+    WindowStep PairCode(const unsigned char* d, unsigned m, unsigned& i, char*& out, bool& figures,
+                        bool& open) const;
     char* Digit(unsigned char c, std::uint64_t position, char* out);
     char* Resolve(char* out);
     char* Pair(char* out);

@@ -5,12 +5,16 @@
 #include <new>
 #include <stdexcept>
 
+#include "common/wipe.h"
 #include "engine/random_digits.h"
 
 namespace {
 
+constexpr std::string_view kHead = "Quorvel-Block ";
+constexpr std::string_view kCopy = " Ausfertigung ";
 constexpr std::string_view kHeader = "Blatt ";
 constexpr std::string_view kUsed = " verbraucht";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kIndicatorLength = 5;
 constexpr std::size_t kFullLine = kPadGroupsPerLine * (kPadGroupLength + 1) - 1;
 
@@ -18,12 +22,28 @@ constexpr bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+bool AllDigits(std::string_view text) {
+    return std::ranges::all_of(text, IsDigit);
+}
+
 struct Header {
     std::uint32_t indicator;
     bool used;
+    PadBook book;
 };
 
-std::optional<Header> ParseHeader(std::string_view line) {
+std::optional<PadBook> BookNamed(std::string_view letter) {
+    if (letter == "A") {
+        return PadBook::A;
+    }
+    if (letter == "B") {
+        return PadBook::B;
+    }
+    return std::nullopt;
+}
+
+// `Blatt NNNNN [A|B] [verbraucht]`: the book letter stands in a pair's headers, and only there.
+std::optional<Header> ParseHeader(std::string_view line, bool pair) {
     if (!line.starts_with(kHeader)) {
         return std::nullopt;
     }
@@ -32,14 +52,53 @@ std::optional<Header> ParseHeader(std::string_view line) {
     if (!indicator) {
         return std::nullopt;
     }
-    line.remove_prefix(kIndicatorLength);
+    line.remove_prefix(std::min(kIndicatorLength, line.size()));
+    PadBook book = PadBook::None;
+    if (pair) {
+        if (line.size() < 2 || line[0] != ' ') {
+            return std::nullopt;
+        }
+        const std::optional<PadBook> named = BookNamed(line.substr(1, 1));
+        if (!named) {
+            return std::nullopt;
+        }
+        book = *named;
+        line.remove_prefix(2);
+    }
     if (line.empty()) {
-        return Header{*indicator, false};
+        return Header{*indicator, false, book};
     }
     if (line == kUsed) {
-        return Header{*indicator, true};
+        return Header{*indicator, true, book};
     }
     return std::nullopt;
+}
+
+// `Quorvel-Block NNNNNNNNNN [Ausfertigung A|B]`
+bool ParseHead(std::string_view line, Pad& pad) {
+    if (!line.starts_with(kHead)) {
+        return false;
+    }
+    line.remove_prefix(kHead.size());
+    const std::string_view identity = line.substr(0, kPadIdentityLength);
+    if (identity.size() != kPadIdentityLength || !AllDigits(identity)) {
+        return false;
+    }
+    line.remove_prefix(kPadIdentityLength);
+    PadBook copy = PadBook::None;
+    if (!line.empty()) {
+        if (!line.starts_with(kCopy)) {
+            return false;
+        }
+        const std::optional<PadBook> named = BookNamed(line.substr(kCopy.size()));
+        if (!named) {
+            return false;
+        }
+        copy = *named;
+    }
+    pad.identity = identity;
+    pad.copy = copy;
+    return true;
 }
 
 // The number of groups on a digit line, or 0 when it is not one to ten groups of five digits
@@ -59,7 +118,9 @@ std::size_t DigitLineGroups(std::string_view line) {
 
 // What the parser expects of the next line.
 enum class Expect {
-    Header,       // the first line, or after the empty line between sheets
+    Head,         // the first line: a head line, or the header of a pad made before them
+    HeadEnd,      // the empty line after the head line
+    Header,       // after the empty line between sheets
     Digits,       // after an unused sheet's header
     DigitsOrEnd,  // after a full digit line: more digits, or the sheet ends
     SheetEnd,     // after a used sheet's header or a short digit line
@@ -85,7 +146,66 @@ void DrawIndicators(std::size_t count, std::vector<bool>& taken, std::vector<std
     }
 }
 
+// `books` runs of `sheets` sheets each, books A and B for a pair, indicators unique over all.
+Pad MakeSheets(std::size_t sheets, std::size_t groups, bool pair) {
+    if (sheets < 1 || sheets > kPadMaxSheets || groups < 1) {
+        throw std::invalid_argument("MakePad: sheets or groups out of range");
+    }
+    const std::size_t total = pair ? 2 * sheets : sheets;
+    if (groups > std::string().max_size() / kPadGroupLength / total) {
+        throw std::bad_alloc();
+    }
+    const std::size_t perSheet = groups * kPadGroupLength;
+
+    std::vector<bool> taken(kPadIndicatorCount);
+    std::vector<std::uint32_t> indicators;
+    indicators.reserve(total);
+    DrawIndicators(total, taken, indicators);
+
+    Pad pad;
+    // The identity names the pad, not its key: drawn on its own, never from key digits.
+    AppendRandomDigits(NumberFormat::Decimal, kPadIdentityLength, pad.identity);
+    pad.copy = pair ? PadBook::A : PadBook::None;
+    // One draw for all key digits: each call of the generator refills a whole pool.
+    std::string digits;
+    AppendRandomDigits(NumberFormat::Decimal, total * perSheet, digits);
+    pad.sheets.resize(total);
+    for (std::size_t i = 0; i < total; ++i) {
+        pad.sheets[i].indicator = indicators[i];
+        pad.sheets[i].digits.assign(digits, i * perSheet, perSheet);
+        if (pair) {
+            pad.sheets[i].book = i < sheets ? PadBook::A : PadBook::B;
+        }
+    }
+    Wipe(digits);
+    return pad;
+}
+
 }  // namespace
+
+PadBook PartnerBook(PadBook book) {
+    switch (book) {
+        case PadBook::A:
+            return PadBook::B;
+        case PadBook::B:
+            return PadBook::A;
+        case PadBook::None:
+            break;
+    }
+    return PadBook::None;
+}
+
+std::string_view BookLetter(PadBook book) {
+    switch (book) {
+        case PadBook::A:
+            return "A";
+        case PadBook::B:
+            return "B";
+        case PadBook::None:
+            break;
+    }
+    return {};
+}
 
 std::string IndicatorText(std::uint32_t indicator) {
     std::string text(kIndicatorLength, '0');
@@ -110,53 +230,61 @@ std::optional<std::uint32_t> ParseIndicator(std::string_view text) {
 }
 
 Pad MakePad(std::size_t sheets, std::size_t groups) {
-    if (sheets < 1 || sheets > kPadMaxSheets || groups < 1) {
-        throw std::invalid_argument("MakePad: sheets or groups out of range");
-    }
-    if (groups > std::string().max_size() / kPadGroupLength / sheets) {
-        throw std::bad_alloc();
-    }
-    const std::size_t perSheet = groups * kPadGroupLength;
+    return MakeSheets(sheets, groups, false);
+}
 
-    std::vector<bool> taken(kPadIndicatorCount);
-    std::vector<std::uint32_t> indicators;
-    indicators.reserve(sheets);
-    DrawIndicators(sheets, taken, indicators);
-
-    // One draw for all key digits: each call of the generator refills a whole pool.
-    std::string digits;
-    AppendRandomDigits(NumberFormat::Decimal, sheets * perSheet, digits);
-    Pad pad;
-    pad.sheets.resize(sheets);
-    for (std::size_t i = 0; i < sheets; ++i) {
-        pad.sheets[i].indicator = indicators[i];
-        pad.sheets[i].digits.assign(digits, i * perSheet, perSheet);
-    }
-    return pad;
+Pad MakePadPair(std::size_t sheets, std::size_t groups) {
+    return MakeSheets(sheets, groups, true);
 }
 
 PadReadOutcome ParsePad(std::string_view text, Pad& pad) {
     using Kind = PadReadOutcome::Kind;
+    // An editor may have put a byte order mark in front and saved the lines with CR LF.
+    if (text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
     if (text.empty()) {
         return {Kind::NoSheet, 1};
     }
     Pad read;
     std::vector<bool> seen(kPadIndicatorCount);
-    Expect expect = Expect::Header;
+    Expect expect = Expect::Head;
     std::size_t lineNumber = 0;
     std::size_t headerLine = 0;
     std::size_t at = 0;
     while (at < text.size()) {
         ++lineNumber;
         const std::size_t end = std::min(text.find('\n', at), text.size());
-        const std::string_view line = text.substr(at, end - at);
+        std::string_view line = text.substr(at, end - at);
         const bool lastLine = end + 1 >= text.size();
         at = end + 1;
-        if (line.ends_with('\r')) {
-            return {Kind::CarriageReturn, lineNumber};
+        if (line.ends_with('\r') && end < text.size()) {
+            line.remove_suffix(1);
         }
 
-        if (line.empty()) {
+        if (expect == Expect::Head) {
+            if (line.starts_with(kHead.substr(0, kHead.size() - 1))) {
+                if (!ParseHead(line, read)) {
+                    return {Kind::HeadExpected, lineNumber};
+                }
+                expect = Expect::HeadEnd;
+                if (end == text.size()) {
+                    return {Kind::MissingLineEnd, lineNumber};
+                }
+                continue;
+            }
+            expect = Expect::Header;
+        }
+        const bool pair = read.copy != PadBook::None;
+        if (expect == Expect::HeadEnd) {
+            if (!line.empty()) {
+                return {Kind::SeparatorExpected, lineNumber};
+            }
+            if (lastLine) {
+                return {Kind::NoSheet, lineNumber};
+            }
+            expect = Expect::Header;
+        } else if (line.empty()) {
             if (expect == Expect::Digits) {
                 return {Kind::DigitsExpected, headerLine};
             }
@@ -165,7 +293,7 @@ PadReadOutcome ParsePad(std::string_view text, Pad& pad) {
             }
             expect = Expect::Header;
         } else if (expect == Expect::Header) {
-            const std::optional<Header> header = ParseHeader(line);
+            const std::optional<Header> header = ParseHeader(line, pair);
             if (!header) {
                 return {Kind::HeaderExpected, lineNumber};
             }
@@ -173,7 +301,7 @@ PadReadOutcome ParsePad(std::string_view text, Pad& pad) {
                 return {Kind::DuplicateIndicator, lineNumber};
             }
             seen[header->indicator] = true;
-            read.sheets.push_back({header->indicator, header->used, {}});
+            read.sheets.push_back({header->indicator, header->used, {}, header->book});
             headerLine = lineNumber;
             expect = header->used ? Expect::SheetEnd : Expect::Digits;
         } else if (expect == Expect::Digits && line.starts_with(kHeader)) {
@@ -204,20 +332,36 @@ PadReadOutcome ParsePad(std::string_view text, Pad& pad) {
 }
 
 void WritePadText(const Pad& pad, std::string& text) {
-    std::size_t size = 0;
+    const bool pair = pad.copy != PadBook::None;
+    std::size_t size = pad.identity.empty() ? 0 : kHead.size() + kPadIdentityLength + 2;
+    size += pair ? kCopy.size() + 1 : 0;
     for (const PadSheet& sheet : pad.sheets) {
         size += kHeader.size() + kIndicatorLength + (sheet.used ? kUsed.size() : 0) + 2;
+        size += pair ? 2 : 0;
         const std::size_t groups = (sheet.digits.size() + kPadGroupLength - 1) / kPadGroupLength;
         size += sheet.digits.size() + groups;  // a blank or an LF after each group
     }
     text.clear();
     text.reserve(size);
+    if (!pad.identity.empty()) {
+        text += kHead;
+        text += pad.identity;
+        if (pair) {
+            text += kCopy;
+            text += BookLetter(pad.copy);
+        }
+        text += "\n\n";
+    }
     for (const PadSheet& sheet : pad.sheets) {
         if (&sheet != &pad.sheets.front()) {
             text += '\n';
         }
         text += kHeader;
         text += IndicatorText(sheet.indicator);
+        if (pair) {
+            text += ' ';
+            text += BookLetter(sheet.book);
+        }
         if (sheet.used) {
             text += kUsed;
         }
@@ -240,16 +384,28 @@ std::size_t UnusedDigits(const Pad& pad) {
     return count;
 }
 
+PadBookCount CountUnused(const Pad& pad, PadBook book) {
+    PadBookCount count;
+    for (const PadSheet& sheet : pad.sheets) {
+        if (!sheet.used && sheet.book == book) {
+            ++count.sheets;
+            count.digits += sheet.digits.size();
+        }
+    }
+    return count;
+}
+
 namespace {
 
-// Takes the unused sheets from `first` on until they hold `digits` digits; `first` itself is
-// taken even for no digits.
+// Takes the unused sheets of `first`'s book from `first` on until they hold `digits` digits;
+// `first` itself is taken even for no digits.
 PadSelection TakeFrom(const Pad& pad, std::size_t first, std::size_t digits) {
     PadSelection selection;
     selection.digits = digits;
+    const PadBook book = pad.sheets[first].book;
     std::size_t held = 0;
     for (std::size_t i = first; i < pad.sheets.size(); ++i) {
-        if (pad.sheets[i].used) {
+        if (pad.sheets[i].used || pad.sheets[i].book != book) {
             continue;
         }
         selection.sheets.push_back(i);
@@ -267,8 +423,9 @@ PadSelection TakeFrom(const Pad& pad, std::size_t first, std::size_t digits) {
 }  // namespace
 
 PadSelection SelectSheetsToEncrypt(const Pad& pad, std::size_t digits) {
-    const auto first = std::find_if(pad.sheets.begin(), pad.sheets.end(),
-                                    [](const PadSheet& sheet) { return !sheet.used; });
+    const auto first = std::find_if(pad.sheets.begin(), pad.sheets.end(), [&](const PadSheet& s) {
+        return !s.used && s.book == pad.copy;
+    });
     if (first == pad.sheets.end()) {
         return {PadSelection::Kind::NoUnusedSheet, {}, digits, digits};
     }
@@ -280,6 +437,9 @@ PadSelection SelectSheetsToDecrypt(const Pad& pad, std::uint32_t indicator, std:
                                     [&](const PadSheet& s) { return s.indicator == indicator; });
     if (sheet == pad.sheets.end()) {
         return {PadSelection::Kind::UnknownIndicator, {}, digits, 0};
+    }
+    if (pad.copy != PadBook::None && sheet->book == pad.copy) {
+        return {PadSelection::Kind::OwnBook, {}, digits, 0};
     }
     if (sheet->used) {
         return {PadSelection::Kind::SheetUsed, {}, digits, 0};
@@ -301,6 +461,7 @@ void AppendKeyDigits(const Pad& pad, const PadSelection& selection, std::string&
 void MarkSheetsUsed(Pad& pad, const PadSelection& selection) {
     for (const std::size_t i : selection.sheets) {
         pad.sheets[i].used = true;
+        Wipe(pad.sheets[i].digits);
         std::string().swap(pad.sheets[i].digits);
     }
 }

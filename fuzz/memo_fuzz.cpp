@@ -508,7 +508,7 @@ void Step(FuzzInput& in) {
             break;
         }
         case 18: {
-            TMemoOptions options;
+            MemoOptions options;
             options.sideMargin = in.Byte() % 16;
             options.topMargin = in.Byte() % 16;
             options.caretWidth = 1 + in.Byte() % 4;

@@ -15,7 +15,7 @@ struct KindInfo {
     bool cancelButton;
 };
 
-const KindInfo& Info(TBitBtnKind kind) {
+const KindInfo& Info(BitBtnKind kind) {
     static const std::array<KindInfo, 5> kinds = {{
         {"BBOK", u"OK", true, false},
         {"BBYES", u"&Ja", true, false},
@@ -46,7 +46,7 @@ QPixmap Picture(const QImage& bitmap, int index) {
 
 }  // namespace
 
-QIcon KindGlyph(TBitBtnKind kind) {
+QIcon KindGlyph(BitBtnKind kind) {
     const QImage bitmap(QStringLiteral(":/glyphs/%1.png").arg(QLatin1String(Info(kind).glyph)));
     QIcon icon;
     if (bitmap.isNull()) {
@@ -57,7 +57,7 @@ QIcon KindGlyph(TBitBtnKind kind) {
     return icon;
 }
 
-TBitBtn::TBitBtn(QWidget* parent, TBitBtnKind kind) : TButton(parent), kind_(kind) {
+TBitBtn::TBitBtn(QWidget* parent, BitBtnKind kind) : TButton(parent), kind_(kind) {
     const KindInfo& info = Info(kind);
     SetRoles(info.defaultButton, info.cancelButton);
     SetCaption(ToCp1252(info.caption));

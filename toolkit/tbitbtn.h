@@ -8,24 +8,24 @@
 
 #include "toolkit/tbutton.h"
 
-enum TBitBtnKind { bkOK, bkYes, bkNo, bkRetry, bkClose };
+enum BitBtnKind { bkOK, bkYes, bkNo, bkRetry, bkClose };
 
 class TBitBtn : public TButton {
     Q_OBJECT
 
   public:
     // The button starts with the kind's caption; SetCaption replaces it.
-    TBitBtn(QWidget* parent, TBitBtnKind kind);
+    TBitBtn(QWidget* parent, BitBtnKind kind);
 
-    TBitBtnKind Kind() const { return kind_; }
+    BitBtnKind Kind() const { return kind_; }
 
   protected:
     void Clicked() override;
 
   private:
-    TBitBtnKind kind_;
+    BitBtnKind kind_;
 };
 
 // The glyph of a kind: its enabled picture as QIcon::Normal, its grey outline as
 // QIcon::Disabled, the transparent colour already taken out.
-QIcon KindGlyph(TBitBtnKind kind);
+QIcon KindGlyph(BitBtnKind kind);

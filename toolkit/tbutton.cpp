@@ -1,7 +1,7 @@
 #include "toolkit/tbutton.h"
 
+#include "toolkit/core/application.h"
 #include "toolkit/core/cp1252.h"
-#include "toolkit/core/tapplication.h"
 
 TButton::TButton(QWidget* parent) : QPushButton(parent) {
     static int made = 0;

@@ -9,9 +9,9 @@
 #include <algorithm>
 
 #include "toolkit/accessibility.h"
+#include "toolkit/controlsettings.h"
 #include "toolkit/core/cp1252.h"
 #include "toolkit/tbutton.h"
-#include "toolkit/tcontrol.h"
 #include "toolkit/tradiogroup.h"
 #include "toolkit/tstatusbar.h"
 

@@ -1,3 +1,3 @@
 #include "toolkit/tlabel.h"
 
-TLabel::TLabel(QWidget* parent) : TCustomLabel(parent) {}
+TLabel::TLabel(QWidget* parent) : CustomLabel(parent) {}

@@ -2,9 +2,9 @@
 
 // TLabel: text drawn straight on its parent. It never takes the focus.
 
-#include "toolkit/tcustomlabel.h"
+#include "toolkit/customlabel.h"
 
-class TLabel : public TCustomLabel {
+class TLabel : public CustomLabel {
     Q_OBJECT
 
   public:

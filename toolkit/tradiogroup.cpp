@@ -5,8 +5,8 @@
 #include <QKeyEvent>
 #include <QRadioButton>
 
+#include "toolkit/core/application.h"
 #include "toolkit/core/cp1252.h"
-#include "toolkit/core/tapplication.h"
 #include "toolkit/tgroupbox.h"
 
 namespace {

@@ -3,9 +3,9 @@
 // TStaticText: text in a borderless box of its own. It has a place in the tab order of its
 // parent but never takes the focus.
 
-#include "toolkit/tcustomlabel.h"
+#include "toolkit/customlabel.h"
 
-class TStaticText : public TCustomLabel {
+class TStaticText : public CustomLabel {
     Q_OBJECT
 
   public:

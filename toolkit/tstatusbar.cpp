@@ -6,8 +6,8 @@
 #include <QSizeGrip>
 #include <QStyle>
 
+#include "toolkit/controlsettings.h"
 #include "toolkit/core/cp1252.h"
-#include "toolkit/tcontrol.h"
 #include "toolkit/tstatusbar_reader_events.h"
 
 TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent), grip_(new QSizeGrip(this)) {

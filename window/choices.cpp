@@ -22,7 +22,7 @@ OperationDirection DirectionFromIndex(int itemIndex) {
     return itemIndex == 0 ? OperationDirection::Addition : OperationDirection::Subtraction;
 }
 
-std::string_view FormatText(NumberFormat format) {
+std::string_view FormatItemText(NumberFormat format) {
     switch (format) {
         case NumberFormat::Decimal:
             return "Dezimal";
@@ -36,7 +36,7 @@ std::string_view FormatText(NumberFormat format) {
 
 std::optional<std::string_view> NumberFormatText(int index) {
     if (const std::optional<NumberFormat> format = FormatFromIndex(index)) {
-        return FormatText(*format);
+        return FormatItemText(*format);
     }
     return std::nullopt;
 }
@@ -56,7 +56,7 @@ std::string_view DirectionText(int index) {
 std::vector<std::string> FormatItems() {
     std::vector<std::string> items;
     for (NumberFormat format : kFormats) {
-        items.emplace_back(FormatText(format));
+        items.emplace_back(FormatItemText(format));
     }
     return items;
 }

@@ -19,16 +19,19 @@ std::optional<NumberFormat> FormatFromIndex(int itemIndex);
 // Item 0 of the direction choice is addition; every other index, -1 included, subtracts.
 OperationDirection DirectionFromIndex(int itemIndex);
 
-// "Dezimal", "Binär", "Hexadezimal": the format's item, and its text in status panel 1.
-std::string_view FormatText(NumberFormat format);
-// The same for an item index: no text for an index outside the items.
+// Item texts. "Dezimal", "Binär", "Hexadezimal": the format's item, and its text in status
+// panel 1.
+std::string_view FormatItemText(NumberFormat format);
+// The item text of an item index: no text for an index outside the items.
 std::optional<std::string_view> NumberFormatText(int index);
-
 // "Addition", "Subtraktion": the direction's item, and status panel 3 at start.
 std::string_view DirectionItemText(OperationDirection direction);
-// "Addieren", "Subtrahieren": the command that Button1 runs, and status panel 3 after a choice.
+
+// Command texts. "Addieren", "Subtrahieren": the caption of Button1, which runs the command, and
+// status panel 3 after a choice.
 std::string_view DirectionCommandText(OperationDirection direction);
-// The command for an item index: "Addieren" for 0, "Subtrahieren" for every other index.
+// The command text, not the item text, of an item index: "Addieren" for 0, "Subtrahieren" for
+// every other index.
 std::string_view DirectionText(int index);
 
 // The items of the two radio groups, in index order.

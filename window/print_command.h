@@ -1,8 +1,9 @@
 #pragma once
 
-// "Drucken…" (Ctrl+P) in each of the three boxes: the box's text on paper or in a PDF file,
-// headed by the caption of the frame around it.
+// "Drucken…" (Ctrl+P) in a box: the box's text on paper or in a PDF file, headed by the caption
+// of the frame around it.
 
-class TForm1;
+class TGroupBox;
+class TMemo;
 
-void AddPrintCommands(TForm1& form);
+void AddPrintCommand(TMemo& box, const TGroupBox& frame);

@@ -11,28 +11,25 @@
 #include "toolkit/memo/tmemo.h"
 #include "toolkit/tradiogroup.h"
 #include "window/choices.h"
-#include "window/unit1.h"
 
-void AddRandomKeyCommand(TForm1& form) {
-    TMemo* const base = form.Memo1;
-    TMemo* const key = form.Memo2;
-    TRadioGroup* const format = form.RadioGroup1;
-    key->AddCommand({
+void AddRandomKeyCommand(TMemo& key, const TMemo& base, const TRadioGroup& formatChoice) {
+    key.AddCommand({
         .text = QString::fromUtf8("Zufallsschlüssel erzeugen"),
         .key = QKeySequence(Qt::CTRL | Qt::Key_R),
-        .enabled = [key, base] { return key->isEnabled() && base->TextLength() > 0; },
+        .enabled = [&key, &base] { return key.isEnabled() && base.TextLength() > 0; },
         // As many digits as the base has characters, so that the key covers the base as it
         // stands and the preparation has nothing to extend.
         .run =
-            [key, base, format] {
-                const std::optional<NumberFormat> chosen = FormatFromIndex(format->ItemIndex());
+            [&key, &base, &formatChoice] {
+                const std::optional<NumberFormat> chosen =
+                    FormatFromIndex(formatChoice.ItemIndex());
                 if (!chosen) {
                     return;  // no format chosen (the window always has one)
                 }
                 std::string digits;
                 const WipeOnExit wipeDigits(digits);
                 try {
-                    AppendRandomDigits(*chosen, static_cast<std::size_t>(base->TextLength()),
+                    AppendRandomDigits(*chosen, static_cast<std::size_t>(base.TextLength()),
                                        digits);
                 } catch (const std::system_error& error) {
                     // The generator's what() is the system's English text.
@@ -40,7 +37,7 @@ void AddRandomKeyCommand(TForm1& form) {
                         ToCp1252(QString::fromUtf8(RandomGeneratorFailure(error.code().value()))));
                     return;
                 }
-                key->ReplaceText(digits);
+                key.ReplaceText(digits);
             },
     });
 }

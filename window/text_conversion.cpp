@@ -9,7 +9,6 @@
 #include "engine/conversion_table.h"
 #include "toolkit/core/messagebox.h"
 #include "toolkit/memo/tmemo.h"
-#include "window/unit1.h"
 
 namespace {
 
@@ -39,23 +38,6 @@ std::string Convert(TMemo& box, TextConversion conversion) {
     return ConversionMessage(outcome, ShownCharacter(std::string_view(&character, 1)));
 }
 
-void AddCommands(TMemo* box) {
-    const auto enabled = [box] { return box->isEnabled(); };
-    box->AddCommand({
-        .text = QStringLiteral("Text in Ziffern umwandeln"),
-        .key = {},
-        .enabled = enabled,
-        .run = [box] { ConvertBoxText(*box, TextConversion::ToDigits); },
-    });
-    box->AddCommand({
-        .text = QStringLiteral("Ziffern in Text umwandeln"),
-        .key = {},
-        .enabled = enabled,
-        .run = [box] { ConvertBoxText(*box, TextConversion::ToText); },
-        .separatorBefore = false,
-    });
-}
-
 }  // namespace
 
 void ConvertBoxText(TMemo& box, TextConversion conversion) {
@@ -67,8 +49,19 @@ void ConvertBoxText(TMemo& box, TextConversion conversion) {
     }
 }
 
-void AddTextConversionCommands(TForm1& form) {
-    for (TMemo* box : {form.Memo1, form.Memo2, form.Memo3}) {
-        AddCommands(box);
-    }
+void AddTextConversionCommands(TMemo& box) {
+    const auto enabled = [&box] { return box.isEnabled(); };
+    box.AddCommand({
+        .text = QStringLiteral("Text in Ziffern umwandeln"),
+        .key = {},
+        .enabled = enabled,
+        .run = [&box] { ConvertBoxText(box, TextConversion::ToDigits); },
+    });
+    box.AddCommand({
+        .text = QStringLiteral("Ziffern in Text umwandeln"),
+        .key = {},
+        .enabled = enabled,
+        .run = [&box] { ConvertBoxText(box, TextConversion::ToText); },
+        .separatorBefore = false,
+    });
 }

@@ -3,7 +3,6 @@
 // Every box's "Text in Ziffern umwandeln" and "Ziffern in Text umwandeln": the box's whole text
 // through the conversion table, in place, as one undo step.
 
-class TForm1;
 class TMemo;
 
 enum class TextConversion { ToDigits, ToText };
@@ -14,4 +13,5 @@ enum class TextConversion { ToDigits, ToText };
 // unchanged.
 void ConvertBoxText(TMemo& box, TextConversion conversion);
 
-void AddTextConversionCommands(TForm1& form);
+// The two commands in the box's menu.
+void AddTextConversionCommands(TMemo& box);

@@ -6,12 +6,12 @@
 
 #include "common/convert_error.h"
 
+#include "toolkit/controlsettings.h"
+#include "toolkit/core/application.h"
 #include "toolkit/core/cp1252.h"
-#include "toolkit/core/tapplication.h"
 #include "toolkit/memo/tmemo.h"
 #include "toolkit/tbitbtn.h"
 #include "toolkit/tbutton.h"
-#include "toolkit/tcontrol.h"
 #include "toolkit/tgroupbox.h"
 #include "toolkit/tlabel.h"
 #include "toolkit/tpanel.h"
@@ -19,7 +19,8 @@
 #include "toolkit/tstatictext.h"
 #include "toolkit/tstatusbar.h"
 #include "window/choices.h"
-#include "window/pad_commands.h"
+#include "window/help_window.h"
+#include "window/message_commands.h"
 #include "window/print_command.h"
 #include "window/random_key.h"
 #include "window/text_conversion.h"
@@ -70,6 +71,109 @@ void ReadConvertErrorsWhole() {
     (void)added;
 }
 
+// Frames and fixed texts.
+void SetFixedTexts(TForm1& form) {
+    form.Label1->SetCaption(ToCp1252(u"Universeller MODULO-Rechner für große Datenströme"));
+    SetFontAndColor(form.Label1, MakeFont("Times New Roman", 21, FontStyle::BoldItalic), clMaroon);
+    form.GroupBox1->SetCaption("Eingabezahlenstrom");
+    form.GroupBox2->SetCaption("2. Summand");
+    form.GroupBox3->SetCaption("Ausgabe-Zifffernstrom");
+    form.GroupBox4->SetCaption("Steuerung");
+    form.GroupBox5->SetCaption("Funktionen");
+    form.StaticText1->SetCaption("begonnen am:");
+    form.StaticText2->SetCaption("15.09.2016");
+    SetFontAndColor(form.StaticText2, MakeFont("MS Sans Serif", 11, FontStyle::Regular), clGreen);
+    form.StaticText3->SetCaption("Aktueller Stand:");
+    form.StaticText4->SetCaption("03.11.2016");
+    SetFontAndColor(form.StaticText4, MakeFont("MS Sans Serif", 11, FontStyle::Regular), clRed);
+}
+
+// Text boxes: base stream, key stream, result stream.
+void SetUpBoxes(TForm1& form) {
+    const QFont boxFont = MakeFont("Courier New", 19, FontStyle::Bold);
+    SetBackground(form.Memo1, clNavy);
+    SetFontAndColor(form.Memo1, boxFont, clYellow, QPalette::Text);
+    form.Memo1->SetText("59797179496579409294971\r\n");
+    SetBackground(form.Memo2, clMaroon);
+    SetFontAndColor(form.Memo2, boxFont, clYellow, QPalette::Text);
+    form.Memo2->SetText("271744615590217364418855027136\r\n");
+    SetBackground(form.Memo3, clBlack);
+    SetFontAndColor(form.Memo3, boxFont, clWhite, QPalette::Text);
+    form.Memo3->SetText("????? ????? ...\r\n");
+    // Screen readers name each box by its frame.
+    form.Memo1->setAccessibleName(FromCp1252(form.GroupBox1->Caption()));
+    form.Memo2->setAccessibleName(FromCp1252(form.GroupBox2->Caption()));
+    form.Memo3->setAccessibleName(FromCp1252(form.GroupBox3->Caption()));
+}
+
+// Buttons. BitBtn3 and BitBtn4 keep the captions of their kinds.
+void SetUpButtons(TForm1& form) {
+    form.BitBtn6->SetCaption(ToCp1252(u"Fünfer-Gruppen schalten"));
+    form.BitBtn7->SetCaption(ToCp1252(u"Fünfer-Gruppen schalten"));
+    form.BitBtn8->SetCaption(ToCp1252(u"Fünfer-Gruppen schalten"));
+    // The three toggles share a caption; screen readers tell them apart by their boxes.
+    form.BitBtn6->setAccessibleDescription(FromCp1252(form.GroupBox1->Caption()));
+    form.BitBtn7->setAccessibleDescription(FromCp1252(form.GroupBox2->Caption()));
+    form.BitBtn8->setAccessibleDescription(FromCp1252(form.GroupBox3->Caption()));
+    form.BitBtn1->SetCaption(ToCp1252(u"Basis-Zahlenstrom löschen"));
+    form.BitBtn2->SetCaption(ToCp1252(u"Additions-Zahlenstrom löschen"));
+    form.Button1->SetCaption(DirectionCommandText(OperationDirection::Addition));
+    form.Button1->setEnabled(false);
+    form.BitBtn5->SetCaption("ALLES klar?");
+}
+
+void SetUpRadioGroups(TForm1& form) {
+    form.RadioGroup1->SetCaption("Zahlenformat");
+    form.RadioGroup1->SetItems(FormatItems());
+    form.RadioGroup1->SetItemIndex(0);
+    form.RadioGroup2->SetCaption("Operations-Richtung");
+    form.RadioGroup2->SetItems(DirectionItems());
+    form.RadioGroup2->SetItemIndex(0);
+    form.RadioGroup3->SetCaption(ToCp1252(u"Schlüssel zu kurz?"));
+    form.RadioGroup3->SetItems({ToCp1252(u"erneut anhängen"), "warten auf Ziffern"});
+    form.RadioGroup3->SetItemIndex(-1);
+}
+
+// Status bar: label and value in pairs; the last three panels stay empty.
+void SetUpStatusBar(TStatusBar& bar) {
+    bar.AddPanel(100, "Zahlensystem:");
+    bar.AddPanel(100, FormatItemText(NumberFormat::Decimal));
+    bar.AddPanel(160, "Mathematisches Verfahren:");
+    bar.AddPanel(100, DirectionItemText(OperationDirection::Addition));
+    bar.AddPanel(145, ToCp1252(u"Schlüssellänge hinreichend?:"));
+    bar.AddPanel(75, "derzeit JA!!!");
+    bar.AddPanel(50, "");
+    bar.AddPanel(50, "");
+    bar.AddPanel(50, "");
+}
+
+// Events, bound last so that building the window runs no handler. BitBtn4 closes the window
+// by its kind; RadioGroup3 is only read.
+void BindEvents(TForm1& form) {
+    form.Button1->OnClick = [&form](QObject* sender) { form.Button1Click(sender); };
+    form.BitBtn5->OnClick = [&form](QObject* sender) { form.BitBtn5Click(sender); };
+    form.BitBtn6->OnClick = [&form](QObject* sender) { form.BitBtn6Click(sender); };
+    form.BitBtn7->OnClick = [&form](QObject* sender) { form.BitBtn7Click(sender); };
+    form.BitBtn8->OnClick = [&form](QObject* sender) { form.BitBtn8Click(sender); };
+    form.RadioGroup1->OnClick = [&form](QObject* sender) { form.RadioGroup1Click(sender); };
+    form.RadioGroup2->OnClick = [&form](QObject* sender) { form.RadioGroup2Click(sender); };
+    form.BitBtn1->OnClick = [&form](QObject* sender) { form.BitBtn1Click(sender); };
+    form.BitBtn2->OnClick = [&form](QObject* sender) { form.BitBtn2Click(sender); };
+    form.BitBtn3->OnClick = [&form](QObject* sender) { form.BitBtn3Click(sender); };
+}
+
+// The commands the window adds to the boxes' menus.
+void AddBoxCommands(TForm1& form) {
+    AddRandomKeyCommand(*form.Memo2, *form.Memo1, *form.RadioGroup1);
+    AddMessageCommands(*form.Memo1, *form.Memo3);
+    AddPrintCommand(*form.Memo1, *form.GroupBox1);
+    AddPrintCommand(*form.Memo2, *form.GroupBox2);
+    AddPrintCommand(*form.Memo3, *form.GroupBox3);
+    for (TMemo* box : {form.Memo1, form.Memo2, form.Memo3}) {
+        AddTextConversionCommands(*box);
+    }
+}
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : TForm(parent) {
@@ -111,89 +215,15 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
     StaticText4 = Place(new TStaticText(Panel1), "StaticText4", 648, 16, 58, 17, 7);
     StatusBar1 = Place(new TStatusBar(form), "StatusBar1", 0, 508, 980, 19, kNoTabOrder);
 
-    // Frames and fixed texts.
-    Label1->SetCaption(ToCp1252(u"Universeller MODULO-Rechner für große Datenströme"));
-    SetFontAndColor(Label1, MakeFont("Times New Roman", 21, FontStyle::BoldItalic), clMaroon);
-    GroupBox1->SetCaption("Eingabezahlenstrom");
-    GroupBox2->SetCaption("2. Summand");
-    GroupBox3->SetCaption("Ausgabe-Zifffernstrom");
-    GroupBox4->SetCaption("Steuerung");
-    GroupBox5->SetCaption("Funktionen");
-    StaticText1->SetCaption("begonnen am:");
-    StaticText2->SetCaption("15.09.2016");
-    SetFontAndColor(StaticText2, MakeFont("MS Sans Serif", 11, FontStyle::Regular), clGreen);
-    StaticText3->SetCaption("Aktueller Stand:");
-    StaticText4->SetCaption("03.11.2016");
-    SetFontAndColor(StaticText4, MakeFont("MS Sans Serif", 11, FontStyle::Regular), clRed);
-
-    // Text boxes: base stream, key stream, result stream.
-    const QFont boxFont = MakeFont("Courier New", 19, FontStyle::Bold);
-    SetBackground(Memo1, clNavy);
-    SetFontAndColor(Memo1, boxFont, clYellow, QPalette::Text);
-    Memo1->SetText("59797179496579409294971\r\n");
-    SetBackground(Memo2, clMaroon);
-    SetFontAndColor(Memo2, boxFont, clYellow, QPalette::Text);
-    Memo2->SetText("271744615590217364418855027136\r\n");
-    SetBackground(Memo3, clBlack);
-    SetFontAndColor(Memo3, boxFont, clWhite, QPalette::Text);
-    Memo3->SetText("????? ????? ...\r\n");
-    // Screen readers name each box by its frame.
-    Memo1->setAccessibleName(FromCp1252(GroupBox1->Caption()));
-    Memo2->setAccessibleName(FromCp1252(GroupBox2->Caption()));
-    Memo3->setAccessibleName(FromCp1252(GroupBox3->Caption()));
-
-    // Buttons. BitBtn3 and BitBtn4 keep the captions of their kinds.
-    BitBtn6->SetCaption(ToCp1252(u"Fünfer-Gruppen schalten"));
-    BitBtn7->SetCaption(ToCp1252(u"Fünfer-Gruppen schalten"));
-    BitBtn8->SetCaption(ToCp1252(u"Fünfer-Gruppen schalten"));
-    // The three toggles share a caption; screen readers tell them apart by their boxes.
-    BitBtn6->setAccessibleDescription(FromCp1252(GroupBox1->Caption()));
-    BitBtn7->setAccessibleDescription(FromCp1252(GroupBox2->Caption()));
-    BitBtn8->setAccessibleDescription(FromCp1252(GroupBox3->Caption()));
-    BitBtn1->SetCaption(ToCp1252(u"Basis-Zahlenstrom löschen"));
-    BitBtn2->SetCaption(ToCp1252(u"Additions-Zahlenstrom löschen"));
-    Button1->SetCaption(DirectionCommandText(OperationDirection::Addition));
-    Button1->setEnabled(false);
-    BitBtn5->SetCaption("ALLES klar?");
-
-    // Radio groups.
-    RadioGroup1->SetCaption("Zahlenformat");
-    RadioGroup1->SetItems(FormatItems());
-    RadioGroup1->SetItemIndex(0);
-    RadioGroup2->SetCaption("Operations-Richtung");
-    RadioGroup2->SetItems(DirectionItems());
-    RadioGroup2->SetItemIndex(0);
-    RadioGroup3->SetCaption(ToCp1252(u"Schlüssel zu kurz?"));
-    RadioGroup3->SetItems({ToCp1252(u"erneut anhängen"), "warten auf Ziffern"});
-    RadioGroup3->SetItemIndex(-1);
-
-    // Status bar: label and value in pairs; the last three panels stay empty.
-    StatusBar1->AddPanel(100, "Zahlensystem:");
-    StatusBar1->AddPanel(100, FormatText(NumberFormat::Decimal));
-    StatusBar1->AddPanel(160, "Mathematisches Verfahren:");
-    StatusBar1->AddPanel(100, DirectionItemText(OperationDirection::Addition));
-    StatusBar1->AddPanel(145, ToCp1252(u"Schlüssellänge hinreichend?:"));
-    StatusBar1->AddPanel(75, "derzeit JA!!!");
-    StatusBar1->AddPanel(50, "");
-    StatusBar1->AddPanel(50, "");
-    StatusBar1->AddPanel(50, "");
-
-    // Events, bound last so that building the window runs no handler. BitBtn4 closes the window
-    // by its kind; RadioGroup3 is only read.
-    Button1->OnClick = [this](QObject* sender) { Button1Click(sender); };
-    BitBtn5->OnClick = [this](QObject* sender) { BitBtn5Click(sender); };
-    BitBtn6->OnClick = [this](QObject* sender) { BitBtn6Click(sender); };
-    BitBtn7->OnClick = [this](QObject* sender) { BitBtn7Click(sender); };
-    BitBtn8->OnClick = [this](QObject* sender) { BitBtn8Click(sender); };
-    RadioGroup1->OnClick = [this](QObject* sender) { RadioGroup1Click(sender); };
-    RadioGroup2->OnClick = [this](QObject* sender) { RadioGroup2Click(sender); };
-    BitBtn1->OnClick = [this](QObject* sender) { BitBtn1Click(sender); };
-    BitBtn2->OnClick = [this](QObject* sender) { BitBtn2Click(sender); };
-    BitBtn3->OnClick = [this](QObject* sender) { BitBtn3Click(sender); };
-    AddRandomKeyCommand(*this);
-    AddPadCommands(*this);
-    AddPrintCommands(*this);
-    AddTextConversionCommands(*this);
+    // Then what each shows, and what it does.
+    SetFixedTexts(*this);
+    SetUpBoxes(*this);
+    SetUpButtons(*this);
+    SetUpRadioGroups(*this);
+    SetUpStatusBar(*StatusBar1);
+    BindEvents(*this);
+    AddBoxCommands(*this);
+    AddHelpCommand(*this);
 
     Loaded();
 }

@@ -6,9 +6,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
+#include "engine/levels/text_loops.h"
 #include "engine/simd.h"
 #include "engine/vocabulary.h"
 
@@ -105,11 +107,39 @@ using CodeRunKernel = CodeRun (*)(const char* digits, unsigned count, CodeState&
 // What the loop below needs of a conversion table, by text byte: up to four digits of its code
 // (0 past the code, and where the byte has none), and whether it is a mark that may join digits
 // into one number; and the two digits of the figures code.
+//
+// And by byte and what stands before its code (the byte plus 256 times kFiguresBefore or
+// kLineFeedAfterCr), the slot of eight bytes it writes: the figures code where a number opens or
+// closes before it, then its code's digits (none for the LF of a CR LF), in the low six bytes;
+// kSlotNoCode where the byte has no code; the count of its digits in the top byte.
+enum : unsigned {
+    kNothingBefore = 0,
+    kFiguresBefore = 1,    // a number opens or closes here
+    kLineFeedAfterCr = 2,  // the LF of a CR LF: no code of its own
+};
+inline constexpr std::uint64_t kSlotNoCode = std::uint64_t{0x80} << 48;
 struct TextTables {
     std::array<std::array<unsigned char, 256>, 4> code{};
     std::array<unsigned char, 256> mark{};
     std::array<char, 2> figures{};
+    std::array<std::uint64_t, 3 * 256> byteSlots{};
 };
+
+// The slots of 64 bytes one after the other from `out`, by their indexes into
+// TextTables::byteSlots; returns their end. Whether one of them has no code is in the slots or'ed
+// together, `seen`.
+inline char* PutSlots(const std::uint16_t* index, const std::uint64_t* table, char* out,
+                      std::uint64_t& seen) {
+    std::uint64_t all = 0;
+    for (std::size_t i = 0; i < 64; ++i) {
+        const std::uint64_t slot = table[index[i]];
+        std::memcpy(out, &slot, sizeof slot);
+        out += slot >> 56;
+        all |= slot;
+    }
+    seen = all;
+    return out;
+}
 
 // Where text to digits stands between spans: in a number, and after a CR (whose LF has no code).
 struct TextState {
@@ -131,8 +161,8 @@ struct Level {
     CleanKernel clean;
     GroupKernel group;
     DigitSpanKernel digitSpan;
-    CodeRunKernel codeRun;     // none below VBMI: the decoder takes its codes one by one
-    TextSpanKernel textSpans;  // none below VBMI: the encoder takes a span's bytes one by one
+    CodeRunKernel codeRun;     // none below SSSE3: the decoder takes its codes one by one
+    TextSpanKernel textSpans;  // none below AVX2: the encoder's own 64-byte spans
 };
 
 // The sets of loops, each only to be run on a processor that has what it takes. Each level's
@@ -163,6 +193,7 @@ struct Row {
     SimdLevel level;
     bool supported;
     const Level* loops;
+    const TextLoops* text;
 };
 
 // Every row, whether supported or not, in the order above.

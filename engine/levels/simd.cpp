@@ -36,12 +36,13 @@ Features Detect() {
 const std::array<kernels::Row, 6>& Rows() {
     static const Features has = Detect();
     static const std::array<kernels::Row, 6> rows = {{
-        {"portable", SimdLevel::Portable, true, &kernels::Portable()},
-        {"sse2", SimdLevel::Sse2, true, &kernels::Sse2()},
-        {"ssse3", SimdLevel::Sse2, has.ssse3, &kernels::Ssse3()},
-        {"avx2", SimdLevel::Avx2, has.avx2, &kernels::Avx2()},
-        {"avx512", SimdLevel::Avx512, has.avx512, &kernels::Avx512()},
-        {"avx512vbmi", SimdLevel::Avx512, has.vbmi, &kernels::Avx512Vbmi()},
+        {"portable", SimdLevel::Portable, true, &kernels::Portable(), &kernels::PortableText()},
+        {"sse2", SimdLevel::Sse2, true, &kernels::Sse2(), &kernels::Sse2Text()},
+        {"ssse3", SimdLevel::Sse2, has.ssse3, &kernels::Ssse3(), &kernels::Sse2Text()},
+        {"avx2", SimdLevel::Avx2, has.avx2, &kernels::Avx2(), &kernels::Avx2Text()},
+        {"avx512", SimdLevel::Avx512, has.avx512, &kernels::Avx512(), &kernels::Avx2Text()},
+        {"avx512vbmi", SimdLevel::Avx512, has.vbmi, &kernels::Avx512Vbmi(),
+         &kernels::Avx512VbmiText()},
     }};
     return rows;
 }
@@ -51,8 +52,8 @@ const std::array<kernels::Row, 6>& Rows() {
 // Every arm64 processor has NEON: there is nothing to ask.
 const std::array<kernels::Row, 2>& Rows() {
     static const std::array<kernels::Row, 2> rows = {{
-        {"portable", SimdLevel::Portable, true, &kernels::Portable()},
-        {"neon", SimdLevel::Neon, true, &kernels::Neon()},
+        {"portable", SimdLevel::Portable, true, &kernels::Portable(), &kernels::PortableText()},
+        {"neon", SimdLevel::Neon, true, &kernels::Neon(), &kernels::NeonText()},
     }};
     return rows;
 }
@@ -61,7 +62,7 @@ const std::array<kernels::Row, 2>& Rows() {
 
 const std::array<kernels::Row, 1>& Rows() {
     static const std::array<kernels::Row, 1> rows = {{
-        {"portable", SimdLevel::Portable, true, &kernels::Portable()},
+        {"portable", SimdLevel::Portable, true, &kernels::Portable(), &kernels::PortableText()},
     }};
     return rows;
 }
@@ -84,7 +85,7 @@ const kernels::Row* RowOf(SimdLevel level) {
 
 struct Active {
     std::atomic<SimdLevel> level;
-    std::atomic<const kernels::Level*> loops;
+    std::atomic<const kernels::Row*> row;
 };
 
 // The best level, or the one QUORVEL_SIMD names when the processor has it.
@@ -96,7 +97,7 @@ Active& TheActive() {
                 level = *wanted;
             }
         }
-        return Active{level, RowOf(level)->loops};
+        return Active{level, RowOf(level)};
     }();
     return active;
 }
@@ -169,11 +170,15 @@ bool kernels::Use(const Row& row) {
         return false;
     }
     ::Active& active = TheActive();
-    active.loops.store(row.loops);
+    active.row.store(&row);
     active.level.store(row.level);
     return true;
 }
 
 const kernels::Level& kernels::Active() {
-    return *TheActive().loops.load(std::memory_order_relaxed);
+    return *TheActive().row.load(std::memory_order_relaxed)->loops;
+}
+
+const kernels::TextLoops& kernels::ActiveText() {
+    return *TheActive().row.load(std::memory_order_relaxed)->text;
 }

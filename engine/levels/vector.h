@@ -1,23 +1,22 @@
 #pragma once
 
 // The vector helpers of the engine's loops, one type per instruction-set level with the same
-// members, so that a loop written once over `V` serves every level. The portable type is plain
-// C++ over an array of lanes, which the compiler may vectorise for whatever it targets. The x86
-// types exist on x86-64 only; the members of the AVX2 and AVX-512 types are compiled for those
-// instruction sets only (target regions below); a loop that uses them must sit in the same
-// region, and is only ever called once the processor is known to have it. Nothing here is
-// compiled for more than the x86-64 baseline outside those regions.
+// members, so that a loop written once over `V` serves every level (the portable level writes
+// its loops in plain C++ instead). The x86 types exist on x86-64 only, NEON's on arm64; the members
+// of the AVX2 and AVX-512 types are compiled for those instruction sets only (target regions
+// below); a loop that uses them must sit in the same region, and is only ever called once the
+// processor is known to have it. Nothing here is compiled for more than the x86-64 baseline outside
+// those regions.
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+#elif defined(__aarch64__)
+#include <arm_neon.h>
 #endif
 
-#include <algorithm>
-#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #if defined(__x86_64__)
 // Code between BEGIN and END is compiled for the named instruction sets. Standard headers must be
@@ -79,66 +78,6 @@ inline void Fetch(const char* p) {
 // The hexadecimal digit characters, as the table of a byte lookup.
 #define QUORVEL_HEX_CHARS \
     '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'
-
-// Sixteen lanes of plain bytes; every member is a loop over them.
-struct Portable {
-    struct Vec {
-        std::array<std::uint8_t, 16> lanes;
-    };
-    static constexpr std::size_t kWidth = 16;
-
-    template <class Op>
-    static Vec Each(Vec a, Vec b, Op op) {
-        Vec r;
-        for (std::size_t k = 0; k < kWidth; ++k) {
-            r.lanes[k] = static_cast<std::uint8_t>(op(a.lanes[k], b.lanes[k]));
-        }
-        return r;
-    }
-
-    static Vec Load(const char* p) {
-        Vec v;
-        std::memcpy(v.lanes.data(), p, kWidth);
-        return v;
-    }
-    static void Store(char* p, Vec v) { std::memcpy(p, v.lanes.data(), kWidth); }
-    static void Stream(char* p, Vec v) { Store(p, v); }
-    static Vec Splat(char c) {
-        Vec v;
-        v.lanes.fill(static_cast<std::uint8_t>(c));
-        return v;
-    }
-    static Vec Zero() { return Splat(0); }
-    static bool AllZero(Vec v) {
-        std::uint8_t any = 0;
-        for (const std::uint8_t lane : v.lanes) {
-            any |= lane;
-        }
-        return any == 0;
-    }
-    static Vec Add(Vec a, Vec b) {
-        return Each(a, b, [](unsigned x, unsigned y) { return x + y; });
-    }
-    static Vec Sub(Vec a, Vec b) {
-        return Each(a, b, [](unsigned x, unsigned y) { return x - y; });
-    }
-    static Vec SubSaturated(Vec a, Vec b) {
-        return Each(a, b, [](unsigned x, unsigned y) { return x > y ? x - y : 0u; });
-    }
-    static Vec Min(Vec a, Vec b) {
-        return Each(a, b, [](unsigned x, unsigned y) { return std::min(x, y); });
-    }
-    static Vec Or(Vec a, Vec b) {
-        return Each(a, b, [](unsigned x, unsigned y) { return x | y; });
-    }
-    static Vec HexChars(Vec v) {
-        static constexpr std::array<char, 16> kChars = {QUORVEL_HEX_CHARS};
-        for (std::uint8_t& lane : v.lanes) {
-            lane = static_cast<std::uint8_t>(kChars[lane & 15]);
-        }
-        return v;
-    }
-};
 
 #if defined(__x86_64__)
 
@@ -216,7 +155,39 @@ struct Avx512 {
 
 QUORVEL_TARGET_END
 
-#endif  // x86-64
+#elif defined(__aarch64__)
+
+// Every arm64 processor has NEON, so its loops need no target region. It has no non-temporal
+// store of a single vector: Stream is a plain store.
+struct Neon {
+    using Vec = uint8x16_t;
+    static constexpr std::size_t kWidth = 16;
+
+    static Vec Load(const char* p) { return vld1q_u8(reinterpret_cast<const std::uint8_t*>(p)); }
+    static void Store(char* p, Vec v) { vst1q_u8(reinterpret_cast<std::uint8_t*>(p), v); }
+    static void Stream(char* p, Vec v) { Store(p, v); }
+    static Vec Splat(char c) { return vdupq_n_u8(static_cast<std::uint8_t>(c)); }
+    static Vec Zero() { return vdupq_n_u8(0); }
+    static bool AllZero(Vec v) { return vmaxvq_u8(v) == 0; }
+    static Vec Add(Vec a, Vec b) { return vaddq_u8(a, b); }
+    static Vec Sub(Vec a, Vec b) { return vsubq_u8(a, b); }
+    static Vec SubSaturated(Vec a, Vec b) { return vqsubq_u8(a, b); }
+    static Vec Min(Vec a, Vec b) { return vminq_u8(a, b); }
+    static Vec Or(Vec a, Vec b) { return vorrq_u8(a, b); }
+    static Vec HexChars(Vec v) {
+        static constexpr std::uint8_t kChars[16] = {QUORVEL_HEX_CHARS};
+        return vqtbl1q_u8(vld1q_u8(kChars), v);
+    }
+    // Bit k is set when lane k is all ones (each lane all ones or zero).
+    static unsigned Mask(Vec lanes) {
+        static constexpr std::uint8_t kBits[16] = {1, 2, 4, 8, 16, 32, 64, 128,
+                                                   1, 2, 4, 8, 16, 32, 64, 128};
+        const Vec bits = vandq_u8(lanes, vld1q_u8(kBits));
+        return vaddv_u8(vget_low_u8(bits)) | unsigned{vaddv_u8(vget_high_u8(bits))} << 8;
+    }
+};
+
+#endif
 
 #undef QUORVEL_HEX_CHARS
 

@@ -109,7 +109,9 @@ TEST(Arguments, RefusesWhatIsWrongAndSaysWhat) {
         {{"key", "--length", "18446744073709551616"},
          "ungültige Länge '18446744073709551616' (eine ganze Zahl ab 0 wird erwartet)"},
         {{"clean", "--\x1b[2J"}, "unbekannte Option '--#27[2J'"},
-        {{"pad", "new"}, "pad new braucht genau eine Eingabe, DATEI"},
+        {{"pad", "new"}, "pad new braucht mindestens eine Eingabe, DATEI [DATEI-B]"},
+        {{"pad", "new", "a", "b", "c"}, "zu viele Eingaben: höchstens zwei DATEI und DATEI-B"},
+        {{"pad", "info"}, "pad info braucht genau eine Eingabe, BLOCK"},
         {{"pad", "new", "--sheets", "0", "b"}, "ungültige Blattzahl '0' (1 bis 10000 Blätter)"},
         {{"pad", "new", "--sheets", "10001", "b"},
          "ungültige Blattzahl '10001' (1 bis 10000 Blätter)"},
@@ -179,7 +181,8 @@ TEST(Arguments, TheUsageLinesComeFromTheTable) {
               "        quorvel-stream key --length N [--format dez|bin|hex]\n"
               "        quorvel-stream encode [DATEI]\n"
               "        quorvel-stream decode [DATEI]\n"
-              "        quorvel-stream pad new [--sheets N] [--groups G] DATEI\n"
+              "        quorvel-stream pad new [--sheets N] [--groups G] DATEI [DATEI-B]\n"
+              "        quorvel-stream pad info BLOCK\n"
               "        quorvel-stream encrypt --pad BLOCK [DATEI]\n"
               "        quorvel-stream decrypt --pad BLOCK [DATEI]\n"
               "        quorvel-stream --help | --version\n");

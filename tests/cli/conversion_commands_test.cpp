@@ -12,6 +12,7 @@
 #include "cli/conversion_commands.h"
 #include "engine/conversion_table.h"
 #include "tests/cli/test_streams.h"
+#include "tests/engine/levels.h"
 
 namespace {
 
@@ -175,9 +176,12 @@ TEST(EncodeCommand, APipeLongerThanItsLookaheadTakesTheRestAfterAnInvalidByteAsC
     EXPECT_EQ(run.output, Encoded("B\xFCro \xFC") + "\n");
 }
 
-// Long UTF-8 texts go many bytes at a time: umlauts at every place of such a stretch, also cut
-// at its end, and characters that end it, give what the same text in code page 1252 gives.
-TEST(EncodeCommand, LongUtf8TextsGiveWhatTheirCodePage1252FormGives) {
+// Long UTF-8 texts go many bytes at a time (by the level's vector loop): umlauts at every place
+// of such a stretch, also cut at its end, and characters that end it, give what the same text
+// in code page 1252 gives.
+class EncodeCommandAtEachLevel : public AtEachLevel {};
+
+TEST_P(EncodeCommandAtEachLevel, LongUtf8TextsGiveWhatTheirCodePage1252FormGives) {
     const std::pair<std::string, std::string> letters[] = {
         {"\xC3\xBC", "\xFC"}, {"\xC3\x9F", "\xDF"}, {"\xC3\x84", "\xC4"}};
     std::string utf8;
@@ -202,13 +206,15 @@ TEST(EncodeCommand, LongUtf8TextsGiveWhatTheirCodePage1252FormGives) {
             }
         }
     }
-    // U+0080, which code page 1252 cannot hold (its byte 0x80 is the euro sign), is named as
-    // written.
+    // U+0080, which code page 1252 cannot hold (its byte 0x80 is the euro sign), is a control
+    // character, named by its code.
     const Converted run = Encode(utf8 + "\xC2\x80" + std::string(100, 'a'), Source::File, 4096);
     EXPECT_EQ(run.result.message,
-              "Das Zeichen '\xC2\x80' hat keinen Code in der "
+              "Das Zeichen '#128' hat keinen Code in der "
               "Umwandlungstafel. (Stelle " +
                   std::to_string(cp1252.size() + 1) + ")");
 }
+
+QUORVEL_AT_EACH_LEVEL(EncodeCommandAtEachLevel);
 
 }  // namespace

@@ -12,6 +12,9 @@ dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir" || exit 2
 failures=0
+# Sender and receiver are two people, each with a register of used sheets of their own.
+export XDG_DATA_HOME="$dir/sender-data"
+as_receiver() { XDG_DATA_HOME="$dir/receiver-data" "$@"; }
 
 fail() {
     echo "FAIL: $*"
@@ -35,9 +38,9 @@ expect_status() {
 }
 
 # ---- The sender's and the receiver's round trip -------------------------------------------------
-(umask 000 && "$program" pad new --sheets 8 --groups 4 sender.pad) || fail "pad new failed"
+(umask 000 && "$program" pad new --sheets 12 --groups 4 sender.pad) || fail "pad new failed"
 [ "$(mode_of sender.pad)" = 600 ] || fail "new pad has mode $(mode_of sender.pad), not 600"
-[ "$(unused_count sender.pad)" = 8 ] || fail "new pad has $(unused_count sender.pad) sheets, not 8"
+[ "$(unused_count sender.pad)" = 12 ] || fail "new pad has $(unused_count sender.pad) sheets, not 12"
 cp -p sender.pad receiver.pad
 
 # 46 characters of text make more than 20 digits: the message takes several sheets.
@@ -51,27 +54,29 @@ grep -qvE '^[0-9]{5}( [0-9]{5}){0,9}( [0-9]{1,5})?$' cipher.txt &&
     fail "cipher does not start with the first sheet's indicator"
 [ "$(mode_of sender.pad)" = 600 ] || fail "rewritten pad has mode $(mode_of sender.pad)"
 
-"$program" decrypt --pad receiver.pad cipher.txt >plain.txt || fail "decrypt failed"
+as_receiver "$program" decrypt --pad receiver.pad cipher.txt >plain.txt || fail "decrypt failed"
 [ "$(cat plain.txt)" = "TREFFEN AM BAHNHOF UM 10 UHR, GLEIS 3. GRUESSE" ] ||
     fail "decrypted text is [$(cat plain.txt)]"
 cmp -s sender.pad receiver.pad || fail "the two copies differ after the round trip"
 
 cp receiver.pad before.pad
 expect_status "second decrypt" 1 "^Blatt [0-9]{5} ist bereits verbraucht\.$" -- \
-    "$program" decrypt --pad receiver.pad cipher.txt
+    as_receiver "$program" decrypt --pad receiver.pad cipher.txt
 [ -s out ] && fail "second decrypt wrote text"
 cmp -s before.pad receiver.pad || fail "a failed decrypt changed the pad"
 
-# A rewrite keeps the pad's mode.
-chmod 640 sender.pad
-echo ok | "$program" encrypt --pad sender.pad >/dev/null || fail "encrypt on mode 640 failed"
-[ "$(mode_of sender.pad)" = 640 ] || fail "rewrite changed mode 640 to $(mode_of sender.pad)"
+# A rewrite keeps the pad's mode (one that lets nobody else in).
+chmod 700 sender.pad
+echo ok | "$program" encrypt --pad sender.pad >/dev/null || fail "encrypt on mode 700 failed"
+[ "$(mode_of sender.pad)" = 700 ] || fail "rewrite changed mode 700 to $(mode_of sender.pad)"
+chmod 600 sender.pad
 
 # ---- Statuses; every failure leaves the pad as it was -------------------------------------------
 "$program" pad new --sheets 2 --groups 1 small.pad
 cp small.pad small.before
 printf 'Blatt 12345\n12345 1234\n' >malformed.pad
-cp malformed.pad malformed.before
+chmod 600 malformed.pad
+cp -p malformed.pad malformed.before
 : >empty.msg
 
 expect_status "pad cannot be opened" 2 "Der Block .missing\.pad. kann nicht geöffnet werden" -- \
@@ -98,14 +103,16 @@ expect_status "unknown indicator" 1 "gibt es in diesem Block nicht\.$" -- \
     sh -c "echo '$(indicators_in_order small.pad | head -1 | tr 0-9 1-90) 123' |
            '$program' decrypt --pad small.pad"
 expect_status "cipher longer than the sheets" 1 "^Die Chiffre ist um [0-9]+ Ziffern länger" -- \
-    sh -c "echo '$(indicators_in_order small.pad | tail -1) 12345 12345' |
+    sh -c "echo '$(indicators_in_order small.pad | tail -1) 12345 12345 12345 12345 12345' |
            '$program' decrypt --pad small.pad"
 [ -s out ] && fail "a failed encrypt or decrypt wrote output"
 cmp -s small.pad small.before || fail "a failed encrypt or decrypt changed the pad"
 
 # ---- Runs at the same time never share a sheet --------------------------------------------------
 # Sheets of one group: each message takes several, and the sheets a run took follow from its
-# cipher's length, so that the used sheets add up exactly only when no two runs shared one.
+# cipher's length (its key is the cipher's digits and the 30 of the check groups' key, less the
+# indicator and the 15 check digits), so that the used sheets add up exactly only when no two
+# runs shared one.
 "$program" pad new --sheets 300 --groups 1 shared.pad
 runs=20
 for i in $(seq "$runs"); do
@@ -117,7 +124,7 @@ expected_used=0
 : >indicators.sent
 for i in $(seq "$runs"); do
     digits=$(tr -dc 0-9 <"run$i.out" | wc -c)
-    expected_used=$((expected_used + (digits - 5 + 4) / 5))
+    expected_used=$((expected_used + (digits - 5 - 15 + 30 + 4) / 5))
     head -c 5 "run$i.out" >>indicators.sent
     echo >>indicators.sent
 done
@@ -135,8 +142,8 @@ echo x | "$program" encrypt --pad killed.pad >first.out  # one used sheet to ask
 probe=$(head -c 5 first.out)
 indicators_in_order killed.pad >order.before
 cp -p killed.pad dry.pad
-echo Runde | "$program" encrypt --pad dry.pad >/dev/null
-per_message=$(($(used_count dry.pad) - 1))
+echo Runde | XDG_DATA_HOME="$dir/dry-data" "$program" encrypt --pad dry.pad >/dev/null
+per_message=$(($(used_count dry.pad) - $(used_count killed.pad)))
 rounds=${QUORVEL_PAD_KILL_ROUNDS:-60}
 kept=0
 leftovers=0
@@ -158,7 +165,9 @@ for round in $(seq "$rounds"); do
         { fail "round $round: the pad's sheets changed"; break; }
     lost=$((unused_before - $(unused_count killed.pad)))
     [ "$lost" = 0 ] && kept=$((kept + 1))
-    [ "$lost" = 0 ] || [ "$lost" = "$per_message" ] ||
+    # A run killed after its sheets went into the register, before the pad was rewritten, leaves
+    # them unused in the pad; the next run skips them: whole messages only.
+    [ $((lost % per_message)) = 0 ] ||
         { fail "round $round: $lost unused sheets lost, a message takes $per_message"; break; }
     [ "$(mode_of killed.pad)" = 600 ] || { fail "round $round: mode $(mode_of killed.pad)"; break; }
 done

@@ -5,11 +5,17 @@
 # With a getrandom that fails (preloaded), `key` and `pad new` end with status 2 and a German
 # message alone, the system's English text nowhere, and leave nothing behind.
 #
-#   random_failure_test.sh PROGRAM NO_GETRANDOM_LIBRARY
+#   random_failure_test.sh PROGRAM NO_GETRANDOM_LIBRARY [EMULATOR...]
+#
+# In a cross build PROGRAM is the program itself and EMULATOR the qemu-user command that runs
+# it; the library is handed to the emulated program with qemu's -E, as a preload in the
+# environment would be refused by this machine's loader for the emulator.
 set -uo pipefail
 
 program=$(realpath "$1")
 shim=$(realpath "$2")
+shift 2
+emulator=("$@")
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 failures=0
@@ -23,7 +29,11 @@ expected="quorvel-stream: Der Zufallsgenerator des Systems kann nicht gelesen we
 check() {
     local name=$1
     shift
-    LD_PRELOAD="$shim" "$program" "$@" >"$dir/out" 2>"$dir/err"
+    if [ ${#emulator[@]} -gt 0 ]; then
+        "${emulator[@]}" -E "LD_PRELOAD=$shim" "$program" "$@" >"$dir/out" 2>"$dir/err"
+    else
+        LD_PRELOAD="$shim" "$program" "$@" >"$dir/out" 2>"$dir/err"
+    fi
     local status=$?
     [ "$status" = 2 ] || fail "$name: status $status, expected 2"
     [ "$(cat "$dir/err")" = "$expected" ] || fail "$name: message [$(cat "$dir/err")]"

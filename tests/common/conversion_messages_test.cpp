@@ -40,15 +40,21 @@ TEST(ConversionMessage, NamesTheKindTheCharacterAndThePosition) {
     }
 }
 
-TEST(ShownCharacter, WritesCharactersBelow32AsTheirCodeAndOthersAsTheyAre) {
+TEST(ShownCharacter, WritesControlCharactersAsTheirCodeAndOthersAsTheyAre) {
     const std::pair<std::string_view, std::string_view> cases[] = {
         {std::string_view("\0", 1), "#0"},
         {"\r", "#13"},
         {"\x1F", "#31"},
         {" ", " "},
         {"'", "'"},
-        {"\x80", "\x80"},
+        {"\x80", "\x80"},  // the euro sign of code page 1252
         {"\xE2\x82\xAC", "\xE2\x82\xAC"},
+        {"\x7F", "#127"},
+        {"\x81", "#129"},  // a place code page 1252 leaves to C1
+        {"\xC2\x85", "#133"},
+        {"\xC2\x9F", "#159"},
+        {"\xC2\xA0", "\xC2\xA0"},
+        {"\xC3\xA4", "\xC3\xA4"},
     };
     for (const auto& [character, shown] : cases) {
         EXPECT_EQ(ShownCharacter(character), shown);

@@ -66,7 +66,7 @@ TEST_F(PadFileTest, NewPadIsPrivateAndRefusesAnExistingFile) {
 TEST_F(PadFileTest, ReplaceKeepsTheModeAndLeavesNoTemporaryFile) {
     const std::string pad = PathOf("block.txt");
     CreatePadFile(pad, "alt\n");
-    ASSERT_EQ(::chmod(pad.c_str(), 0640), 0);
+    ASSERT_EQ(::chmod(pad.c_str(), 0400), 0);  // a mode of its owner's choice, not 0600
     {
         PadTransaction transaction = PadTransaction::Open(pad);
         EXPECT_EQ(transaction.Text(), "alt\n");
@@ -74,7 +74,7 @@ TEST_F(PadFileTest, ReplaceKeepsTheModeAndLeavesNoTemporaryFile) {
         EXPECT_EQ(transaction.Text(), "neu\n");
     }
     EXPECT_EQ(Contents(pad), "neu\n");
-    EXPECT_EQ(ModeOf(pad), 0640u);
+    EXPECT_EQ(ModeOf(pad), 0400u);
     EXPECT_EQ(EntriesInFolder(), 1u);
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/levels.h"
+
 namespace {
 
 std::string AllHighBytes() {
@@ -173,9 +175,11 @@ TEST(TextFromBytes, LongTextsComeOutWholeAcrossTheirPieces) {
 }
 
 // Long texts, whole and in pieces, against a walk through them one sequence at a time: the
-// checker takes long stretches many bytes at a time and must find the same first invalid byte,
-// count the same characters and see the same non-ASCII ones.
-TEST(Utf8Decoder, LongTextsCheckAsOneSequenceAtATime) {
+// checker takes long stretches many bytes at a time (by the level's vector loop) and must find
+// the same first invalid byte, count the same characters and see the same non-ASCII ones.
+class Utf8DecoderAtEachLevel : public AtEachLevel {};
+
+TEST_P(Utf8DecoderAtEachLevel, LongTextsCheckAsOneSequenceAtATime) {
     const std::string_view valid[] = {"a",
                                       "Gleis 3 ",
                                       "0123456789abcdef",
@@ -257,6 +261,8 @@ TEST(Utf8Decoder, LongTextsCheckAsOneSequenceAtATime) {
     }
 }
 
+QUORVEL_AT_EACH_LEVEL(Utf8DecoderAtEachLevel);
+
 TEST(CodePage1252, EveryByteSurvivesTheRoundTripThroughUtf8) {
     std::string all;
     for (int b = 0; b < 256; ++b) {
@@ -281,6 +287,8 @@ TEST(CodePage1252, WhatItCannotHoldBecomesAQuestionMark) {
         {U'\u20AC', '\x80'}, {U'\u0081', '\x81'}, {U'\u0080', '?'},
         {U'\u0100', '?'},    {U'\u65E5', '?'},    {U'\U0001F600', '?'},
     };
+    // The capital sharp s is the small one, as the conversion table spells both SS.
+    EXPECT_EQ(UnicodeToCp1252(U'\u1E9E'), '\xDF');
     for (const auto& row : rows) {
         EXPECT_EQ(UnicodeToCp1252(row.codePoint), row.byte)
             << static_cast<std::uint32_t>(row.codePoint);

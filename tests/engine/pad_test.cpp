@@ -8,12 +8,23 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using Kind = PadReadOutcome::Kind;
 using Selected = PadSelection::Kind;
+
+PadSheet Sheet(std::uint32_t indicator, bool used, std::string digits,
+               PadBook book = PadBook::None) {
+    return {.indicator = indicator, .used = used, .digits = std::move(digits), .book = book};
+}
+
+// A pad as made before the head line: no identity, one-way.
+Pad OldPad(std::vector<PadSheet> sheets) {
+    return {.sheets = std::move(sheets), .identity = {}, .copy = PadBook::None};
+}
 
 const std::string kFullLine = "01234 56789 01234 56789 01234 56789 01234 56789 01234 56789";
 
@@ -32,7 +43,8 @@ Pad FixturePad() {
     for (int i = 0; i < 5; ++i) {
         first += "0123456789";
     }
-    return Pad{{{48213, false, first + "1111122222"}, {716, true, ""}, {99999, false, "33333"}}};
+    return OldPad({Sheet(48213, false, first + "1111122222"), Sheet(716, true, ""),
+                   Sheet(99999, false, "33333")});
 }
 
 TEST(PadText, ReadsAndWritesTheForm) {
@@ -58,6 +70,65 @@ TEST(PadText, AMadePadReadsBackAsWritten) {
         WritePadText(read, again);
         EXPECT_EQ(again, text);
     }
+}
+
+TEST(PadText, APairReadsAndWritesItsHeadAndBooks) {
+    const std::string text =
+        "Quorvel-Block 0123456789 Ausfertigung B\n"
+        "\n"
+        "Blatt 04515 A\n"
+        "11111\n"
+        "\n"
+        "Blatt 20675 B verbraucht\n"
+        "\n"
+        "Blatt 00001 B\n"
+        "22222 33333\n";
+    const Pad expected{
+        .sheets = {Sheet(4515, false, "11111", PadBook::A), Sheet(20675, true, "", PadBook::B),
+                   Sheet(1, false, "2222233333", PadBook::B)},
+        .identity = "0123456789",
+        .copy = PadBook::B};
+    Pad pad;
+    ASSERT_EQ(ParsePad(text, pad), PadReadOutcome{});
+    EXPECT_EQ(pad, expected);
+    std::string written;
+    WritePadText(pad, written);
+    EXPECT_EQ(written, text);
+}
+
+TEST(PadText, AnEditorsByteOrderMarkAndCrLfAreReadAndNotWrittenBack) {
+    std::string crLf;
+    for (const char c : kPadText) {
+        crLf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    for (const std::string& text : {"\xEF\xBB\xBF" + kPadText, crLf, "\xEF\xBB\xBF" + crLf,
+                                    "\xEF\xBB\xBFQuorvel-Block 0123456789\r\n\r\n" + crLf}) {
+        Pad pad;
+        ASSERT_EQ(ParsePad(text, pad), PadReadOutcome{}) << text;
+        EXPECT_EQ(pad.sheets, FixturePad().sheets);
+        std::string written;
+        WritePadText(pad, written);
+        EXPECT_EQ(written.find_first_of("\r\xEF"), std::string::npos);
+    }
+}
+
+TEST(MakePad, APairHasBothBooksAndOneIdentity) {
+    const Pad a = MakePadPair(40, 2);
+    ASSERT_EQ(a.sheets.size(), 80u);
+    EXPECT_EQ(a.copy, PadBook::A);
+    ASSERT_EQ(a.identity.size(), kPadIdentityLength);
+    EXPECT_EQ(a.identity.find_first_not_of("0123456789"), std::string::npos);
+    std::vector<std::uint32_t> indicators;
+    for (std::size_t i = 0; i < a.sheets.size(); ++i) {
+        EXPECT_EQ(a.sheets[i].book, i < 40 ? PadBook::A : PadBook::B) << i;
+        indicators.push_back(a.sheets[i].indicator);
+    }
+    std::ranges::sort(indicators);
+    EXPECT_EQ(std::ranges::adjacent_find(indicators), indicators.end());
+    EXPECT_NE(MakePadPair(1, 1).identity, MakePadPair(1, 1).identity);
+    const Pad oneWay = MakePad(3, 1);
+    EXPECT_EQ(oneWay.copy, PadBook::None);
+    EXPECT_EQ(oneWay.identity.size(), kPadIdentityLength);
 }
 
 struct RejectedPad {
@@ -118,8 +189,23 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedPad{"TwoEmptyLines", "Blatt 12345\n11111\n\n\nBlatt 23456\n22222\n",
                     Kind::EmptyLine, 4},
         RejectedPad{"EmptyLastLine", "Blatt 12345\n11111\n\n", Kind::EmptyLine, 3},
-        RejectedPad{"CrLfLineEnds", "Blatt 12345\r\n11111\r\n", Kind::CarriageReturn, 1},
-        RejectedPad{"CrLfAfterDigits", "Blatt 12345\n11111\r\n", Kind::CarriageReturn, 2},
+        RejectedPad{"HeadWithoutIdentity", "Quorvel-Block\n\nBlatt 12345\n11111\n",
+                    Kind::HeadExpected, 1},
+        RejectedPad{"HeadWithShortIdentity", "Quorvel-Block 123456789\n\nBlatt 12345\n11111\n",
+                    Kind::HeadExpected, 1},
+        RejectedPad{"HeadWithCopyC",
+                    "Quorvel-Block 1234567890 Ausfertigung C\n\nBlatt 12345 C\n11111\n",
+                    Kind::HeadExpected, 1},
+        RejectedPad{"HeadWithoutEmptyLine", "Quorvel-Block 1234567890\nBlatt 12345\n11111\n",
+                    Kind::SeparatorExpected, 2},
+        RejectedPad{"HeadAlone", "Quorvel-Block 1234567890\n\n", Kind::NoSheet, 2},
+        RejectedPad{"PairSheetWithoutBook",
+                    "Quorvel-Block 1234567890 Ausfertigung A\n\nBlatt 12345\n11111\n",
+                    Kind::HeaderExpected, 3},
+        RejectedPad{"OneWaySheetWithBook", "Quorvel-Block 1234567890\n\nBlatt 12345 A\n11111\n",
+                    Kind::HeaderExpected, 3},
+        RejectedPad{"OldPadSheetWithBook", "Blatt 12345 A\n11111\n", Kind::HeaderExpected, 1},
+        RejectedPad{"LoneCarriageReturn", "Blatt 12345\n11111\r22222\n", Kind::BadDigitLine, 2},
         RejectedPad{"NoFinalLineFeed", "Blatt 12345\n11111", Kind::MissingLineEnd, 2},
         RejectedPad{"NoFinalLineFeedAfterUsedSheet", "Blatt 12345 verbraucht", Kind::MissingLineEnd,
                     1}),
@@ -186,12 +272,9 @@ TEST(MakePad, SizesOutOfRangeAreRefused) {
 
 // Unused sheets of 10, 5 and 10 digits with used ones before, between and after them.
 Pad SelectionPad() {
-    return Pad{{{11111, true, ""},
-                {22222, false, "0123456789"},
-                {33333, true, ""},
-                {44444, false, "55555"},
-                {55555, false, "9876543210"},
-                {66666, true, ""}}};
+    return OldPad({Sheet(11111, true, ""), Sheet(22222, false, "0123456789"),
+                   Sheet(33333, true, ""), Sheet(44444, false, "55555"),
+                   Sheet(55555, false, "9876543210"), Sheet(66666, true, "")});
 }
 
 struct SelectionCase {
@@ -231,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SelectionCase>& row) { return std::string(row.param.name); });
 
 TEST(SheetSelection, APadUsedUpHasNoSheetForTheIndicator) {
-    const Pad pad{{{11111, true, ""}, {22222, true, ""}}};
+    const Pad pad = OldPad({Sheet(11111, true, ""), Sheet(22222, true, "")});
     EXPECT_EQ(SelectSheetsToEncrypt(pad, 0), (PadSelection{Selected::NoUnusedSheet, {}, 0, 0}));
     EXPECT_EQ(SelectSheetsToEncrypt(pad, 7), (PadSelection{Selected::NoUnusedSheet, {}, 7, 7}));
 }
@@ -246,11 +329,42 @@ TEST(SheetSelection, KeyDigitsAreTheSheetsInOrderAndTheSheetsBurn) {
 
     MarkSheetsUsed(pad, selection);
     Pad expected = SelectionPad();
-    expected.sheets[1] = {22222, true, ""};
-    expected.sheets[3] = {44444, true, ""};  // its last three digits burn with it
+    expected.sheets[1] = Sheet(22222, true, "");
+    expected.sheets[3] = Sheet(44444, true, "");  // its last three digits burn with it
     EXPECT_EQ(pad, expected);
     EXPECT_EQ(UnusedDigits(pad), 10u);
     EXPECT_EQ(SelectSheetsToEncrypt(pad, 1).sheets, std::vector<std::size_t>{4});
+}
+
+// A pair's copy A: books A and B interleaved in file order, so that a rule that strays into the
+// other book shows.
+Pad PairPad(PadBook copy) {
+    return {.sheets = {Sheet(10001, false, "11111", PadBook::A),
+                       Sheet(20001, false, "22222", PadBook::B), Sheet(10002, true, "", PadBook::A),
+                       Sheet(10003, false, "33333", PadBook::A),
+                       Sheet(20002, false, "44444", PadBook::B)},
+            .identity = "1234567890",
+            .copy = copy};
+}
+
+TEST(SheetSelection, EachCopyOfAPairSendsFromItsOwnBookAndReadsThePartners) {
+    const Pad a = PairPad(PadBook::A);
+    const Pad b = PairPad(PadBook::B);
+    EXPECT_EQ(SelectSheetsToEncrypt(a, 10), (PadSelection{Selected::Taken, {0, 3}, 10, 0}));
+    EXPECT_EQ(SelectSheetsToEncrypt(b, 10), (PadSelection{Selected::Taken, {1, 4}, 10, 0}));
+    EXPECT_EQ(SelectSheetsToEncrypt(a, 11), (PadSelection{Selected::TooFewDigits, {}, 11, 1}));
+    // The receiver follows the sender's book past the other book's sheets.
+    EXPECT_EQ(SelectSheetsToDecrypt(b, 10001, 10), (PadSelection{Selected::Taken, {0, 3}, 10, 0}));
+    EXPECT_EQ(SelectSheetsToDecrypt(a, 20001, 10), (PadSelection{Selected::Taken, {1, 4}, 10, 0}));
+    EXPECT_EQ(SelectSheetsToDecrypt(a, 10001, 5).kind, Selected::OwnBook);
+    EXPECT_EQ(SelectSheetsToDecrypt(a, 10002, 5).kind, Selected::OwnBook);
+    EXPECT_EQ(SelectSheetsToDecrypt(b, 20002, 5).kind, Selected::OwnBook);
+    EXPECT_EQ(CountUnused(a, PadBook::A).sheets, 2u);
+    EXPECT_EQ(CountUnused(a, PadBook::B).digits, 10u);
+
+    Pad usedUp = a;
+    MarkSheetsUsed(usedUp, SelectSheetsToEncrypt(usedUp, 10));
+    EXPECT_EQ(SelectSheetsToEncrypt(usedUp, 1).kind, Selected::NoUnusedSheet);
 }
 
 TEST(SheetSelection, SenderAndReceiverFindTheSameKey) {

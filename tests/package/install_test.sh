@@ -63,16 +63,19 @@ stream="$root/bin/quorvel-stream"
 [ -x "$stream" ] || fail "bin/quorvel-stream is not there"
 [ "$(printf '123\n' | "$stream" combine - <(printf '999'))" = 012 ] ||
     fail "the installed quorvel-stream does not compute"
-man_page="$root/share/man/man1/quorvel-stream.1.gz"
-[ -f "$man_page" ] || fail "no manual page quorvel-stream.1.gz"
-# groff itself rather than man, which minimal systems replace with a stub.
-if command -v groff >/dev/null; then
-    warnings=$(zcat "$man_page" | groff -k -man -Tutf8 -ww -z 2>&1)
-    [ -z "$warnings" ] || fail "the manual page has warnings: $warnings"
-    # grep reads to the end: with pipefail, grep -q would end sed early by SIGPIPE on a long page.
-    zcat "$man_page" | groff -k -man -Tutf8 2>/dev/null | sed 's/.\x08//g' |
-        grep 'RÜCKGABEWERT' >/dev/null || fail "the manual page does not render"
-fi
+# Both manual pages, each with its section of exit statuses. groff itself rather than man, which
+# minimal systems replace with a stub.
+for man_page in "$root/share/man/man1/quorvel-stream.1.gz" "$root/share/man/man1/Quorvel.1.gz"; do
+    [ -f "$man_page" ] || fail "no manual page $(basename "$man_page")"
+    if command -v groff >/dev/null; then
+        warnings=$(zcat "$man_page" | groff -k -man -Tutf8 -ww -z 2>&1)
+        [ -z "$warnings" ] || fail "$(basename "$man_page") has warnings: $warnings"
+        # grep reads to the end: with pipefail, grep -q would end sed early by SIGPIPE on a long
+        # page.
+        zcat "$man_page" | groff -k -man -Tutf8 2>/dev/null | sed 's/.\x08//g' |
+            grep 'RÜCKGABEWERT' >/dev/null || fail "$(basename "$man_page") does not render"
+    fi
+done
 
 status=0
 "$here/start_check.sh" "$root/bin/$program" "$entry" || status=$?

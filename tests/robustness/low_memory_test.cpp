@@ -29,8 +29,8 @@
 #include <string>
 
 #include "toolkit/accessibility.h"
+#include "toolkit/core/application.h"
 #include "toolkit/core/messagebox.h"
-#include "toolkit/core/tapplication.h"
 #include "toolkit/memo/tmemo.h"
 #include "toolkit/tbitbtn.h"
 #include "toolkit/tbutton.h"
@@ -167,7 +167,7 @@ int RunChild(const std::string& step) {
     int argc = 1;
     char name[] = "low_memory_child";
     char* argv[] = {name, nullptr};
-    TApplication application(argc, argv);
+    Application application(argc, argv);
     InstallAccessibleInterfaces();
     MessageRecorder recorder;
     TForm1 form;

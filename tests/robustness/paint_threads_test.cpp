@@ -20,9 +20,9 @@
 #include <sstream>
 #include <string>
 
+#include "toolkit/core/application.h"
 #include "toolkit/core/messagebox.h"
 #include "toolkit/core/paint_threads.h"
-#include "toolkit/core/tapplication.h"
 #include "window/unit1.h"
 
 namespace {
@@ -35,7 +35,7 @@ int RunChild() {
     int argc = 1;
     char name[] = "paint_threads_child";
     char* argv[] = {name, nullptr};
-    TApplication application(argc, argv);
+    Application application(argc, argv);
     MessageRecorder recorder;
     // The program ends right after the box, so the box is reported as it opens.
     recorder.onOpen = [](const MessageBox& box) {

@@ -25,9 +25,9 @@
 #include "tests/support/window_cases.h"
 #include "tests/window/window_state.h"
 #include "toolkit/accessibility.h"
+#include "toolkit/core/application.h"
 #include "toolkit/core/cp1252.h"
 #include "toolkit/core/messagebox.h"
-#include "toolkit/core/tapplication.h"
 #include "toolkit/memo/tmemo.h"
 #include "toolkit/memo/tmemo_print.h"
 #include "toolkit/memo/tmemo_transfer.h"
@@ -587,7 +587,7 @@ TEST(RandomActions, EveryStepLeavesTheStateTheHandlersLeadTo) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    TApplication application(argc, argv);
+    Application application(argc, argv);
     InstallAccessibleInterfaces();
     // Closing the window is one of the random steps; the test opens it again.
     QApplication::setQuitOnLastWindowClosed(false);

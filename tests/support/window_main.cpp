@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "toolkit/accessibility.h"
-#include "toolkit/core/tapplication.h"
+#include "toolkit/core/application.h"
 
 int main(int argc, char** argv) {
-    TApplication application(argc, argv);
+    Application application(argc, argv);
     InstallAccessibleInterfaces();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

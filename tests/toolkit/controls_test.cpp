@@ -10,9 +10,9 @@
 #include <QTest>
 #include <set>
 
+#include "toolkit/core/application.h"
 #include "toolkit/core/cp1252.h"
 #include "toolkit/core/programtitle.h"
-#include "toolkit/core/tapplication.h"
 #include "toolkit/tbitbtn.h"
 #include "toolkit/tbutton.h"
 #include "toolkit/tradiogroup.h"
@@ -110,7 +110,7 @@ TEST_F(RadioGroupTest, ItemsStandInOneColumnSpreadEvenlyBelowTheCaption) {
 }
 
 struct KindCase {
-    TBitBtnKind kind;
+    BitBtnKind kind;
     const char16_t* caption;
     bool defaultButton;
     bool cancelButton;
@@ -140,11 +140,11 @@ TEST(BitBtn, EachKindGivesItsCaptionAndRole) {
 // Each glyph bitmap: two pictures of 18 x 18 in 16 colours, olive in the bottom left corner
 // and taken out as transparent; the disabled picture is a grey outline.
 TEST(BitBtn, GlyphsHoldAnEnabledPictureAndAGreyOutline) {
-    const std::pair<TBitBtnKind, const char*> glyphs[] = {{bkOK, "BBOK"},
-                                                          {bkYes, "BBYES"},
-                                                          {bkNo, "BBNO"},
-                                                          {bkRetry, "BBRETRY"},
-                                                          {bkClose, "BBCLOSE"}};
+    const std::pair<BitBtnKind, const char*> glyphs[] = {{bkOK, "BBOK"},
+                                                         {bkYes, "BBYES"},
+                                                         {bkNo, "BBNO"},
+                                                         {bkRetry, "BBRETRY"},
+                                                         {bkClose, "BBCLOSE"}};
     for (const auto& [kind, name] : glyphs) {
         SCOPED_TRACE(name);
         const QImage bitmap(QStringLiteral(":/glyphs/%1.png").arg(QLatin1String(name)));

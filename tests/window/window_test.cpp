@@ -12,13 +12,13 @@
 #include <set>
 
 #include "tests/support/window_cases.h"
+#include "toolkit/controlsettings.h"
 #include "toolkit/core/cp1252.h"
 #include "toolkit/core/messagebox.h"
 #include "toolkit/core/programtitle.h"
 #include "toolkit/memo/tmemo.h"
 #include "toolkit/tbitbtn.h"
 #include "toolkit/tbutton.h"
-#include "toolkit/tcontrol.h"
 #include "toolkit/tgroupbox.h"
 #include "toolkit/tlabel.h"
 #include "toolkit/tpanel.h"
@@ -173,7 +173,7 @@ TEST_F(Window, StartsWithTheCaptionsTextsAndChoicesOfItsLayout) {
         EXPECT_EQ(row.button->Caption(), ToCp1252(row.caption));
         EXPECT_EQ(row.button->isEnabled(), row.enabled) << row.button->objectName().toStdString();
     }
-    const std::pair<TBitBtn*, TBitBtnKind> kinds[] = {
+    const std::pair<TBitBtn*, BitBtnKind> kinds[] = {
         {form_.BitBtn6, bkOK},  {form_.BitBtn7, bkOK},    {form_.BitBtn8, bkOK},
         {form_.BitBtn1, bkNo},  {form_.BitBtn2, bkNo},    {form_.BitBtn3, bkRetry},
         {form_.BitBtn5, bkYes}, {form_.BitBtn4, bkClose},

@@ -1,10 +1,9 @@
 #include "toolkit/core/cp1252.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 
 #include "common/stream_memory.h"
+#include "engine/levels/text_loops.h"
 
 QString FromCp1252(std::string_view text) {
     QString out(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
@@ -24,17 +23,12 @@ std::size_t Convert(QStringView text, char* to) {
     const auto* in = reinterpret_cast<const char16_t*>(text.utf16());
     std::size_t o = 0;
     std::size_t i = 0;
+    const kernels::NarrowAsciiKernel narrow = kernels::ActiveText().narrowAscii;
     while (i < n) {
-        // A pasted stream is plain ASCII: sixteen characters at a time while it stays so.
-        for (; i + 16 <= n; i += 16, o += 16) {
-            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 8));
-            const __m128i above = _mm_and_si128(_mm_or_si128(low, high), _mm_set1_epi16(-0x80));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) != 0xFFFF) {
-                break;
-            }
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + o), _mm_packus_epi16(low, high));
-        }
+        // A pasted stream is plain ASCII: the level's loop takes it while it stays so.
+        const std::size_t ascii = narrow(in + i, n - i, to + o);
+        i += ascii;
+        o += ascii;
         // The rest of those sixteen one by one.
         for (const std::size_t end = std::min(n, i + 16); i < end; ++i) {
             char32_t c = in[i];

@@ -18,8 +18,8 @@
 #include <new>
 #include <optional>
 
+#include "toolkit/core/application.h"
 #include "toolkit/core/cp1252.h"
-#include "toolkit/core/tapplication.h"
 #include "toolkit/memo/tmemo_keys.h"
 #include "toolkit/memo/tmemo_reader_events.h"
 #include "toolkit/memo/tmemo_transfer.h"
@@ -131,7 +131,7 @@ QString TMemo::TextRange(std::int64_t from, std::int64_t to) const {
     return out;
 }
 
-void TMemo::SetOptions(const TMemoOptions& options) {
+void TMemo::SetOptions(const MemoOptions& options) {
     options_ = options;
     columns_ = 0;  // lay out again
     Relayout();
@@ -321,7 +321,7 @@ QMenu* TMemo::CreateContextMenu(QWidget* parent) {
     return menu_.Create(parent);
 }
 
-void TMemo::AddCommand(TMemoCommand command) {
+void TMemo::AddCommand(MemoCommand command) {
     menu_.AddCommand(std::move(command));
 }
 
@@ -526,7 +526,13 @@ bool TMemo::HandleActionKey(const QKeyEvent& event) {
     if (!action) {
         return false;
     }
-    switch (*action) {
+    Perform(*action);
+    return true;
+}
+
+// The one dispatch of the keys' and the context menu's actions.
+void TMemo::Perform(MemoAction action) {
+    switch (action) {
         case MemoAction::Undo:
             Undo();
             break;
@@ -541,6 +547,9 @@ bool TMemo::HandleActionKey(const QKeyEvent& event) {
             break;
         case MemoAction::Paste:
             PasteFromClipboard();
+            break;
+        case MemoAction::DeleteSelection:
+            ClearSelection();
             break;
         case MemoAction::SelectAll:
             SelectAll();
@@ -560,10 +569,10 @@ bool TMemo::HandleActionKey(const QKeyEvent& event) {
         case MemoAction::NewLine:
             ReplaceRange(SelStart(), SelEnd(), "\r\n", MemoEditKind::Typing);
             break;
-        case MemoAction::Load:
+        case MemoAction::LoadFile:
             LoadFileCommand();
             break;
-        case MemoAction::Save:
+        case MemoAction::SaveFile:
             SaveFileCommand();
             break;
         case MemoAction::ContextMenu:
@@ -572,7 +581,6 @@ bool TMemo::HandleActionKey(const QKeyEvent& event) {
         case MemoAction::Nothing:
             break;
     }
-    return true;
 }
 
 bool TMemo::HandleTextInput(const QKeyEvent& event) {

@@ -32,20 +32,8 @@
 #include "toolkit/memo/tmemo_host.h"
 #include "toolkit/memo/tmemo_menu.h"
 #include "toolkit/memo/tmemo_mouse.h"
+#include "toolkit/memo/tmemo_options.h"
 #include "toolkit/memo/tmemo_primary.h"
-
-// The settings of a stream box that are neither colours nor the font.
-struct TMemoOptions {
-    int sideMargin = 2;  // pixels between the border and the text, left and right
-    int topMargin = 1;   // pixels between the border and the first row
-    int caretWidth = 1;  // pixels
-    bool hideSelectionWithoutFocus = true;
-    std::int64_t queryWindow = 4096;  // characters at most handed to input methods and screen
-                                      // readers, around the place they ask about
-    int autoScrollInterval = 50;      // ms between rows while a drag is held past an edge
-    // Bytes of texts replaced by commands that the undo history keeps beyond the latest one.
-    std::int64_t replacedTextBytes = std::int64_t{64} << 20;
-};
 
 class TMemo : public QAbstractScrollArea {
     Q_OBJECT
@@ -111,7 +99,7 @@ class TMemo : public QAbstractScrollArea {
     void SaveFileCommand();
     void LoadFileShowingErrors(const QString& path);
 
-    void AddCommand(TMemoCommand command);
+    void AddCommand(MemoCommand command);
 
     // The commands of the context menu (tmemo_menu.h).
     bool CanUndo() const { return undo_.CanUndo(); }
@@ -146,8 +134,8 @@ class TMemo : public QAbstractScrollArea {
     // Input methods ask about the text around the caret only (Options().queryWindow).
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
-    const TMemoOptions& Options() const { return options_; }
-    void SetOptions(const TMemoOptions& options);
+    const MemoOptions& Options() const { return options_; }
+    void SetOptions(const MemoOptions& options);
 
   signals:
     void TextChanged();
@@ -176,8 +164,8 @@ class TMemo : public QAbstractScrollArea {
     void dropEvent(QDropEvent* event) override;
 
   private:
-    // What the controllers beside the box ask of it through their host (MakeControllerHost),
-    // besides its public face (and ScrollToRow).
+    // What the controllers beside the box ask of it through their host (MakeControllerHost,
+    // under the same names), besides its public face (and ScrollToRow).
     // The caret to the position at a point of the viewport; with `extend` the selection grows.
     void MoveCaretTo(QPointF point, bool extend);
     // The same while a drag selects: the edit under way goes on as it was.
@@ -186,6 +174,8 @@ class TMemo : public QAbstractScrollArea {
     // Text from outside at pos, as a paste: one undo step.
     void PasteAt(std::int64_t pos, const QString& text);
     void MoveText(std::int64_t from, std::int64_t to, std::int64_t pos);
+    // What a key or a context menu entry does.
+    void Perform(MemoAction action);
 
     // Keys: moves of the caret, commands, typed text.
     bool HandleMoveKey(const QKeyEvent& event);
@@ -238,7 +228,7 @@ class TMemo : public QAbstractScrollArea {
 
     void RestartCaretBlink();
 
-    TMemoOptions options_;
+    MemoOptions options_;
     MemoText text_;
     MemoRows rows_{text_};  // always those of text_ at columns_
     MemoUndoStack undo_;

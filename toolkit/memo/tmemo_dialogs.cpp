@@ -85,6 +85,12 @@ std::optional<QString> ModalMemoDialogPresenter::OpenFileName(QWidget* parent) {
     return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
 }
 
+std::optional<QString> ModalMemoDialogPresenter::OpenFileNameTitled(QWidget* parent,
+                                                                    const QString& title) {
+    const QString name = AskFileName(parent, title, QFileDialog::AcceptOpen);
+    return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
+}
+
 std::optional<QString> ModalMemoDialogPresenter::SaveFileName(QWidget* parent) {
     const QString name =
         AskFileName(parent, QStringLiteral("In Datei speichern"), QFileDialog::AcceptSave);
@@ -106,6 +112,13 @@ MemoDialogStub::~MemoDialogStub() {
 
 std::optional<QString> MemoDialogStub::OpenFileName(QWidget*) {
     ++opens;
+    openTitle.clear();
+    return openName;
+}
+
+std::optional<QString> MemoDialogStub::OpenFileNameTitled(QWidget*, const QString& title) {
+    ++opens;
+    openTitle = title;
     return openName;
 }
 

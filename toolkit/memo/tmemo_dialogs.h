@@ -20,6 +20,11 @@ class MemoDialogPresenter {
   public:
     virtual ~MemoDialogPresenter() = default;
     virtual std::optional<QString> OpenFileName(QWidget* parent) = 0;
+    // The same, the dialog titled for what the file is for.
+    virtual std::optional<QString> OpenFileNameTitled(QWidget* parent, const QString& title) {
+        static_cast<void>(title);
+        return OpenFileName(parent);
+    }
     virtual std::optional<QString> SaveFileName(QWidget* parent) = 0;
     // Runs a drag of `data` from `source` and returns what the drop did; takes `data`.
     virtual Qt::DropAction Drag(QWidget* source, QMimeData* data, Qt::DropActions supported) = 0;
@@ -29,6 +34,7 @@ class MemoDialogPresenter {
 class ModalMemoDialogPresenter : public MemoDialogPresenter {
   public:
     std::optional<QString> OpenFileName(QWidget* parent) override;
+    std::optional<QString> OpenFileNameTitled(QWidget* parent, const QString& title) override;
     std::optional<QString> SaveFileName(QWidget* parent) override;
     Qt::DropAction Drag(QWidget* source, QMimeData* data, Qt::DropActions supported) override;
 };
@@ -44,10 +50,12 @@ class MemoDialogStub : public MemoDialogPresenter {
     MemoDialogStub& operator=(const MemoDialogStub&) = delete;
 
     std::optional<QString> OpenFileName(QWidget* parent) override;
+    std::optional<QString> OpenFileNameTitled(QWidget* parent, const QString& title) override;
     std::optional<QString> SaveFileName(QWidget* parent) override;
     Qt::DropAction Drag(QWidget* source, QMimeData* data, Qt::DropActions supported) override;
 
     std::optional<QString> openName;
+    QString openTitle;  // of the last open, empty for the box's own load
     std::optional<QString> saveName;
     int opens = 0;
     int saves = 0;

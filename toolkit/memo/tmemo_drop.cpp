@@ -29,8 +29,9 @@ bool IsOwnMove(const MemoDrop* drop, const QDropEvent& event) {
 
 void MemoDrop::StartDrag() {
     auto* mime = new QMimeData;
-    const auto [selStart, selEnd] = box_.SelectedRange();
-    mime->setText(box_.TextOf(selStart, selEnd));
+    const std::int64_t selStart = box_.SelStart();
+    const std::int64_t selEnd = box_.SelEnd();
+    mime->setText(box_.TextRange(selStart, selEnd));
     dragSource = this;
     try {
         CurrentMemoDialogPresenter().Drag(&box_.BoxWidget(), mime, Qt::CopyAction | Qt::MoveAction);
@@ -59,7 +60,7 @@ void MemoDrop::Move(QDragMoveEvent& event) {
     }
     event.setDropAction(IsOwnMove(this, event) ? Qt::MoveAction : Qt::CopyAction);
     event.accept();
-    caret_ = mime->hasUrls() ? -1 : box_.PositionUnder(event.position());
+    caret_ = mime->hasUrls() ? -1 : box_.PositionAt(event.position());
     box_.BoxWidget().viewport()->update();
 }
 
@@ -81,7 +82,7 @@ void MemoDrop::Drop(QDropEvent& event) {
             if (url.isLocalFile()) {
                 event.setDropAction(Qt::CopyAction);
                 event.accept();
-                box_.LoadDroppedFile(url.toLocalFile());
+                box_.LoadFileShowingErrors(url.toLocalFile());
                 return;
             }
         }
@@ -90,22 +91,23 @@ void MemoDrop::Drop(QDropEvent& event) {
         event.ignore();
         return;
     }
-    const std::int64_t pos = box_.PositionUnder(event.position());
-    const auto [selStart, selEnd] = box_.SelectedRange();
+    const std::int64_t pos = box_.PositionAt(event.position());
+    const std::int64_t selStart = box_.SelStart();
+    const std::int64_t selEnd = box_.SelEnd();
     if (selStart != selEnd && IsOwnMove(this, event)) {
-        box_.MoveSpan(selStart, selEnd, pos);
+        box_.MoveText(selStart, selEnd, pos);
         event.setDropAction(Qt::MoveAction);
     } else {
-        box_.PasteTextAt(pos, mime->text());
+        box_.PasteAt(pos, mime->text());
         event.setDropAction(Qt::CopyAction);
     }
     event.accept();
 }
 
 void MemoDrop::Paint(QPainter& painter) const {
-    if (caret_ >= 0 && caret_ <= box_.TextSize()) {
-        const QRect at = box_.CellRect(caret_);
-        painter.fillRect(QRect(at.x(), at.y(), box_.CaretWidth(), at.height()),
+    if (caret_ >= 0 && caret_ <= box_.TextLength()) {
+        const QRect at = box_.CharacterRect(caret_);
+        painter.fillRect(QRect(at.x(), at.y(), box_.Options().caretWidth, at.height()),
                          box_.BoxWidget().palette().color(QPalette::Text));
     }
 }

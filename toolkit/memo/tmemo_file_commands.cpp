@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "toolkit/core/tapplication.h"
+#include "toolkit/core/application.h"
 #include "toolkit/memo/tmemo.h"
 #include "toolkit/memo/tmemo_transfer.h"
 

@@ -177,45 +177,101 @@ void SetLoadMemoryBudget(std::optional<std::uint64_t> bytes) {
     budgetForTests = bytes;
 }
 
-FileBytes ReadFileBytes(const QString& path, LoadProgress* progress) {
+namespace {
+
+// Opens the file for reading. Without O_NONBLOCK, opening a pipe that no program writes to
+// waits for one.
+int OpenForReading(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
-    // Without O_NONBLOCK, opening a pipe that no program writes to waits for one.
-    const Descriptor file(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (file.get() < 0) {
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
         throw MemoFileError(LoadErrorText(path, SystemReason(errno)));
     }
+    return fd;
+}
+
+// What an open file tells of itself; a folder is refused.
+struct FileKind {
+    bool regular = false;
+    std::uint64_t size = 0;  // of a regular file
+};
+
+FileKind KindOf(int fd, const QString& path) {
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0) {
+    if (::fstat(fd, &info) != 0) {
         throw MemoFileError(LoadErrorText(path, SystemReason(errno)));
     }
     if (S_ISDIR(info.st_mode)) {
         throw MemoFileError(LoadErrorText(path, SystemReason(EISDIR)));
     }
-    const bool regular = S_ISREG(info.st_mode);
+    if (!S_ISREG(info.st_mode)) {
+        return {};
+    }
+    return {.regular = true, .size = static_cast<std::uint64_t>(info.st_size)};
+}
+
+// Moves the bytes read so far into a buffer of `capacity` bytes that nothing had to clear.
+void MoveToBuffer(FileBytes& bytes, std::size_t capacity) {
+    if (capacity > static_cast<std::size_t>(PTRDIFF_MAX)) {
+        throw std::bad_alloc();
+    }
+    std::unique_ptr<char[], FileBytes::Free> data(
+        static_cast<char*>(::operator new[](capacity, FileBytes::kAlignment)));
+    AdviseHugePages(data.get(), capacity);
+    if (bytes.size > 0) {
+        std::memcpy(data.get(), bytes.data.get(), bytes.size);
+    }
+    bytes.data = std::move(data);
+}
+
+// The next size of a full buffer: half as large again, at least 64 KiB, and not past the first
+// byte over `limit` (which tells that the file is too large) unless it is there already.
+std::size_t GrownCapacity(std::size_t capacity, std::uint64_t limit) {
+    const std::size_t most = static_cast<std::size_t>(
+        std::min<std::uint64_t>(limit + 1, std::numeric_limits<std::size_t>::max()));
+    return std::min(std::max<std::size_t>(64 * 1024, capacity + capacity / 2),
+                    std::max(most, capacity + 1));
+}
+
+// Reads up to `most` bytes into `into`: 0 at the end of the file. Waits for a pipe's writer
+// and is stopped by a cancel, before the read and while it waits.
+std::size_t ReadStep(int fd, const FileKind& kind, const QString& path, char* into,
+                     std::size_t most, const LoadProgress* progress) {
+    for (;;) {
+        if (progress != nullptr && progress->cancel.load()) {
+            throw LoadCancelled();
+        }
+        if (!kind.regular) {
+            // A pipe that has had no writer yet reads as its end: it is waited for instead.
+            WaitReadable(fd, path, progress);
+        }
+        const ssize_t got = ::read(fd, into, most);
+        if (got >= 0) {
+            return static_cast<std::size_t>(got);
+        }
+        if (errno != EINTR && errno != EAGAIN) {
+            throw MemoFileError(LoadErrorText(path, SystemReason(errno)));
+        }
+    }
+}
+
+}  // namespace
+
+FileBytes ReadFileBytes(const QString& path, LoadProgress* progress) {
+    const Descriptor file(OpenForReading(path));
+    const FileKind kind = KindOf(file.get(), path);
     const std::uint64_t limit = LoadMemoryBudget() / kLoadBytesPerFileByte;
-    if (regular && static_cast<std::uint64_t>(info.st_size) > limit) {
+    if (kind.regular && kind.size > limit) {
         throw MemoFileError(LoadErrorText(path, TooLargeReason()));
     }
     // The size the file says it has is read at once; a file that grows meanwhile, or that tells
     // no size (a pipe, a file of /proc), is read on in pieces.
     FileBytes bytes;
     std::size_t capacity = 0;
-    const auto grow = [&bytes, &capacity](std::size_t to) {
-        if (to > static_cast<std::size_t>(PTRDIFF_MAX)) {
-            throw std::bad_alloc();
-        }
-        std::unique_ptr<char[], FileBytes::Free> data(
-            static_cast<char*>(::operator new[](to, FileBytes::kAlignment)));
-        AdviseHugePages(data.get(), to);
-        if (bytes.size > 0) {
-            std::memcpy(data.get(), bytes.data.get(), bytes.size);
-        }
-        bytes.data = std::move(data);
-        capacity = to;
-    };
-    if (regular && info.st_size > 0) {
+    if (kind.regular && kind.size > 0) {
         // One byte more, so that the end of the file is seen without growing the buffer.
-        grow(static_cast<std::size_t>(info.st_size) + 1);
+        capacity = static_cast<std::size_t>(kind.size) + 1;
+        MoveToBuffer(bytes, capacity);
     }
     // Reads in steps, so that a cancel is seen between them.
     constexpr std::size_t kStep = std::size_t{16} << 20;
@@ -224,35 +280,19 @@ FileBytes ReadFileBytes(const QString& path, LoadProgress* progress) {
             throw MemoFileError(LoadErrorText(path, TooLargeReason()));
         }
         if (bytes.size == capacity) {
-            const std::size_t most = static_cast<std::size_t>(
-                std::min<std::uint64_t>(limit + 1, std::numeric_limits<std::size_t>::max()));
-            grow(std::min(std::max<std::size_t>(64 * 1024, capacity + capacity / 2),
-                          std::max(most, capacity + 1)));
+            capacity = GrownCapacity(capacity, limit);
+            MoveToBuffer(bytes, capacity);
         }
-        if (progress != nullptr && progress->cancel.load()) {
-            throw LoadCancelled();
-        }
-        if (!regular) {
-            // A pipe that has had no writer yet reads as its end: it is waited for instead.
-            WaitReadable(file.get(), path, progress);
-        }
-        const ssize_t got = ::read(file.get(), bytes.data.get() + bytes.size,
-                                   std::min(kStep, capacity - bytes.size));
-        if (got < 0) {
-            if (errno == EINTR || errno == EAGAIN) {
-                continue;
-            }
-            throw MemoFileError(LoadErrorText(path, SystemReason(errno)));
-        }
+        const std::size_t got = ReadStep(file.get(), kind, path, bytes.data.get() + bytes.size,
+                                         std::min(kStep, capacity - bytes.size), progress);
         if (got == 0) {
-            break;
+            return bytes;
         }
-        bytes.size += static_cast<std::size_t>(got);
+        bytes.size += got;
         if (progress != nullptr) {
             progress->bytes.store(bytes.size);
         }
     }
-    return bytes;
 }
 
 namespace {
@@ -308,23 +348,20 @@ class InputBlocker : public QObject {
     std::function<void()> onClose_;
 };
 
-}  // namespace
+// What the window's thread shares with the reader, which a cancel leaves to end on its own: the
+// window does not wait for it to notice (it may be in the middle of copying gigabytes).
+struct SharedLoad {
+    LoadProgress progress;
+    FileBytes bytes;
+    std::exception_ptr error;
+    std::mutex mutex;
+    bool done = false;
+    QEventLoop* loop = nullptr;  // nullptr once nobody waits
+};
 
-std::optional<FileBytes> ReadFileKeepingWindowAlive(QWidget* window, const QString& path) {
-    // Shared with the reader, which a cancel leaves to end on its own: the window does not wait
-    // for it to notice (it may be in the middle of copying gigabytes).
-    struct Shared {
-        LoadProgress progress;
-        FileBytes bytes;
-        std::exception_ptr error;
-        std::mutex mutex;
-        bool done = false;
-        QEventLoop* loop = nullptr;  // nullptr once nobody waits
-    };
-    const auto shared = std::make_shared<Shared>();
-    QEventLoop loop;
-    shared->loop = &loop;
-    std::thread reader([shared, path] {
+// Reads the file on a thread of its own, and ends the event loop waiting for it, if any.
+std::thread StartReader(const std::shared_ptr<SharedLoad>& shared, const QString& path) {
+    return std::thread([shared, path] {
         try {
             shared->bytes = ReadFileBytes(path, &shared->progress);
         } catch (...) {
@@ -336,46 +373,58 @@ std::optional<FileBytes> ReadFileKeepingWindowAlive(QWidget* window, const QStri
             QMetaObject::invokeMethod(shared->loop, &QEventLoop::quit, Qt::QueuedConnection);
         }
     });
-    const std::function<void()> cancel = [&shared, &loop] {
-        shared->progress.cancel.store(true);
-        loop.quit();
-    };
-    const InputBlocker blocker(window != nullptr ? window->window() : nullptr, cancel);
-    const std::function<void()>* const outer = std::exchange(runningLoad, &cancel);
-    MemoProgressPresenter& presenter = CurrentMemoProgressPresenter();
-    bool shown = false;
-    QTimer show;
-    show.setSingleShot(true);
-    QObject::connect(&show, &QTimer::timeout, [&] {
-        shown = true;
-        presenter.Show(window, cancel);
-    });
-    QTimer update;
-    QObject::connect(&update, &QTimer::timeout, [&] {
-        if (shown) {
-            presenter.Update(shared->progress.bytes.load());
-        }
-    });
-    show.start(presenter.Delay());
-    update.start(100);
-    // Runs until the reader is done, the user cancels, or the program quits (which leaves every
-    // event loop: the read is stopped then too).
-    loop.exec();
-    show.stop();
-    update.stop();
-    runningLoad = outer;
-    if (shown) {
-        presenter.Hide();
+}
+
+// The progress presenter while a load runs: shown after its delay, then told the bytes read so
+// far every 100 ms, until Finish.
+class LoadProgressShown {
+  public:
+    LoadProgressShown(QWidget* window, const LoadProgress& progress,
+                      const std::function<void()>& cancel)
+        : presenter_(CurrentMemoProgressPresenter()) {
+        show_.setSingleShot(true);
+        QObject::connect(&show_, &QTimer::timeout, [this, window, &cancel] {
+            shown_ = true;
+            presenter_.Show(window, cancel);
+        });
+        QObject::connect(&update_, &QTimer::timeout, [this, &progress] {
+            if (shown_) {
+                presenter_.Update(progress.bytes.load());
+            }
+        });
+        show_.start(presenter_.Delay());
+        update_.start(100);
     }
+    LoadProgressShown(const LoadProgressShown&) = delete;
+    LoadProgressShown& operator=(const LoadProgressShown&) = delete;
+
+    void Finish() {
+        show_.stop();
+        update_.stop();
+        if (shown_) {
+            presenter_.Hide();
+        }
+    }
+
+  private:
+    MemoProgressPresenter& presenter_;
+    bool shown_ = false;
+    QTimer show_;
+    QTimer update_;
+};
+
+// What a load came to once nobody waits for it: its bytes, nothing when it was cancelled, or
+// the reader's error thrown. A reader still running is left to end on its own.
+std::optional<FileBytes> LoadOutcome(SharedLoad& shared, std::thread& reader) {
     bool done = false;
     {
-        const std::lock_guard lock(shared->mutex);
-        shared->loop = nullptr;
-        done = shared->done;
+        const std::lock_guard lock(shared.mutex);
+        shared.loop = nullptr;
+        done = shared.done;
     }
     // A cancel wins even over a read that has just ended: the user was told it would.
-    const bool cancelled = shared->progress.cancel.load() || !done;
-    shared->progress.cancel.store(true);
+    const bool cancelled = shared.progress.cancel.load() || !done;
+    shared.progress.cancel.store(true);
     if (!done) {
         reader.detach();
         return std::nullopt;
@@ -384,10 +433,32 @@ std::optional<FileBytes> ReadFileKeepingWindowAlive(QWidget* window, const QStri
     if (cancelled) {
         return std::nullopt;
     }
-    if (shared->error) {
-        std::rethrow_exception(shared->error);
+    if (shared.error) {
+        std::rethrow_exception(shared.error);
     }
-    return std::move(shared->bytes);
+    return std::move(shared.bytes);
+}
+
+}  // namespace
+
+std::optional<FileBytes> ReadFileKeepingWindowAlive(QWidget* window, const QString& path) {
+    const auto shared = std::make_shared<SharedLoad>();
+    QEventLoop loop;
+    shared->loop = &loop;
+    std::thread reader = StartReader(shared, path);
+    const std::function<void()> cancel = [&shared, &loop] {
+        shared->progress.cancel.store(true);
+        loop.quit();
+    };
+    const InputBlocker blocker(window != nullptr ? window->window() : nullptr, cancel);
+    const std::function<void()>* const outer = std::exchange(runningLoad, &cancel);
+    LoadProgressShown progressShown(window, shared->progress, cancel);
+    // Runs until the reader is done, the user cancels, or the program quits (which leaves every
+    // event loop: the read is stopped then too).
+    loop.exec();
+    runningLoad = outer;
+    progressShown.Finish();
+    return LoadOutcome(*shared, reader);
 }
 
 void CancelFileLoad() {

@@ -13,10 +13,10 @@
 #include <string>
 #include <string_view>
 
-// A file that could not be read or written. The message is the error box's text, in German,
-// naming the file and the system's reason.
 class QWidget;
 
+// A file that could not be read or written. The message is the error box's text, in German,
+// naming the file and the system's reason.
 class MemoFileError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
@@ -36,7 +36,7 @@ struct FileBytes {
     // copies into a destination aligned unlike its source on a slow path on some processors.
     static constexpr std::align_val_t kAlignment{4096};
     struct Free {
-        void operator()(char* data) const { ::operator delete[](data, kAlignment); }
+        void operator()(char* bytes) const { ::operator delete[](bytes, kAlignment); }
     };
     std::unique_ptr<char[], Free> data;
     std::size_t size = 0;

@@ -15,64 +15,37 @@ std::unique_ptr<MemoHost> TMemo::MakeControllerHost() {
         explicit Host(TMemo& box) : box_(box) {}
 
         QAbstractScrollArea& BoxWidget() const override { return box_; }
-        const MemoText& Content() const override { return box_.Buffer(); }
-        const MemoRows& RowLayout() const override { return box_.Rows(); }
-        std::int64_t TextSize() const override { return box_.TextLength(); }
-        std::pair<std::int64_t, std::int64_t> SelectedRange() const override {
-            return {box_.SelStart(), box_.SelEnd()};
-        }
-        QString TextOf(std::int64_t from, std::int64_t to) const override {
+
+        const MemoText& Buffer() const override { return box_.Buffer(); }
+        const MemoRows& Rows() const override { return box_.Rows(); }
+        std::int64_t TextLength() const override { return box_.TextLength(); }
+        std::int64_t SelStart() const override { return box_.SelStart(); }
+        std::int64_t SelEnd() const override { return box_.SelEnd(); }
+        QString TextRange(std::int64_t from, std::int64_t to) const override {
             return box_.TextRange(from, to);
         }
-        bool UndoAvailable() const override { return box_.CanUndo(); }
-        std::int64_t PositionUnder(QPointF point) const override { return box_.PositionAt(point); }
-        std::int64_t RowUnder(qreal y) const override { return box_.RowAt(y); }
-        QRect CellRect(std::int64_t pos) const override { return box_.CharacterRect(pos); }
-        QRect CaretArea() const override { return box_.CaretRect(); }
-        int CaretWidth() const override { return box_.Options().caretWidth; }
-        int AutoScrollInterval() const override { return box_.Options().autoScrollInterval; }
+        bool CanUndo() const override { return box_.CanUndo(); }
+        std::int64_t PositionAt(QPointF point) const override { return box_.PositionAt(point); }
+        std::int64_t RowAt(qreal y) const override { return box_.RowAt(y); }
+        std::int64_t TopRow() const override { return box_.TopRow(); }
+        QRect CharacterRect(std::int64_t pos) const override { return box_.CharacterRect(pos); }
+        QRect CaretRect() const override { return box_.CaretRect(); }
+        const MemoOptions& Options() const override { return box_.Options(); }
 
-        void SelectSpan(std::int64_t anchor, std::int64_t caret) override {
+        void Select(std::int64_t anchor, std::int64_t caret) override {
             box_.Select(anchor, caret);
         }
-        void PlaceCaretAt(QPointF point, bool extend) override { box_.MoveCaretTo(point, extend); }
-        void DragSelectionTo(QPointF point) override { box_.DragCaretTo(point); }
-        void ScrollByRows(std::int64_t rows) override { box_.ScrollToRow(box_.TopRow() + rows); }
-        void PasteTextAt(std::int64_t pos, const QString& text) override {
-            box_.PasteAt(pos, text);
-        }
-        void MoveSpan(std::int64_t from, std::int64_t to, std::int64_t pos) override {
+        void MoveCaretTo(QPointF point, bool extend) override { box_.MoveCaretTo(point, extend); }
+        void DragCaretTo(QPointF point) override { box_.DragCaretTo(point); }
+        void ScrollToRow(std::int64_t row) override { box_.ScrollToRow(row); }
+        void PasteAt(std::int64_t pos, const QString& text) override { box_.PasteAt(pos, text); }
+        void MoveText(std::int64_t from, std::int64_t to, std::int64_t pos) override {
             box_.MoveText(from, to, pos);
         }
-        void LoadDroppedFile(const QString& path) override { box_.LoadFileShowingErrors(path); }
-        void Perform(MemoBoxCommand command) override {
-            switch (command) {
-                case MemoBoxCommand::Undo:
-                    box_.Undo();
-                    break;
-                case MemoBoxCommand::Cut:
-                    box_.CutToClipboard();
-                    break;
-                case MemoBoxCommand::Copy:
-                    box_.CopyToClipboard();
-                    break;
-                case MemoBoxCommand::Paste:
-                    box_.PasteFromClipboard();
-                    break;
-                case MemoBoxCommand::Delete:
-                    box_.ClearSelection();
-                    break;
-                case MemoBoxCommand::SelectAll:
-                    box_.SelectAll();
-                    break;
-                case MemoBoxCommand::LoadFile:
-                    box_.LoadFileCommand();
-                    break;
-                case MemoBoxCommand::SaveFile:
-                    box_.SaveFileCommand();
-                    break;
-            }
+        void LoadFileShowingErrors(const QString& path) override {
+            box_.LoadFileShowingErrors(path);
         }
+        void Perform(MemoAction action) override { box_.Perform(action); }
 
       private:
         TMemo& box_;

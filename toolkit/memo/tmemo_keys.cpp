@@ -23,8 +23,8 @@ const ActionKey kActionKeys[] = {
     {Qt::Key_V, Qt::ControlModifier, MemoAction::Paste},
     {Qt::Key_Insert, Qt::ShiftModifier, MemoAction::Paste},
     {Qt::Key_A, Qt::ControlModifier, MemoAction::SelectAll},
-    {Qt::Key_O, Qt::ControlModifier, MemoAction::Load},
-    {Qt::Key_S, Qt::ControlModifier, MemoAction::Save},
+    {Qt::Key_O, Qt::ControlModifier, MemoAction::LoadFile},
+    {Qt::Key_S, Qt::ControlModifier, MemoAction::SaveFile},
     // The Menu key comes as a context menu event of its own; Shift+F10 is the other way to it.
     {Qt::Key_F10, Qt::ShiftModifier, MemoAction::ContextMenu},
     {Qt::Key_Backspace, Qt::NoModifier, MemoAction::DeleteBack},

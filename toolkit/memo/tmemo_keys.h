@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "toolkit/memo/tmemo_actions.h"
+
 class QKeyEvent;
 
 enum class MemoMove {
@@ -21,24 +23,6 @@ enum class MemoMove {
     TextEnd,
     PageUp,
     PageDown
-};
-
-enum class MemoAction {
-    Undo,
-    Redo,
-    Cut,
-    Copy,
-    Paste,
-    SelectAll,
-    DeleteBack,
-    DeleteForward,
-    DeleteWordBack,
-    DeleteWordForward,
-    NewLine,
-    Load,
-    Save,
-    ContextMenu,
-    Nothing
 };
 
 // The move of a key: plain or with Ctrl; Shift (which selects while moving) is left aside.

@@ -8,34 +8,35 @@
 #include <QMenu>
 #include <QMimeData>
 
-#include "toolkit/core/tapplication.h"
+#include "toolkit/core/application.h"
 #include "toolkit/memo/tmemo_host.h"
 
-void MemoMenu::AddCommand(TMemoCommand command) {
+void MemoMenu::AddCommand(MemoCommand command) {
     commands_.push_back(std::move(command));
 }
 
 QMenu* MemoMenu::Create(QWidget* parent) {
     auto* menu = new QMenu(parent);
     MemoHost* box = &box_;
-    const auto add = [box, menu](const QString& text, bool enabled, MemoBoxCommand command) {
+    const auto add = [box, menu](const QString& text, bool enabled, MemoAction boxAction) {
         QAction* action =
-            menu->addAction(text, &box->BoxWidget(), [box, command] { box->Perform(command); });
+            menu->addAction(text, &box->BoxWidget(), [box, boxAction] { box->Perform(boxAction); });
         action->setEnabled(enabled);
     };
     const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
-    const auto [selStart, selEnd] = box_.SelectedRange();
+    const std::int64_t selStart = box_.SelStart();
+    const std::int64_t selEnd = box_.SelEnd();
     const bool selected = selStart != selEnd;
-    add(QStringLiteral("Rückgängig"), box_.UndoAvailable(), MemoBoxCommand::Undo);
+    add(QStringLiteral("Rückgängig"), box_.CanUndo(), MemoAction::Undo);
     menu->addSeparator();
-    add(QStringLiteral("Ausschneiden"), selected, MemoBoxCommand::Cut);
-    add(QStringLiteral("Kopieren"), selected, MemoBoxCommand::Copy);
+    add(QStringLiteral("Ausschneiden"), selected, MemoAction::Cut);
+    add(QStringLiteral("Kopieren"), selected, MemoAction::Copy);
     add(QStringLiteral("Einfügen"), clipboard != nullptr && clipboard->hasText(),
-        MemoBoxCommand::Paste);
-    add(QStringLiteral("Löschen"), selected, MemoBoxCommand::Delete);
+        MemoAction::Paste);
+    add(QStringLiteral("Löschen"), selected, MemoAction::DeleteSelection);
     menu->addSeparator();
-    add(QStringLiteral("Alles markieren"), selEnd - selStart != box_.TextSize(),
-        MemoBoxCommand::SelectAll);
+    add(QStringLiteral("Alles markieren"), selEnd - selStart != box_.TextLength(),
+        MemoAction::SelectAll);
     menu->addSeparator();
     const auto addWithKey = [menu](const QString& text, const QKeySequence& key, bool enabled,
                                    auto run) {
@@ -45,11 +46,11 @@ QMenu* MemoMenu::Create(QWidget* parent) {
         action->setShortcutVisibleInContextMenu(true);
     };
     addWithKey(QStringLiteral("Aus Datei laden…"), QKeySequence(Qt::CTRL | Qt::Key_O),
-               box_.BoxWidget().isEnabled(), [box] { box->Perform(MemoBoxCommand::LoadFile); });
+               box_.BoxWidget().isEnabled(), [box] { box->Perform(MemoAction::LoadFile); });
     addWithKey(QStringLiteral("In Datei speichern…"), QKeySequence(Qt::CTRL | Qt::Key_S), true,
-               [box] { box->Perform(MemoBoxCommand::SaveFile); });
+               [box] { box->Perform(MemoAction::SaveFile); });
     for (std::size_t i = 0; i < commands_.size(); ++i) {
-        const TMemoCommand& command = commands_[i];
+        const MemoCommand& command = commands_[i];
         if (command.separatorBefore) {
             menu->addSeparator();
         }
@@ -61,9 +62,9 @@ QMenu* MemoMenu::Create(QWidget* parent) {
     return menu;
 }
 
-const TMemoCommand* MemoMenu::CommandFor(const QKeyEvent& event) const {
+const MemoCommand* MemoMenu::CommandFor(const QKeyEvent& event) const {
     const QKeySequence pressed(event.keyCombination());
-    for (const TMemoCommand& command : commands_) {
+    for (const MemoCommand& command : commands_) {
         if (!command.key.isEmpty() && command.key == pressed) {
             return &command;
         }
@@ -76,7 +77,7 @@ bool MemoMenu::HasCommandFor(const QKeyEvent& event) const {
 }
 
 bool MemoMenu::RunCommandFor(const QKeyEvent& event) {
-    const TMemoCommand* command = CommandFor(event);
+    const MemoCommand* command = CommandFor(event);
     if (command == nullptr) {
         return false;
     }
@@ -95,7 +96,7 @@ void MemoMenu::Popup(const QContextMenuEvent& event) {
 }
 
 void MemoMenu::PopupAtCaret() {
-    PopupAt(box_.BoxWidget().viewport()->mapToGlobal(box_.CaretArea().bottomLeft()));
+    PopupAt(box_.BoxWidget().viewport()->mapToGlobal(box_.CaretRect().bottomLeft()));
 }
 
 void MemoMenu::PopupAt(const QPoint& at) {

@@ -17,7 +17,7 @@ class QWidget;
 
 // A command that the owner of a box adds to it: an entry at the end of its context menu, after
 // a separator, and a key that runs it while the box has the focus.
-struct TMemoCommand {
+struct MemoCommand {
     QString text;
     QKeySequence key;
     std::function<bool()> enabled;
@@ -31,7 +31,7 @@ class MemoMenu {
     MemoMenu(const MemoMenu&) = delete;
     MemoMenu& operator=(const MemoMenu&) = delete;
 
-    void AddCommand(TMemoCommand command);
+    void AddCommand(MemoCommand command);
     // The menu with the box's entries and then the owner's; the caller owns it.
     QMenu* Create(QWidget* parent);
 
@@ -45,9 +45,9 @@ class MemoMenu {
     void PopupAtCaret();
 
   private:
-    const TMemoCommand* CommandFor(const QKeyEvent& event) const;
+    const MemoCommand* CommandFor(const QKeyEvent& event) const;
     void PopupAt(const QPoint& at);
 
     MemoHost& box_;
-    std::vector<TMemoCommand> commands_;
+    std::vector<MemoCommand> commands_;
 };

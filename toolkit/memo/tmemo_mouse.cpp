@@ -27,15 +27,16 @@ void MemoMouse::Press(QMouseEvent& event) {
         SelectRowAt(event.position());
         return;
     }
-    const std::int64_t pos = box_.PositionUnder(event.position());
-    const auto [selStart, selEnd] = box_.SelectedRange();
+    const std::int64_t pos = box_.PositionAt(event.position());
+    const std::int64_t selStart = box_.SelStart();
+    const std::int64_t selEnd = box_.SelEnd();
     if (!shift && selStart != selEnd && pos >= selStart && pos < selEnd) {
         // In the selection: a drag of it may follow; a plain click puts the caret on release.
         dragCandidate_ = true;
         pressPoint_ = event.position();
         return;
     }
-    box_.PlaceCaretAt(event.position(), shift);
+    box_.MoveCaretTo(event.position(), shift);
     dragging_ = true;
 }
 
@@ -56,7 +57,7 @@ void MemoMouse::Move(QMouseEvent& event) {
     const qreal y = event.position().y();
     if (y < 0 || y >= box_.BoxWidget().viewport()->height()) {
         if (!autoScrollTimer_.isActive()) {
-            autoScrollTimer_.start(box_.AutoScrollInterval(), &box_.BoxWidget());
+            autoScrollTimer_.start(box_.Options().autoScrollInterval, &box_.BoxWidget());
         }
     } else {
         autoScrollTimer_.stop();
@@ -67,7 +68,7 @@ void MemoMouse::Release(QMouseEvent& event) {
     if (event.button() == Qt::LeftButton) {
         if (dragCandidate_) {
             dragCandidate_ = false;
-            box_.PlaceCaretAt(pressPoint_, false);
+            box_.MoveCaretTo(pressPoint_, false);
         }
         dragging_ = false;
         autoScrollTimer_.stop();
@@ -78,8 +79,8 @@ void MemoMouse::DoubleClick(QMouseEvent& event) {
     if (event.button() != Qt::LeftButton) {
         return;
     }
-    const auto [first, last] = WordAt(box_.Content(), box_.PositionUnder(event.position()));
-    box_.SelectSpan(first, last);
+    const auto [first, last] = WordAt(box_.Buffer(), box_.PositionAt(event.position()));
+    box_.Select(first, last);
     dragging_ = false;
     dragCandidate_ = false;
     lastDoubleClick_.start();
@@ -90,7 +91,7 @@ bool MemoMouse::Timer(const QTimerEvent& event) {
     if (event.timerId() != autoScrollTimer_.timerId()) {
         return false;
     }
-    box_.ScrollByRows(dragPoint_.y() < 0 ? -1 : 1);
+    box_.ScrollToRow(box_.TopRow() + (dragPoint_.y() < 0 ? -1 : 1));
     DragTo(dragPoint_);
     return true;
 }
@@ -101,7 +102,7 @@ void MemoMouse::PastePrimarySelection(QPointF point) {
     if (clipboard->supportsSelection()) {
         const QString text = clipboard->text(QClipboard::Selection);
         if (!text.isEmpty()) {
-            box_.PasteTextAt(box_.PositionUnder(point), text);
+            box_.PasteAt(box_.PositionAt(point), text);
         }
     }
 }
@@ -115,15 +116,15 @@ bool MemoMouse::IsTripleClick(QPointF point) const {
 
 // A triple click selects the row under it, with the line break that ends it.
 void MemoMouse::SelectRowAt(QPointF point) {
-    const MemoRows& rows = box_.RowLayout();
-    const std::int64_t row = box_.RowUnder(point.y());
-    const std::int64_t end = row + 1 < rows.Count() ? rows.Start(row + 1) : box_.TextSize();
-    box_.SelectSpan(rows.Start(row), end);
+    const MemoRows& rows = box_.Rows();
+    const std::int64_t row = box_.RowAt(point.y());
+    const std::int64_t end = row + 1 < rows.Count() ? rows.Start(row + 1) : box_.TextLength();
+    box_.Select(rows.Start(row), end);
     dragging_ = false;
     dragCandidate_ = false;
 }
 
 void MemoMouse::DragTo(QPointF point) {
     dragPoint_ = point;
-    box_.DragSelectionTo(point);
+    box_.DragCaretTo(point);
 }

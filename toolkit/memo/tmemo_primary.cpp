@@ -3,7 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <tuple>
+#include <cstdint>
 
 #include "toolkit/memo/tmemo_host.h"
 
@@ -47,7 +47,8 @@ MemoPrimarySelection::~MemoPrimarySelection() {
 }
 
 void MemoPrimarySelection::SelectionChanged() {
-    std::tie(from_, to_) = box_.SelectedRange();
+    from_ = box_.SelStart();
+    to_ = box_.SelEnd();
     selectedAt_ = edits_;
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard->supportsSelection() || (owner == this && clipboard->ownsSelection())) {
@@ -63,5 +64,5 @@ QString MemoPrimarySelection::Text() const {
     if (selectedAt_ != edits_) {
         return {};  // the text changed under it
     }
-    return box_.TextOf(from_, to_);
+    return box_.TextRange(from_, to_);
 }

@@ -16,6 +16,12 @@ namespace level_avx2 {
 using V = vec::Avx2;
 #include "engine/levels/combine_kernel.inc"
 
+// In conversion.cpp.
+kernels::CodeRun CodeRun(const char* digits, unsigned count, kernels::CodeState& state,
+                         const kernels::CodeTables& tables, char* out);
+const unsigned char* TextSpans(const unsigned char* p, const unsigned char* end, char*& out,
+                               kernels::TextState& state, const kernels::TextTables& tables);
+
 // Thirty-two characters a round: the kept lanes of each eight are moved to the front with one
 // byte shuffle and stored together; a round that keeps everything is copied.
 char* Clean(const char* in, std::size_t n, char* out) {
@@ -118,8 +124,8 @@ const kernels::Level& kernels::Avx2() {
         level_avx2::Clean,
         level_avx2::Group,
         SpanSsse3,
-        nullptr,
-        nullptr,
+        level_avx2::CodeRun,
+        level_avx2::TextSpans,
     };
     return level;
 }

@@ -87,203 +87,92 @@ __attribute__((target(QUORVEL_VBMI_TARGETS))) std::uint64_t Lanes(unsigned n) {
     return n >= 64 ? ~std::uint64_t{0} : _bzhi_u64(~std::uint64_t{0}, n);
 }
 
-// The lanes of `runs` that start a code when each run's codes are three digits long and start
-// at its first lane: a run is carried away by adding its first lane into it, once for each
-// place of that lane among three.
-std::uint64_t EveryThird(std::uint64_t runs) {
-    constexpr std::uint64_t kThird = 0x9249249249249249;  // lanes 0, 3, 6, ...
-    const std::uint64_t firsts = runs & ~(runs << 1);
-    std::uint64_t starts = 0;
-    for (unsigned place = 0; place < 3; ++place) {
-        const std::uint64_t lanes = kThird << place;
-        starts |= runs & ~(runs + (firsts & lanes)) & lanes;
-    }
-    return starts;
-}
+#define QUORVEL_CODE_RUN_TARGET __attribute__((target(QUORVEL_VBMI_TARGETS ",avx512vbmi2")))
+#include "engine/levels/code_run.inc"
 
-// Outside figures, where codes start follows from the runs of digits that start a two-digit
-// code: the first of a run starts one, and every second after it. In figures, a run of other
-// digits than the figures' pair digit is triples; a run of that digit is triples too, and when
-// one is left over it starts a pair with the next digit, which the triples after it skip. Each
-// code's character comes from a byte permute over the table of 100, and the characters of the
-// starts are compressed to the front. The digits go in blocks of 64 from fixed places, so that
-// a block's vector work does not wait for the one before; a code may reach two digits into the
-// next block, which then starts after it.
-__attribute__((target(QUORVEL_VBMI_TARGETS ",avx512vbmi2"))) kernels::CodeRun CodeRunVbmi(
-    const char* digits, unsigned count, kernels::CodeState& state,
-    const kernels::CodeTables& tables, char* out) {
-    bool figures = state.figures;
-    bool open = state.open;
-    if (figures && tables.figurePairDigit == 0xFF) {
-        return {0, 0};
-    }
-    const __m512i zero = _mm512_set1_epi8('0');
-    const __m512i tens = _mm512_load_si512(tables.tens.data());
-    const __m512i pairStart = _mm512_loadu_si512(tables.pairStart.data());
-    const __m512i charsLow = _mm512_loadu_si512(tables.characters.data());
-    const __m512i charsHigh = _mm512_loadu_si512(tables.characters.data() + 64);
-    const __m512i figureLow = _mm512_loadu_si512(tables.figureCharacters.data());
-    const __m512i figureHigh = _mm512_loadu_si512(tables.figureCharacters.data() + 64);
-    const __m512i nine = _mm512_set1_epi8(static_cast<char>(tables.figurePairDigit));
-    const __m512i opening = _mm512_set1_epi8(tables.bracketCharacters[0]);
-    const __m512i closing = _mm512_set1_epi8(tables.bracketCharacters[1]);
-    const char* const start = out;
-    unsigned at = 0;  // in the block: where its first code starts
-    for (unsigned base = 0; base < count; base += 64) {
-        const unsigned left = count - base;
+// A block's lanes by byte permutes: each code's character from the table of 100, the digits'
+// masks by compares; the characters of the lanes taken compressed to the front.
+class VbmiBlock {
+  public:
+    QUORVEL_CODE_RUN_TARGET explicit VbmiBlock(const kernels::CodeTables& tables)
+        : tables_(tables),
+          tens_(_mm512_load_si512(tables.tens.data())),
+          pairStart_(_mm512_loadu_si512(tables.pairStart.data())),
+          charsLow_(_mm512_loadu_si512(tables.characters.data())),
+          charsHigh_(_mm512_loadu_si512(tables.characters.data() + 64)),
+          figureLow_(_mm512_loadu_si512(tables.figureCharacters.data())),
+          figureHigh_(_mm512_loadu_si512(tables.figureCharacters.data() + 64)) {}
+
+    QUORVEL_CODE_RUN_TARGET CodeMasks Masks(const char* block, unsigned left) {
+        const __m512i zero = _mm512_set1_epi8('0');
         const std::uint64_t valid = Lanes(left);
         const std::uint64_t hasNext = Lanes(left - 1);
         const std::uint64_t hasThird = left >= 2 ? Lanes(left - 2) : 0;
-        const char* const block = digits + base;
-        const __m512i first = _mm512_maskz_sub_epi8(valid, _mm512_loadu_si512(block), zero);
+        first_ = _mm512_maskz_sub_epi8(valid, _mm512_loadu_si512(block), zero);
         const __m512i second = _mm512_maskz_sub_epi8(hasNext, _mm512_loadu_si512(block + 1), zero);
         const __m512i third = _mm512_maskz_sub_epi8(hasThird, _mm512_loadu_si512(block + 2), zero);
         const __m512i index =
-            _mm512_add_epi8(_mm512_maskz_permutexvar_epi8(valid, first, tens), second);
-        const __m512i chars = _mm512_permutex2var_epi8(charsLow, index, charsHigh);
-        const __m512i startsPair = _mm512_maskz_permutexvar_epi8(valid, first, pairStart);
-        const std::uint64_t prefix = _mm512_test_epi8_mask(startsPair, startsPair) & valid;
-        const std::uint64_t noChar = _mm512_testn_epi8_mask(chars, chars);
+            _mm512_add_epi8(_mm512_maskz_permutexvar_epi8(valid, first_, tens_), second);
+        chars_ = _mm512_permutex2var_epi8(charsLow_, index, charsHigh_);
+        const __m512i startsPair = _mm512_maskz_permutexvar_epi8(valid, first_, pairStart_);
+        CodeMasks m{};
+        m.valid = valid;
+        m.hasNext = hasNext;
+        m.prefix = _mm512_test_epi8_mask(startsPair, startsPair) & valid;
+        m.noChar = _mm512_testn_epi8_mask(chars_, chars_);
         // In figures a pair is taken where it is outside, unless the pair digit starts letters.
-        std::uint64_t noFigureChar = noChar;
-        if (!tables.figurePairsAsOutside) {
-            const __m512i figureChars = _mm512_permutex2var_epi8(figureLow, index, figureHigh);
-            noFigureChar = _mm512_testn_epi8_mask(figureChars, figureChars);
+        m.noFigureChar = m.noChar;
+        if (!tables_.figurePairsAsOutside) {
+            const __m512i figureChars = _mm512_permutex2var_epi8(figureLow_, index, figureHigh_);
+            m.noFigureChar = _mm512_testn_epi8_mask(figureChars, figureChars);
         }
-        const std::uint64_t nines = _mm512_cmpeq_epi8_mask(first, nine) & valid;
-        const std::uint64_t nextNine = _mm512_cmpeq_epi8_mask(second, nine) & hasNext;
-        const std::uint64_t triple =
-            _mm512_cmpeq_epi8_mask(first, second) & _mm512_cmpeq_epi8_mask(first, third) & hasThird;
-        // Where the two codes stand that the runs below take apart from the others.
-        const std::uint64_t figureCodes =
-            tables.figurePairDigit == 0xFF
-                ? 0
-                : _mm512_cmpeq_epi8_mask(index,
-                                         _mm512_set1_epi8(static_cast<char>(tables.figures))) &
-                      hasNext;
-        const std::uint64_t bracketCodes =
-            _mm512_cmpeq_epi8_mask(index, _mm512_set1_epi8(static_cast<char>(tables.brackets))) &
+        const __m512i nine = _mm512_set1_epi8(static_cast<char>(tables_.figurePairDigit));
+        m.nines = _mm512_cmpeq_epi8_mask(first_, nine) & valid;
+        m.nextNine = _mm512_cmpeq_epi8_mask(second, nine) & hasNext;
+        m.triple = _mm512_cmpeq_epi8_mask(first_, second) & _mm512_cmpeq_epi8_mask(first_, third) &
+                   hasThird;
+        m.figureCodes = tables_.figurePairDigit == 0xFF
+                            ? 0
+                            : _mm512_cmpeq_epi8_mask(
+                                  index, _mm512_set1_epi8(static_cast<char>(tables_.figures))) &
+                                  hasNext;
+        m.bracketCodes =
+            _mm512_cmpeq_epi8_mask(index, _mm512_set1_epi8(static_cast<char>(tables_.brackets))) &
             hasNext;
-
-        // Where codes start, in or outside figures, from a lane that starts one; `fresh` are the
-        // lanes of other digits that start a run of their own (none when the parse starts at the
-        // first lane it may look at).
-        struct Parse {
-            std::uint64_t starts;
-            std::uint64_t pairs;
-            std::uint64_t stops;
-        };
-        const auto outside = [&](std::uint64_t from) {
-            // A run that starts at an even lane is carried away by the addition; one at an odd
-            // lane stays.
-            constexpr std::uint64_t kEven = 0x5555555555555555;
-            const std::uint64_t runs = prefix & from;
-            const std::uint64_t carried = runs + (runs & ~(runs << 1) & kEven);
-            const std::uint64_t pairs = (runs & ~carried & kEven) | (runs & carried & ~kEven);
-            const std::uint64_t starts = from & ~(pairs << 1);
-            return Parse{starts, pairs,
-                         starts & ((noChar & ~(pairs & bracketCodes)) | (pairs & ~hasNext))};
-        };
-        const auto inFigures = [&](std::uint64_t from, std::uint64_t fresh) {
-            const std::uint64_t nineStarts = EveryThird(nines & from);
-            const std::uint64_t pairs = nineStarts & ~nextNine;
-            const std::uint64_t starts =
-                nineStarts | EveryThird(valid & ~nines & from & ~(pairs << 1) & ~fresh);
-            return Parse{starts, pairs,
-                         (starts & ~pairs & ~triple) |
-                             (pairs & ((noFigureChar & ~bracketCodes) | ~hasNext))};
-        };
-        // The same from the block's first lane, for every part of it that starts after a code
-        // that cannot run on into it: figures start and end with a 0 after the pair digit. Such a
-        // 0 in figures that starts a triple of its own is where the guess stops.
-        const std::uint64_t zeroAfterNine =
-            _mm512_cmpeq_epi8_mask(first, _mm512_setzero_si512()) & (nines << 1) & valid;
-        const Parse outsideAll = outside(valid);
-        Parse figuresAll{0, 0, 0};
-        std::uint64_t guessEnds = 0;
-        if (figures || figureCodes != 0) {
-            figuresAll = inFigures(valid, zeroAfterNine);
-            guessEnds = zeroAfterNine & ~(figuresAll.pairs << 1);
-            figuresAll.stops |= guessEnds;
-        }
-
-        std::uint64_t taken = 0;
-        std::uint64_t digitLanes = 0;
-        std::uint64_t bracketLanes = 0;
-        unsigned stop = 64;  // where a code the caller takes starts, if in this block
-        // The block starts inside a code of the one before: outside figures that matters only
-        // where the code's last digit could have started a pair.
-        bool exact = at > 0 && (figures || (prefix >> (at - 1) & 1) != 0);
-        while (at < 64 && at < left) {
-            const std::uint64_t from = valid & ~_bzhi_u64(~std::uint64_t{0}, at);
-            Parse parse;
-            if (exact) {
-                parse = figures ? inFigures(from, 0) : outside(from);
-            } else {
-                parse = figures ? figuresAll : outsideAll;
-                parse.starts &= from;
-                parse.stops &= from;
-            }
-            const std::uint64_t starts = parse.starts;
-            const std::uint64_t pairs = parse.pairs;
-            if (parse.stops == 0) {
-                // The block's codes from here on are taken; the last may reach into the next.
-                taken |= starts;
-                bracketLanes |= pairs & bracketCodes & starts;
-                if (figures) {
-                    digitLanes |= starts & ~pairs;
-                }
-                const auto last = static_cast<unsigned>(std::bit_width(starts)) - 1;
-                at = last + ((pairs >> last & 1) != 0 ? 2 : figures ? 3 : 1);
-                break;
-            }
-            const unsigned s = static_cast<unsigned>(_tzcnt_u64(parse.stops));
-            taken |= _bzhi_u64(starts, s);
-            bracketLanes |= _bzhi_u64(pairs & bracketCodes & starts, s);
-            if (figures) {
-                digitLanes |= _bzhi_u64(starts & ~pairs, s);
-            }
-            if ((pairs & starts & figureCodes) >> s & 1) {
-                figures = !figures;
-                at = s + 2;
-                exact = false;
-                continue;
-            }
-            if (!exact && figures && (guessEnds >> s & 1) != 0) {
-                at = s;
-                exact = true;
-                continue;
-            }
-            stop = s;
-            break;
-        }
-
-        // Brackets alternate: one closes when an odd number of them stands before it, counting
-        // the one still open.
-        std::uint64_t inFront = bracketLanes << 1;
-        if ((inFront & (inFront - 1)) != 0) {
-            for (unsigned shift = 1; shift < 64; shift *= 2) {
-                inFront ^= inFront << shift;
-            }
-        } else {
-            inFront = inFront != 0 ? ~(inFront - 1) : 0;  // one bracket: every lane from it on
-        }
-        const std::uint64_t closes = bracketLanes & (open ? ~inFront : inFront);
-        open = open != ((_mm_popcnt_u64(bracketLanes) & 1) != 0);
-        __m512i result = _mm512_mask_add_epi8(chars, digitLanes, first, zero);
-        result = _mm512_mask_mov_epi8(result, bracketLanes & ~closes, opening);
-        result = _mm512_mask_mov_epi8(result, closes, closing);
-        _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(taken, result));
-        out += _mm_popcnt_u64(taken);
-        if (stop < 64) {
-            state = {figures, open};
-            return {base + stop, static_cast<unsigned>(out - start)};
-        }
-        at = at >= 64 ? at - 64 : 0;  // how far the last code reaches into the next block
+        m.zeroAfterNine =
+            _mm512_cmpeq_epi8_mask(first_, _mm512_setzero_si512()) & (m.nines << 1) & valid;
+        return m;
     }
-    state = {figures, open};
-    return {count, static_cast<unsigned>(out - start)};
+
+    QUORVEL_CODE_RUN_TARGET char* Put(char* out, const CodeLanes& lanes, std::uint64_t closes) {
+        const __m512i opening = _mm512_set1_epi8(tables_.bracketCharacters[0]);
+        const __m512i closing = _mm512_set1_epi8(tables_.bracketCharacters[1]);
+        __m512i result = _mm512_mask_add_epi8(chars_, lanes.digits, first_, _mm512_set1_epi8('0'));
+        result = _mm512_mask_mov_epi8(result, lanes.brackets & ~closes, opening);
+        result = _mm512_mask_mov_epi8(result, closes, closing);
+        _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(lanes.taken, result));
+        return out + _mm_popcnt_u64(lanes.taken);
+    }
+
+  private:
+    const kernels::CodeTables& tables_;
+    __m512i tens_;
+    __m512i pairStart_;
+    __m512i charsLow_;
+    __m512i charsHigh_;
+    __m512i figureLow_;
+    __m512i figureHigh_;
+    __m512i first_;  // of the block last looked at: digit values, 0 past the digits
+    __m512i chars_;  // and their codes' characters
+};
+
+QUORVEL_CODE_RUN_TARGET kernels::CodeRun CodeRunVbmi(const char* digits, unsigned count,
+                                                     kernels::CodeState& state,
+                                                     const kernels::CodeTables& tables, char* out) {
+    return RunCodes<VbmiBlock>(digits, count, state, tables, out);
 }
+
+#undef QUORVEL_CODE_RUN_TARGET
 
 // The 256-byte table t (four registers) at each byte of x; `high` marks the bytes of x from 128.
 __attribute__((target(QUORVEL_VBMI_TARGETS ",avx512vbmi2"))) inline __m512i Lookup(
@@ -472,13 +361,8 @@ void GroupVbmi(const char* in, std::size_t n, char* out) {
 
 const kernels::Level& kernels::Avx512() {
     static const Level level = {
-        2 * vec::Avx512::kWidth,
-        level_avx512::kCombine,
-        Avx2().clean,
-        Avx2().group,
-        SpanSsse3,
-        nullptr,
-        nullptr,
+        2 * vec::Avx512::kWidth, level_avx512::kCombine, Avx2().clean, Avx2().group, SpanSsse3,
+        Avx2().codeRun,          Avx2().textSpans,
     };
     return level;
 }

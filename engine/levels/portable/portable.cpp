@@ -2,9 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The loops of the portable level, in plain C++ for every processor: the floor below the vector
-// levels, and the only level where there is none. Each works on eight or sixteen bytes a round
-// with whole-word loads and stores, and leaves the lanes to the compiler.
+// levels, and the only level where there is none. Each takes a round of bytes at a time and
+// leaves the lanes to the compiler.
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -12,34 +14,110 @@
 
 #include "engine/formats.h"
 #include "engine/levels/kernels.h"
-#include "engine/levels/vector.h"
 
 namespace level_portable {
 
-using V = vec::Portable;
-#include "engine/levels/combine_kernel.inc"
+// The positions of a round of CombineStreams. Each position is plain byte arithmetic without a
+// branch or a table, which the compiler may run several lanes at a time.
+inline constexpr std::size_t kRound = 32;
 
-// Bit k is set when byte k of the sixteen at `in` is a stream digit.
-unsigned KeptLanes(const char* in) {
-    unsigned keep = 0;
-    for (unsigned lane = 0; lane < 16; ++lane) {
-        keep |= unsigned{IsStreamDigit(static_cast<unsigned char>(in[lane]))} << lane;
+// The digit value of a character, and whether it is no digit below the base (as the vector
+// levels decide it: a wrapped difference is large).
+template <class F>
+std::uint8_t Value(std::uint8_t c, std::uint8_t& bad) {
+    const auto digit = static_cast<std::uint8_t>(c - '0');
+    if constexpr (F::kLetters) {
+        // Setting bit 5 folds "A" to "F" onto "a" to "f" and leaves "0" to "9" alone.
+        const auto letter = static_cast<std::uint8_t>((c | 0x20) - 'a');
+        bad = static_cast<std::uint8_t>(std::min(digit - 9, letter - 5) > 0);
+        return std::min<std::uint8_t>(digit, static_cast<std::uint8_t>(letter + 10));
+    } else {
+        bad = static_cast<std::uint8_t>(digit > F::kBase - 1);
+        return digit;
     }
-    return keep;
 }
 
+template <class F, OperationDirection direction>
+char Digit(std::uint8_t a, std::uint8_t b) {
+    constexpr auto base = static_cast<std::uint8_t>(F::kBase);
+    std::uint8_t r;
+    if constexpr (direction == OperationDirection::Addition) {
+        r = static_cast<std::uint8_t>(a + b);
+        r = std::min<std::uint8_t>(r, static_cast<std::uint8_t>(r - base));
+    } else {
+        r = static_cast<std::uint8_t>(a - b);
+        r = std::min<std::uint8_t>(r, static_cast<std::uint8_t>(r + base));
+    }
+    // "A" follows "9" at a distance of seven.
+    return static_cast<char>(r + '0' + (F::kBase > 10 && r > 9 ? 'A' - '9' - 1 : 0));
+}
+
+template <class F, OperationDirection direction>
+std::size_t Combine(const char* base, const char* key, std::size_t n, char* out) {
+    std::size_t p = 0;
+    for (; p + kRound <= n; p += kRound) {
+        char round[kRound];
+        std::uint8_t bad = 0;
+        for (std::size_t k = 0; k < kRound; ++k) {
+            std::uint8_t badA = 0;
+            std::uint8_t badB = 0;
+            const std::uint8_t a = Value<F>(static_cast<std::uint8_t>(base[p + k]), badA);
+            const std::uint8_t b = Value<F>(static_cast<std::uint8_t>(key[p + k]), badB);
+            bad |= badA | badB;
+            round[k] = Digit<F, direction>(a, b);
+        }
+        if (bad != 0) {
+            break;
+        }
+        std::memcpy(out + p, round, kRound);
+    }
+    return p;
+}
+
+// Plain stores only: the streaming entries are the same loops.
+template <class F>
+constexpr std::array<std::array<kernels::CombineKernel, 2>, 2> CombineFormat() {
+    return {{{&Combine<F, OperationDirection::Addition>, &Combine<F, OperationDirection::Addition>},
+             {&Combine<F, OperationDirection::Subtraction>,
+              &Combine<F, OperationDirection::Subtraction>}}};
+}
+
+inline constexpr kernels::CombineTable kCombine = {CombineFormat<formats::Decimal>(),
+                                                   CombineFormat<formats::Binary>(),
+                                                   CombineFormat<formats::Hexadecimal>()};
+
+// Bit k is set when byte k of the eight at `in` is a stream digit. Each byte's low seven bits
+// plus a constant below 0x51 carry into its bit 7 only, never into the next byte: bit 7 then
+// tells whether the byte is at least a bound.
+unsigned KeptLanes8(const char* in) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    std::uint64_t word;
+    std::memcpy(&word, in, 8);
+    const std::uint64_t low = word & ~kHigh;
+    const auto atLeast = [low](unsigned bound) { return (low + kOnes * (0x80 - bound)) & kHigh; };
+    const std::uint64_t digits = atLeast('0') & ~atLeast('9' + 1);
+    const std::uint64_t letters = atLeast('A') & ~atLeast('F' + 1);
+    const std::uint64_t kept = (digits | letters) & ~word;
+    // Bit 7 of byte j to bit j.
+    return static_cast<unsigned>(((kept >> 7) * 0x0102040810204080ull) >> 56);
+}
+
+// Eight characters a round, their mask found in one word: a round that keeps everything is
+// copied, the others store every character and move on past the kept ones. (Storing each at
+// its place from the compaction table measured no faster.)
 char* Clean(const char* in, std::size_t n, char* out) {
     std::size_t i = 0;
-    for (; i + 16 <= n; i += 16) {
-        const unsigned keep = KeptLanes(in + i);
-        if (keep == 0xFFFF) {
-            std::memcpy(out, in + i, 16);
-            out += 16;
+    for (; i + 8 <= n; i += 8) {
+        const unsigned keep = KeptLanes8(in + i);
+        if (keep == 0xFF) {
+            std::memcpy(out, in + i, 8);
+            out += 8;
             continue;
         }
-        for (unsigned lane = 0; lane < 16; ++lane) {
-            *out = in[i + lane];
-            out += (keep >> lane) & 1;
+        for (unsigned k = 0; k < 8; ++k) {
+            *out = in[i + k];
+            out += (keep >> k) & 1;
         }
     }
     return kernels::CleanOneByOne(in + i, n - i, out);
@@ -87,7 +165,7 @@ kernels::DigitWindow Window(const char* in, char* out) {
 
 const kernels::Level& kernels::Portable() {
     static const Level level = {
-        2 * vec::Portable::kWidth,
+        level_portable::kRound,
         level_portable::kCombine,
         level_portable::Clean,
         level_portable::Group,

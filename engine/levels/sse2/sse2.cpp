@@ -157,6 +157,14 @@ const kernels::Level& kernels::Sse2() {
     return level;
 }
 
+namespace level_sse2 {
+// In conversion.cpp.
+__attribute__((target("ssse3"))) kernels::CodeRun CodeRunSsse3(const char* digits, unsigned count,
+                                                               kernels::CodeState& state,
+                                                               const kernels::CodeTables& tables,
+                                                               char* out);
+}  // namespace level_sse2
+
 const kernels::Level& kernels::Ssse3() {
     static const Level level = {
         2 * vec::Sse2::kWidth,
@@ -164,7 +172,7 @@ const kernels::Level& kernels::Ssse3() {
         level_sse2::CleanSsse3,
         level_sse2::Group,
         SpanSsse3,
-        nullptr,
+        level_sse2::CodeRunSsse3,
         nullptr,
     };
     return level;

@@ -1,3 +1,6 @@
+// Before any Qt header: the engine's tables have a member named as Qt's `slots` macro.
+#include "tests/engine/levels.h"
+
 #include "toolkit/core/cp1252.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +26,12 @@ TEST(Cp1252, CharactersOutsideTheCodePageBecomeQuestionMarks) {
               "a?b?c");
 }
 
-TEST(Cp1252, LongTextsConvertTheSameWhereverTheirFirstSpecialCharacterIs) {
-    // Long plain runs go sixteen characters at a time: a character outside ASCII or a line break
-    // at any place of such a round, a surrogate pair or a CR LF pair across its end, a bare CR as
-    // the last character, and a short tail must not be lost.
+class Cp1252AtEachLevel : public AtEachLevel {};
+
+TEST_P(Cp1252AtEachLevel, LongTextsConvertTheSameWhereverTheirFirstSpecialCharacterIs) {
+    // Long plain runs go sixteen characters at a time (by the level's loop): a character outside
+    // ASCII or a line break at any place of such a round, a surrogate pair or a CR LF pair across
+    // its end, a bare CR as the last character, and a short tail must not be lost.
     struct Case {
         QString inserted;
         std::string converted;  // by ToCp1252
@@ -56,6 +61,8 @@ TEST(Cp1252, LongTextsConvertTheSameWhereverTheirFirstSpecialCharacterIs) {
         }
     }
 }
+
+QUORVEL_AT_EACH_LEVEL(Cp1252AtEachLevel);
 
 TEST(Cp1252, PastedTextsGetCrLfLineBreaks) {
     for (const auto& [text, expected] : std::initializer_list<std::pair<QString, std::string>>{

@@ -905,7 +905,7 @@ TEST_F(MemoTest, AfterClearATextNoLongerThanTheOneClearedNeedsNoNewMemory) {
 // text back and forth takes no new memory and the history holds one replaced text.
 TEST_F(MemoTest, ReplacingTheWholeTextKeepsItsLatestStepInTheMemoryOfTheOneBefore) {
     SKIP_UNLESS_ALLOCATIONS_CAN_BE_LIMITED();
-    TMemoOptions options = memo_.Options();
+    MemoOptions options = memo_.Options();
     options.replacedTextBytes = 0;
     memo_.SetOptions(options);
     const std::string block = LongText(600'000, '1');

@@ -1,7 +1,5 @@
 #include "toolkit/memo/document/tmemo_rows.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -11,6 +9,7 @@
 #include <string_view>
 
 #include "common/stream_memory.h"
+#include "engine/levels/text_loops.h"
 #include "toolkit/memo/document/tmemo_text.h"
 
 namespace {
@@ -48,19 +47,6 @@ class FlatText {
   private:
     std::string_view text_;
 };
-
-// Bit k is set when row[k] is a blank, for k below 64.
-std::uint64_t BlankLanes(const char* row) {
-    const __m128i blank = _mm_set1_epi8(' ');
-    std::uint64_t lanes = 0;
-    for (int i = 0; i < 4; ++i) {
-        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16 * i));
-        const auto mask =
-            static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, blank)));
-        lanes |= std::uint64_t{mask} << (16 * i);
-    }
-    return lanes;
-}
 
 // Walks the rows of a text from a known row start, giving the start of each following row.
 template <typename Text>
@@ -125,8 +111,9 @@ class RowScanner {
             if (run == nullptr) {
                 return false;
             }
+            const kernels::BlankLanesKernel blankLanes = kernels::ActiveText().blankLanes;
             for (std::int64_t i = 0; i < words; ++i) {
-                blankWords_[static_cast<std::size_t>(i)] = BlankLanes(run + 64 * i);
+                blankWords_[static_cast<std::size_t>(i)] = blankLanes(run + 64 * i);
             }
             blankBase_ = r;
             blankWordCount_ = words;
@@ -144,7 +131,8 @@ class RowScanner {
     std::int64_t rowStart_;
     std::int64_t lineEnd_;
     std::int64_t nextBlank_ = -1;
-    // The blanks of blankWordCount_ * 64 characters from blankBase_ on, as BlankLanes gives them.
+    // The blanks of blankWordCount_ * 64 characters from blankBase_ on, as the level's blank lanes
+    // give them.
     std::array<std::uint64_t, 64> blankWords_;
     std::int64_t blankBase_ = 0;
     std::int64_t blankWordCount_ = 0;

@@ -1,6 +1,7 @@
 #include "toolkit/memo/document/tmemo_text.h"
 
 #include "common/stream_memory.h"
+#include "common/wipe.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -20,22 +21,45 @@ bool IsBlank(char c) {
 
 }  // namespace
 
+MemoText::~MemoText() {
+    Wipe(data_.get(), static_cast<std::size_t>(capacity_));
+}
+
+void MemoText::TakeBuffer(std::unique_ptr<char[]> data, std::int64_t capacity) {
+    Wipe(data_.get(), static_cast<std::size_t>(capacity_));
+    data_ = std::move(data);
+    capacity_ = capacity;
+}
+
 void MemoText::Assign(std::string_view text, bool mayShrink) {
     const auto size = static_cast<std::int64_t>(text.size());
     const std::int64_t capacity = size + SpareRoom(size);
     if (size > capacity_) {
         // The only allocation that may fail; the text is untouched until it succeeded.
-        data_ = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(capacity));
-        AdviseHugePages(data_.get(), static_cast<std::size_t>(capacity));
-        capacity_ = capacity;
+        auto data = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(capacity));
+        AdviseHugePages(data.get(), static_cast<std::size_t>(capacity));
+        TakeBuffer(std::move(data), capacity);
+        size_ = gapStart_ = gapEnd_ = 0;
     } else if (mayShrink && capacity_ > 2 * capacity) {
         // Giving memory back is a saving, not a need: without a smaller buffer, keep this one.
         if (char* smaller = new (std::nothrow) char[static_cast<std::size_t>(capacity)]) {
-            data_.reset(smaller);
-            capacity_ = capacity;
+            TakeBuffer(std::unique_ptr<char[]>(smaller), capacity);
+            size_ = gapStart_ = gapEnd_ = 0;
         }
     }
+    const std::int64_t oldGapStart = gapStart_;
+    const std::int64_t oldGapEnd = gapEnd_;
+    const std::int64_t oldEnd = gapEnd_ + (size_ - gapStart_);
     std::copy(text.begin(), text.end(), data_.get());
+    // The old text's bytes beyond the new one's end, before and after the old gap (after the
+    // copy, as the new text may come from them).
+    if (size < oldGapStart) {
+        Wipe(data_.get() + size, static_cast<std::size_t>(oldGapStart - size));
+    }
+    const std::int64_t tail = std::max(oldGapEnd, size);
+    if (oldEnd > tail) {
+        Wipe(data_.get() + tail, static_cast<std::size_t>(oldEnd - tail));
+    }
     size_ = size;
     gapStart_ = size;
     gapEnd_ = capacity_;
@@ -90,8 +114,7 @@ void MemoText::Reserve(std::int64_t gap) {
         std::memcpy(data.get() + capacity - after, data_.get() + gapEnd_,
                     static_cast<std::size_t>(after));
     }
-    data_ = std::move(data);
-    capacity_ = capacity;
+    TakeBuffer(std::move(data), capacity);
     gapEnd_ = capacity - after;
 }
 

@@ -16,6 +16,8 @@ class MemoText {
     // Moving hands the buffer over and leaves the source empty: a command's replaced text moves
     // into the undo history without a copy.
     MemoText(MemoText&& other) noexcept { Swap(other); }
+    // A box may hold a key: its buffer is wiped before it goes back to the allocator.
+    ~MemoText();
     MemoText& operator=(MemoText&& other) noexcept {
         MemoText taken(std::move(other));
         Swap(taken);
@@ -40,7 +42,8 @@ class MemoText {
 
     // Replaces the whole text; the gap starts at the end with room to type. A text that fits the
     // buffer needs no new memory; with mayShrink, a buffer much bigger than needed is given back
-    // when a smaller one can be had. When memory runs out, the text stays as it was.
+    // when a smaller one can be had. When memory runs out, the text stays as it was. Whatever of
+    // the old text the new one does not overwrite is wiped.
     void Assign(std::string_view text, bool mayShrink = true);
     // Replaces the `count` characters at `pos` with `with`; all or nothing, like Assign. Taking
     // an edit back (`with` the removed characters, over the inserted ones) needs no new memory.
@@ -83,6 +86,8 @@ class MemoText {
   private:
     void MoveGap(std::int64_t pos);
     void Reserve(std::int64_t gap);
+    // Takes `data` of `capacity` bytes as the buffer, the old one wiped.
+    void TakeBuffer(std::unique_ptr<char[]> data, std::int64_t capacity);
 
     std::unique_ptr<char[]> data_;
     std::int64_t capacity_ = 0;

@@ -1,5 +1,7 @@
 #include "toolkit/memo/document/tmemo_undo.h"
 
+#include "common/wipe.h"
+
 #include <algorithm>
 
 void MemoUndoStack::Reserve(MemoEditKind kind, std::int64_t pos, std::int64_t removedLength,
@@ -64,7 +66,17 @@ bool MemoUndoStack::CanMerge(MemoEditKind kind, std::int64_t pos, std::int64_t r
     return false;
 }
 
+MemoUndoStack::~MemoUndoStack() {
+    Clear();
+}
+
 void MemoUndoStack::Clear() {
+    // What the steps removed may be a key's digits; the whole steps' texts wipe themselves.
+    for (std::vector<MemoStep>* steps : {&undo_, &redo_}) {
+        for (MemoStep& step : *steps) {
+            Wipe(step.text);
+        }
+    }
     undo_.clear();
     redo_.clear();
     sealed_ = true;

@@ -36,6 +36,11 @@ enum class MemoEditKind { Typing, Backspace, Delete, Other };
 
 class MemoUndoStack {
   public:
+    MemoUndoStack() = default;
+    MemoUndoStack(const MemoUndoStack&) = delete;
+    MemoUndoStack& operator=(const MemoUndoStack&) = delete;
+    ~MemoUndoStack();  // wipes what the steps removed
+
     // Takes the memory that Record of such an edit will need, before the edit is made, so that
     // the edit and its step happen together or not at all.
     void Reserve(MemoEditKind kind, std::int64_t pos, std::int64_t removedLength,
@@ -47,6 +52,7 @@ class MemoUndoStack {
                             std::int64_t insertedLength, MemoSelection before);
     // The next edit starts a step of its own.
     void Seal() { sealed_ = true; }
+    // Forgets every step, wiping what the steps removed.
     void Clear();
 
     // Whole steps: a command replaced the whole text, and its step keeps the replaced text's

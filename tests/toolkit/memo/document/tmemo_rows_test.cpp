@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/levels.h"
 #include "toolkit/memo/document/tmemo_text.h"
 
 namespace {
@@ -102,9 +103,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "12 4567\r\n1 345",
                 {"12 ", "4567", "1 ", "345"}}));
 
-TEST(MemoRows, LongTextsWrapAsTheRuleSaysAtEveryWidthAndGap) {
-    // Long enough for the rows to be read 64 characters at a time: groups of five, long runs
-    // without blanks, and line breaks, with the box's gap at several places.
+class MemoRowsAtEachLevel : public AtEachLevel {};
+
+TEST_P(MemoRowsAtEachLevel, LongTextsWrapAsTheRuleSaysAtEveryWidthAndGap) {
+    // Long enough for the rows to be read 64 characters at a time (by the level's loop): groups of
+    // five, long runs without blanks, and line breaks, with the box's gap at several places.
     std::mt19937 random(5);
     std::string text;
     while (text.size() < 3000) {
@@ -127,6 +130,8 @@ TEST(MemoRows, LongTextsWrapAsTheRuleSaysAtEveryWidthAndGap) {
         }
     }
 }
+
+QUORVEL_AT_EACH_LEVEL(MemoRowsAtEachLevel);
 
 TEST(MemoRows, RowOfIsTheLastRowStartingAtOrBefore) {
     MemoText text;

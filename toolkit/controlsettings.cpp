@@ -1,4 +1,4 @@
-#include "toolkit/tcontrol.h"
+#include "toolkit/controlsettings.h"
 
 #include <QPalette>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-// TApplication: the application object. It runs the event loop, and every exception that leaves
+// Application: the application object. It runs the event loop, and every exception that leaves
 // an event handler ends up in the error box, after which the program goes on: no exception
 // crosses Qt's event loop.
 //
@@ -18,12 +18,12 @@
 
 #include "toolkit/core/messagebox.h"
 
-class TApplication : public QApplication {
+class Application : public QApplication {
     Q_OBJECT
 
   public:
     // Starts the painter's threads (StartPaintThreads) before any window is painted.
-    TApplication(int& argc, char** argv);
+    Application(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;
 

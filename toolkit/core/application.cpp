@@ -1,4 +1,4 @@
-#include "toolkit/core/tapplication.h"
+#include "toolkit/core/application.h"
 
 #include <sys/stat.h>
 #include <QLibraryInfo>
@@ -44,19 +44,19 @@ void KeepDBusFromStartingASessionBus() {
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
-TApplication::TApplication(int& argc, char** argv)
+Application::Application(int& argc, char** argv)
     : QApplication(WithoutStartingASessionBus(argc), argv) {
     setApplicationName(FromCp1252(ProgramTitle()));
     StartPaintThreads();
 }
 
-bool TApplication::notify(QObject* receiver, QEvent* event) {
+bool Application::notify(QObject* receiver, QEvent* event) {
     bool handled = true;  // an event whose handler threw counts as handled
     RunShowingErrors([&] { handled = QApplication::notify(receiver, event); });
     return handled;
 }
 
-void TApplication::LoadGermanTranslations() {
+void Application::LoadGermanTranslations() {
     auto* translator = new QTranslator(this);
     if (translator->load(QStringLiteral("qtbase_de"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

@@ -1,13 +1,13 @@
 #pragma once
 
-// TCustomLabel: what TLabel and TStaticText share: a caption of plain text in code page 1252,
+// CustomLabel: what TLabel and TStaticText share: a caption of plain text in code page 1252,
 // at the top left, sized to fit its text. It never takes the focus.
 
 #include <QLabel>
 #include <string>
 #include <string_view>
 
-class TCustomLabel : public QLabel {
+class CustomLabel : public QLabel {
     Q_OBJECT
 
   public:
@@ -15,7 +15,7 @@ class TCustomLabel : public QLabel {
     void SetCaption(std::string_view caption);
 
   protected:
-    explicit TCustomLabel(QWidget* parent);
+    explicit CustomLabel(QWidget* parent);
 
     void changeEvent(QEvent* event) override;
 

@@ -1,0 +1,95 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The text loops of the AVX2 level: the UTF-8 check; the others are SSE2's.
+
+#include <immintrin.h>
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/levels/text_loops.h"
+
+namespace {
+
+// Whole blocks of valid UTF-8, checked 32 bytes at a time by three table lookups on nibbles of
+// each byte and the byte before it (the method of Keiser and Lemire, "Validating UTF-8 in less
+// than one instruction per byte"). Starts at the start of a character.
+// What a pair of bytes can be wrong in, one bit each.
+enum : std::uint8_t {
+    kTooShort = 1 << 0,      // a lead byte not followed by a continuation
+    kTooLong = 1 << 1,       // a continuation after an ASCII byte
+    kOverlong3 = 1 << 2,     // E0 followed by 80..9F
+    kTooLarge = 1 << 3,      // past U+10FFFF
+    kSurrogate = 1 << 4,     // ED followed by A0..BF
+    kOverlong2 = 1 << 5,     // C0, C1
+    kTooLarge1000 = 1 << 6,  // F5.. followed by 80..8F
+    kOverlong4 = 1 << 6,     // F0 followed by 80..8F
+    kTwoConts = 1 << 7,      // a continuation after a continuation (allowed where expected)
+    kCarry = kTooShort | kTooLong | kTwoConts,
+};
+
+// A table of 16 bytes in both halves, for looking up nibbles.
+__attribute__((target("avx2"))) __m256i NibbleTable(const std::array<std::uint8_t, 16>& t) {
+    return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data())));
+}
+
+__attribute__((target("avx2,popcnt"))) kernels::Utf8Blocks CheckUtf8Blocks(const unsigned char* p,
+                                                                           std::size_t n) {
+    const __m256i firstHigh = NibbleTable(
+        {kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTwoConts,
+         kTwoConts, kTwoConts, kTwoConts, kTooShort | kOverlong2, kTooShort,
+         kTooShort | kOverlong3 | kSurrogate, kTooShort | kTooLarge | kTooLarge1000 | kOverlong4});
+    constexpr std::uint8_t kLarge = kCarry | kTooLarge | kTooLarge1000;
+    const __m256i firstLow =
+        NibbleTable({kCarry | kOverlong3 | kOverlong2 | kOverlong4, kCarry | kOverlong2, kCarry,
+                     kCarry, kCarry | kTooLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge,
+                     kLarge, kLarge, kLarge | kSurrogate, kLarge, kLarge});
+    constexpr std::uint8_t kCont = kTooLong | kOverlong2 | kTwoConts;
+    const __m256i secondHigh =
+        NibbleTable({kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
+                     kTooShort, kCont | kOverlong3 | kTooLarge1000 | kOverlong4,
+                     kCont | kOverlong3 | kTooLarge, kCont | kSurrogate | kTooLarge,
+                     kCont | kSurrogate | kTooLarge, kTooShort, kTooShort, kTooShort, kTooShort});
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    kernels::Utf8Blocks blocks;
+    __m256i previous = _mm256_setzero_si256();
+    for (; n - blocks.length >= 32; blocks.length += 32) {
+        const __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + blocks.length));
+        const __m256i joined = _mm256_permute2x128_si256(previous, in, 0x21);
+        const __m256i prev1 = _mm256_alignr_epi8(in, joined, 15);
+        const __m256i prev2 = _mm256_alignr_epi8(in, joined, 14);
+        const __m256i prev3 = _mm256_alignr_epi8(in, joined, 13);
+        const __m256i special = _mm256_and_si256(
+            _mm256_and_si256(_mm256_shuffle_epi8(
+                                 firstHigh, _mm256_and_si256(_mm256_srli_epi16(prev1, 4), nibble)),
+                             _mm256_shuffle_epi8(firstLow, _mm256_and_si256(prev1, nibble))),
+            _mm256_shuffle_epi8(secondHigh, _mm256_and_si256(_mm256_srli_epi16(in, 4), nibble)));
+        // Where a three- or four-byte lead two or three bytes back asks for a continuation.
+        const __m256i expected = _mm256_and_si256(
+            _mm256_or_si256(_mm256_subs_epu8(prev2, _mm256_set1_epi8(0xE0 - 0x80)),
+                            _mm256_subs_epu8(prev3, _mm256_set1_epi8(0xF0 - 0x80))),
+            _mm256_set1_epi8(static_cast<char>(0x80)));
+        const __m256i error = _mm256_xor_si256(expected, special);
+        if (!_mm256_testz_si256(error, error)) {
+            break;
+        }
+        const auto starts = static_cast<unsigned>(
+            _mm256_movemask_epi8(_mm256_cmpgt_epi8(in, _mm256_set1_epi8(-65))));
+        blocks.characters += static_cast<std::size_t>(std::popcount(starts));
+        blocks.high += static_cast<std::size_t>(
+            std::popcount(static_cast<unsigned>(_mm256_movemask_epi8(in))));
+        previous = in;
+    }
+    return blocks;
+}
+
+}  // namespace
+
+const kernels::TextLoops& kernels::Avx2Text() {
+    static const TextLoops loops = {CheckUtf8Blocks, nullptr, Sse2Text().narrowAscii,
+                                    Sse2Text().blankLanes};
+    return loops;
+}
