@@ -328,7 +328,21 @@ std::vector<std::uint32_t> PadSession::DecryptedSheets() const {
 }
 
 std::string PadSession::Summary() const {
-    return PadSummaryText(pad_);
+    // What the register lists counts as used, whatever the file says.
+    Pad counted = pad_;
+    for (const std::uint32_t indicator : listed_) {
+        for (PadSheet& sheet : counted.sheets) {
+            if (sheet.indicator == indicator) {
+                sheet.used = true;
+                Wipe(sheet.digits);
+            }
+        }
+    }
+    std::string text = PadSummaryText(counted);
+    for (PadSheet& sheet : counted.sheets) {
+        Wipe(sheet.digits);
+    }
+    return text;
 }
 
 PadSession::PadSession(PadSession&& other) noexcept = default;

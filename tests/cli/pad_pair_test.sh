@@ -151,7 +151,18 @@ expect "a swapped pair of groups" 1 "^Die Prüfgruppen stimmen nicht" -- \
     sh -c "echo '$swapped' | XDG_DATA_HOME='$dir/bert-data' '$program' decrypt --pad bert.pad"
 expect "a cipher that is only its indicator" 1 "keine Chiffre" -- \
     sh -c "echo '${groups[0]}' | XDG_DATA_HOME='$dir/bert-data' '$program' decrypt --pad bert.pad"
-# The figure 111 with 8 added to its three cipher digits, as a forger would change 100 to 900.
+# The forger's change: 8 added to the three cipher digits of the figure 1 in 100 (its digits
+# 111 are message digits 13 to 15), which without check groups reads ZAHLE 900 EURO.
+[ "$(printf 'ZAHLE 100 EURO' | "$program" encode | cut -c13-15)" = 111 ] ||
+    fail "the figure 1 of 100 is not at message digits 13 to 15"
+forged=$digits
+for at in 17 18 19; do
+    forged="${forged:0:at}$(((${forged:at:1} + 8) % 10))${forged:at+1}"
+done
+tampered=$((tampered + 1))
+expect "100 changed to 900" 1 "^Die Prüfgruppen stimmen nicht" -- \
+    sh -c "echo '$forged' | XDG_DATA_HOME='$dir/bert-data' '$program' decrypt --pad bert.pad"
+[ -s out ] || refused=$((refused + 1))
 [ "$refused" = "$tampered" ] || fail "$((tampered - refused)) of $tampered changed ciphers decrypted"
 cmp -s bert.pad bert.before || fail "a refused cipher changed the pad"
 register_of bert | cmp -s - register.before || fail "a refused cipher changed the register"
@@ -220,6 +231,10 @@ echo "ALT" | anna encrypt --pad old.pad >old.txt || fail "encrypt with an old pa
 [ "$(bert decrypt --pad old.receiver old.txt)" = "ALT" ] || fail "an old cipher does not decrypt"
 head -1 old.pad | grep -q '^Blatt 12345 verbraucht$' || fail "an old pad is not written as it was"
 register_of anna | grep -q "12345" && fail "an old pad's sheet went into the register"
+anna pad info old.receiver >info.txt || fail "pad info of an old pad"
+grep -q "^Kennnummer: keine" info.txt || fail "pad info of an old pad names an identity"
+grep -q "^Blätter: 1 unbenutztes Blatt mit 10 Ziffern$" info.txt ||
+    fail "pad info of an old pad: [$(cat info.txt)]"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)"

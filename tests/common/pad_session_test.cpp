@@ -151,6 +151,14 @@ TEST_F(PadSessionTest, ARestoredPadServesNoSheetAgainAndSaysSo) {
     EXPECT_NE(second.cipher.substr(0, 5), first.substr(0, 5));
     ASSERT_EQ(second.notes.size(), 2u);  // "EINS" took two sheets
     EXPECT_NE(second.notes[0].find("Blatt " + first.substr(0, 5)), std::string::npos);
+    session.Close();
+
+    // pad info counts what the register lists as used, whatever the file says.
+    std::ofstream(a_, std::ios::binary | std::ios::trunc) << before;
+    const std::string summary = PadSession::Open(a_, PadSession::Use::Read).Summary();
+    EXPECT_NE(summary.find("Buch A: 6 unbenutzte Blätter mit 120 Ziffern (Ihr Sendebuch)"),
+              std::string::npos)
+        << summary;
 }
 
 TEST_F(PadSessionTest, PlacesOfCipherDigitsCountTheSkippedCharacters) {
