@@ -3,6 +3,7 @@
 #include <QIcon>
 
 #include "toolkit/core/application.h"
+#include "toolkit/core/paint_threads.h"
 #include "window/unit1.h"
 
 int RunProgram(int& argc, char** argv) {
@@ -12,6 +13,7 @@ int RunProgram(int& argc, char** argv) {
     // Lets a Wayland desktop match the window with the installed desktop entry and its icon.
     application.setDesktopFileName(QStringLiteral("quorvel"));
     application.setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON.png")));
+    EndUnlessPaintThreadsRun();
     {
         TForm1 form1;
         form1.show();

@@ -5,6 +5,9 @@
 #   bench/stream_bench.sh [BUILD_DIR [SIZE_BYTES [RUNS [TEXT_BYTES]]]]
 #                                            (defaults: build, 1 GiB, 7, 256 MiB)
 #
+# Every row of the program runs at the best level and at each lower one this processor has
+# (QUORVEL_SIMD=avx2, sse2, portable), each beside the same cat row.
+#
 # encode and decode run on a message text of TEXT_BYTES (UTF-8 with umlauts, figures and line
 # breaks) and on digits of about that size in groups of five, each beside cat of its own file.
 #
@@ -40,23 +43,47 @@ lines $((text_size * 5 / 6 / digits_per_line)) | "$program" encode |
     "$program" group >"$dir/digits"
 cat "$dir/base" "$dir/key" "$dir/text" "$dir/digits" >/dev/null # warm the page cache
 
+# The levels the program's rows run at: the best (the default) and, beside it, each lower level
+# this processor has, so that a machine with AVX-512 measures the others too. QUORVEL_BENCH_LEVELS
+# (e.g. "best avx2") chooses others.
+if [ -n "${QUORVEL_BENCH_LEVELS:-}" ]; then
+    read -r -a levels <<<"$QUORVEL_BENCH_LEVELS"
+else
+    levels=(best)
+    grep -qw avx2 /proc/cpuinfo && levels+=(avx2)
+    grep -qw sse2 /proc/cpuinfo && levels+=(sse2)
+    levels+=(portable)
+fi
+# The program's command line at a level, and its row name's mark.
+at_level() { [ "$1" = best ] && echo "'$program'" || echo "QUORVEL_SIMD=$1 '$program'"; }
+mark() { [ "$1" = best ] && echo "" || echo " [$1]"; }
+
 # Each row's name, command line, and the cat row it is compared with (the first row unless given).
 names=() lines=() refs=()
 row() { names+=("$1") lines+=("$2") refs+=("${3:-0}"); }
 row "cat BASE KEY > /dev/null" "cat '$dir/base' '$dir/key'"
-row "quorvel-stream combine BASE KEY" "'$program' combine '$dir/base' '$dir/key'"
-row "quorvel-stream combine --subtract --format hex" \
-    "'$program' combine --subtract --format hex '$dir/base' '$dir/key'"
-row "cat BASE | quorvel-stream combine - KEY" "cat '$dir/base' | '$program' combine - '$dir/key'"
-row "quorvel-stream clean BASE" "'$program' clean '$dir/base'"
-row "quorvel-stream group BASE" "'$program' group '$dir/base'"
+for level in "${levels[@]}"; do
+    p=$(at_level "$level") m=$(mark "$level")
+    row "quorvel-stream combine BASE KEY$m" "$p combine '$dir/base' '$dir/key'"
+    row "quorvel-stream combine --subtract --format hex$m" \
+        "$p combine --subtract --format hex '$dir/base' '$dir/key'"
+    row "cat BASE | quorvel-stream combine - KEY$m" "cat '$dir/base' | $p combine - '$dir/key'"
+    row "quorvel-stream clean BASE$m" "$p clean '$dir/base'"
+    row "quorvel-stream group BASE$m" "$p group '$dir/base'"
+done
 text_row=${#names[@]}
 row "cat TEXT > /dev/null" "cat '$dir/text'" "$text_row"
-row "quorvel-stream encode TEXT" "'$program' encode '$dir/text'" "$text_row"
-row "cat TEXT | quorvel-stream encode" "cat '$dir/text' | '$program' encode" "$text_row"
+for level in "${levels[@]}"; do
+    p=$(at_level "$level") m=$(mark "$level")
+    row "quorvel-stream encode TEXT$m" "$p encode '$dir/text'" "$text_row"
+    row "cat TEXT | quorvel-stream encode$m" "cat '$dir/text' | $p encode" "$text_row"
+done
 digits_row=${#names[@]}
 row "cat DIGITS > /dev/null" "cat '$dir/digits'" "$digits_row"
-row "quorvel-stream decode DIGITS" "'$program' decode '$dir/digits'" "$digits_row"
+for level in "${levels[@]}"; do
+    p=$(at_level "$level") m=$(mark "$level")
+    row "quorvel-stream decode DIGITS$m" "$p decode '$dir/digits'" "$digits_row"
+done
 
 load_before=$(cut -d' ' -f1 /proc/loadavg)
 # One line per run: round, row, wall seconds, processor seconds (user, system), from bash's own
@@ -73,9 +100,11 @@ load_after=$(cut -d' ' -f1 /proc/loadavg)
 
 mib=$(awk "BEGIN{print $size / 1048576}")
 text_mib=$(($(wc -c <"$dir/text") >> 20)) digits_mib=$(($(wc -c <"$dir/digits") >> 20))
+echo "levels: ${levels[*]}; processor: $(grep -m1 '^model name' /proc/cpuinfo | cut -d: -f2-)"
+echo "its vector flags: $(grep -m1 '^flags' /proc/cpuinfo | tr ' ' '\n' | grep -E '^(sse2|ssse3|sse4_1|avx2|avx512(f|bw|vl|vbmi|vbmi2)|erms|fsrm)$' | tr '\n' ' ')"
 echo "two files of $mib MiB each, TEXT of $text_mib MiB, DIGITS of $digits_mib MiB, page cache warm, $runs rounds of every row in turn;" \
     "load average $load_before before, $load_after after, on $(nproc) processors"
-printf '%-46s %14s %5s %5s %11s | %6s %11s\n' "" "wall s: median" min max "(median)" "cpu s" "(median)"
+printf '%-56s %14s %5s %5s %11s | %6s %11s\n' "" "wall s: median" min max "(median)" "cpu s" "(median)"
 for i in "${!names[@]}"; do
     awk -v row="$i" -v ref="${refs[$i]}" -v name="${names[$i]}" '
         function median(list, n,    sorted, k, j, v) {
@@ -97,7 +126,7 @@ for i in "${!names[@]}"; do
             }
             lo = wall[1]; hi = wall[1]
             for (k = 2; k <= n; k++) { if (wall[k] < lo) lo = wall[k]; if (wall[k] > hi) hi = wall[k] }
-            printf "%-46s %14.3f %5.3f %5.3f %5.2f x cat | %6.3f %5.2f x cat\n", name, median(wall, n),
+            printf "%-56s %14.3f %5.3f %5.3f %5.2f x cat | %6.3f %5.2f x cat\n", name, median(wall, n),
                 lo, hi, median(wallRatio, n), median(cpu, n), median(cpuRatio, n)
         }' "$dir/runs"
 done

@@ -1,14 +1,18 @@
 // Text to digits and back through the conversion table, 100 million characters, beside a memcpy
 // of as many bytes in the same run. The texts are letters and blanks with a few numbers and
-// marks; the digits are what encoding them gives, once plain and once in groups of five.
+// marks; the digits are what encoding them gives, once plain and once in groups of five. Every
+// row runs at each instruction-set level this processor has ("Encode/avx2").
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "bench/memcpy_row.h"
 #include "engine/conversion_table.h"
+#include "engine/simd.h"
 
 namespace {
 
@@ -132,13 +136,51 @@ void Rows(benchmark::internal::Benchmark* b) {
     Fastest(b->Unit(benchmark::kMillisecond));
 }
 
-BENCHMARK(Memcpy)->Arg(kCharacters)->Apply(Rows);
-BENCHMARK(Encode)->Apply(Rows);
-BENCHMARK_CAPTURE(Decode, plain, false)->Apply(Rows);
-BENCHMARK_CAPTURE(Decode, in_fives, true)->Apply(Rows);
-BENCHMARK(EncodeInBlocks)->Apply(Rows);
-BENCHMARK(DecodeInBlocks)->Apply(Rows);
+// Each row at one level: the level is forced while it runs.
+template <auto kRow>
+void AtLevel(benchmark::State& state, SimdLevel level) {
+    ForceSimdLevel(level);
+    kRow(state);
+    ForceSimdLevel(BestSimdLevel());
+}
+
+void DecodePlain(benchmark::State& state) {
+    Decode(state, false);
+}
+
+void DecodeInFives(benchmark::State& state) {
+    Decode(state, true);
+}
+
+struct Row {
+    const char* name;
+    void (*run)(benchmark::State&, SimdLevel);
+};
+
+const Row kRows[] = {
+    {"Encode", AtLevel<Encode>},
+    {"Decode/plain", AtLevel<DecodePlain>},
+    {"Decode/in_fives", AtLevel<DecodeInFives>},
+    {"EncodeInBlocks", AtLevel<EncodeInBlocks>},
+    {"DecodeInBlocks", AtLevel<DecodeInBlocks>},
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// Every row at each level this processor has, the best one first, beside the memcpy row.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RegisterBenchmark("Memcpy", Memcpy)->Arg(kCharacters)->Apply(Rows);
+    std::vector<SimdLevel> levels = AvailableSimdLevels();
+    std::reverse(levels.begin(), levels.end());
+    for (const Row& row : kRows) {
+        for (const SimdLevel level : levels) {
+            const std::string name =
+                std::string(row.name) + "/" + std::string(SimdLevelName(level));
+            benchmark::RegisterBenchmark(name.c_str(), row.run, level)->Apply(Rows);
+        }
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -97,6 +97,21 @@ std::string RandomSuffix() {
     return suffix;
 }
 
+// Gives the unnamed file `fd` the name `path`; never replaces what is there (EEXIST).
+int LinkUnnamed(int fd, const std::string& path) {
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        return 0;
+    }
+    const int error = errno;
+    // Without /proc, the descriptor itself (which needs CAP_DAC_READ_SEARCH).
+    if (error == ENOENT && ::access("/proc/self/fd", F_OK) != 0 &&
+        ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) {
+        return 0;
+    }
+    return error;
+}
+
 }  // namespace
 
 std::string FolderOfPath(const std::string& path) {
@@ -204,6 +219,16 @@ int TakeOverModeAndOwner(int fd, const struct stat& replaced) {
     return ::fchmod(fd, replaced.st_mode & 07777) == 0 ? 0 : errno;
 }
 
+int CreatePrivateFileIfMissing(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return errno == EEXIST ? 0 : errno;
+    }
+    const int error = ::fchmod(fd, 0600) == 0 ? 0 : errno;  // the umask may have taken bits
+    ::close(fd);
+    return error;
+}
+
 PrivateFileWriter::PrivateFileWriter(std::string path)
     : path_(std::move(path)), folder_(FolderOfPath(path_)) {
     fd_ = ::open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
@@ -246,17 +271,17 @@ int PrivateFileWriter::GiveTemporaryName() {
     if (!temporary_.empty()) {
         return 0;
     }
-    const std::string proc = "/proc/self/fd/" + std::to_string(fd_);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = folder_ + "/." + BaseNameOf(path_);
         name += kRewriteMark;
         name += RandomSuffix();
-        if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        const int error = LinkUnnamed(fd_, name);
+        if (error == 0) {
             temporary_ = std::move(name);
             return 0;
         }
-        if (errno != EEXIST) {
-            return errno;
+        if (error != EEXIST) {
+            return error;
         }
     }
     return EEXIST;
@@ -271,9 +296,8 @@ int PrivateFileWriter::LinkNew() {
     }
     if (temporary_.empty()) {
         // The unnamed file gets its one name; linkat never replaces what is there.
-        const std::string proc = "/proc/self/fd/" + std::to_string(fd_);
-        if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-            return errno;
+        if (const int error = LinkUnnamed(fd_, path_); error != 0) {
+            return error;
         }
     } else {
         if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE) !=

@@ -45,6 +45,11 @@ void RemoveLeftoverRewrites(const std::string& folder);
 // user's group: mode 0600 grants it nothing).
 int TakeOverModeAndOwner(int fd, const struct stat& replaced);
 
+// Creates an empty file at `path` with mode 0600 whatever the umask, for a program that writes it
+// itself (a PDF printout), so that nobody else may open it while it is written; an existing
+// file is left alone (writing it keeps its mode). errno, or 0.
+int CreatePrivateFileIfMissing(const std::string& path);
+
 // A file written whole before anyone sees it. It is created in the folder of `path` with mode
 // 0600 whatever the umask, without a name (O_TMPFILE) where the file system allows, otherwise
 // under a temporary name (".NAME.neu-XXXXXX") that the destructor removes. Only LinkNew or

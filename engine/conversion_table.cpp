@@ -191,7 +191,7 @@ TextEncoder::TextEncoder(const ConversionTable& table)
         for (const unsigned before : {kNothingBefore, kFiguresBefore, kLineFeedAfterCr}) {
             const unsigned index = byte | before << 8;
             if (e.kind == kNoCode) {
-                wideTables_->byteSlots[index] = kernels::kSlotNoCode;
+                wideTables_->codeSlots[index] = kernels::kSlotNoCode;
                 continue;
             }
             std::array<char, 6> digits{};
@@ -207,7 +207,7 @@ TextEncoder::TextEncoder(const ConversionTable& table)
             std::uint64_t slot = static_cast<std::uint64_t>(n) << 56;
             static_assert(std::endian::native == std::endian::little);
             std::memcpy(&slot, digits.data(), digits.size());  // the low bytes
-            wideTables_->byteSlots[index] = slot;
+            wideTables_->codeSlots[index] = slot;
         }
         for (std::size_t j = 0; j < wideTables_->code.size(); ++j) {
             wideTables_->code[j][byte] = static_cast<unsigned char>(j < e.length ? e.digits[j] : 0);
@@ -349,7 +349,7 @@ char* TextEncoder::Span(const unsigned char* p, char* out) {
     std::uint16_t index[kSpan];
     SpanIndexes(p, figures, lineFeeds, index);
     std::uint64_t seen = 0;
-    char* const o = kernels::PutSlots(index, wideTables_->byteSlots.data(), out, seen);
+    char* const o = kernels::PutSlots(index, wideTables_->codeSlots.data(), out, seen);
     if ((seen & kernels::kSlotNoCode) != 0) {
         return nullptr;
     }

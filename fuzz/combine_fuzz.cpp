@@ -186,79 +186,103 @@ void PrintOutcome(const char* who, const CombineOutcome& outcome, const std::str
                  result.size());
 }
 
-}  // namespace
+// One computation as the input describes it.
+struct Case {
+    NumberFormat format = NumberFormat::Decimal;
+    OperationDirection direction = OperationDirection::Addition;
+    std::string base;
+    std::string key;
+    std::string prefix;        // the text already in the result
+    bool isLong = false;       // past the size that turns on streaming stores
+    bool roomyResult = false;  // the result has room already, with old bytes past its end
+};
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    FuzzInput input(data, size);
+Case ReadCase(FuzzInput& input) {
     const std::uint8_t flags = input.Byte();
     const std::size_t prefixLength = input.Byte();
     const std::size_t cut = input.Word();
     const auto keyEnd = static_cast<std::int8_t>(input.Byte());
     const std::size_t baseReach = input.Byte();
 
-    const NumberFormat format = static_cast<NumberFormat>((flags & 3) % 3);
-    const OperationDirection direction =
-        flags & 4 ? OperationDirection::Subtraction : OperationDirection::Addition;
+    Case c;
+    c.format = static_cast<NumberFormat>((flags & 3) % 3);
+    c.direction = flags & 4 ? OperationDirection::Subtraction : OperationDirection::Addition;
     std::string streams(input.Rest());
     if (flags & 8) {
-        streams = MapOnto(streams, PlainDigits(format));
+        streams = MapOnto(streams, PlainDigits(c.format));
     }
     const std::size_t split = cut % (streams.size() + 1);
-    std::string base = streams.substr(0, split);
-    std::string key = streams.substr(split);
-    if (flags & 16) {
+    c.base = streams.substr(0, split);
+    c.key = streams.substr(split);
+    c.isLong = flags & 16;
+    if (c.isLong) {
         const std::size_t baseSize = kStreamingSize + baseReach;
         const std::size_t keySize =
-            flags & 32 ? key.size()
+            flags & 32 ? c.key.size()
                        : static_cast<std::size_t>(static_cast<std::int64_t>(baseSize) + keyEnd);
-        base = Repeat(base, baseSize);
-        key = Repeat(key, keySize);
+        c.base = Repeat(c.base, baseSize);
+        c.key = Repeat(c.key, keySize);
     }
-
-    std::string prefix;
     for (std::size_t i = 0; i < prefixLength; ++i) {
-        prefix += static_cast<char>('a' + i % 26);
+        c.prefix += static_cast<char>('a' + i % 26);
     }
-    const bool isLong = flags & 16;
-    for (const bool wholeTexts : {true, false}) {
-        const auto engine = wholeTexts ? CombineStreams : CombineByPosition;
-        const auto plain = wholeTexts ? PlainCombine : PlainCombineByPosition;
-        std::string expected = prefix;
-        const CombineOutcome want =
-            isLong ? PositionByPosition(base, key, format, direction, wholeTexts, expected)
-                   : plain(base, key, format, direction, expected);
-        if (!isLong) {
-            std::string pieced = prefix;
-            if (PositionByPosition(base, key, format, direction, wholeTexts, pieced) != want ||
-                pieced != expected) {
-                Fail("the reference put together by positions differs from the reference");
-            }
+    c.roomyResult = flags & 64;
+    return c;
+}
+
+void PrintDifference(const Case& c, const CombineOutcome& want, const std::string& expected,
+                     const CombineOutcome& got, const std::string& actual) {
+    std::fprintf(stderr, "format %d, direction %d, base %zu bytes, key %zu bytes, prefix %zu\n",
+                 static_cast<int>(c.format), static_cast<int>(c.direction), c.base.size(),
+                 c.key.size(), c.prefix.size());
+    PrintOutcome("reference", want, expected);
+    PrintOutcome("engine   ", got, actual);
+    std::size_t at = 0;
+    while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) {
+        ++at;
+    }
+    std::fprintf(stderr, "results differ from byte %zu\n", at);
+}
+
+// CombineStreams (whole texts) or CombineByPosition at every level against the reference.
+void Check(const Case& c, bool wholeTexts) {
+    const auto engine = wholeTexts ? CombineStreams : CombineByPosition;
+    const auto plain = wholeTexts ? PlainCombine : PlainCombineByPosition;
+    std::string expected = c.prefix;
+    const CombineOutcome want =
+        c.isLong ? PositionByPosition(c.base, c.key, c.format, c.direction, wholeTexts, expected)
+                 : plain(c.base, c.key, c.format, c.direction, expected);
+    if (!c.isLong) {
+        std::string pieced = c.prefix;
+        if (PositionByPosition(c.base, c.key, c.format, c.direction, wholeTexts, pieced) != want ||
+            pieced != expected) {
+            Fail("the reference put together by positions differs from the reference");
         }
-        AtEveryLevel([&](const kernels::Row& level) {
-            std::string actual = prefix;
-            if (flags & 64) {
-                // Room for the whole result and more, with stale bytes in it that must not show.
-                actual.resize(prefix.size() + base.size() + 64, '#');
-                actual.resize(prefix.size());
-            }
-            const CombineOutcome got = engine(base, key, format, direction, actual);
-            if (got == want && actual == expected) {
-                return;
-            }
-            std::fprintf(stderr,
-                         "format %d, direction %d, base %zu bytes, key %zu bytes, prefix %zu\n",
-                         static_cast<int>(format), static_cast<int>(direction), base.size(),
-                         key.size(), prefix.size());
-            PrintOutcome("reference", want, expected);
-            PrintOutcome("engine   ", got, actual);
-            std::size_t at = 0;
-            while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) {
-                ++at;
-            }
-            std::fprintf(stderr, "results differ from byte %zu\n", at);
-            Fail(level, wholeTexts ? "CombineStreams differs from the per-character reference"
-                                   : "CombineByPosition differs from the per-character reference");
-        });
+    }
+    AtEveryLevel([&](const kernels::Row& level) {
+        std::string actual = c.prefix;
+        if (c.roomyResult) {
+            // Room for the whole result and more, with stale bytes in it that must not show.
+            actual.resize(c.prefix.size() + c.base.size() + 64, '#');
+            actual.resize(c.prefix.size());
+        }
+        const CombineOutcome got = engine(c.base, c.key, c.format, c.direction, actual);
+        if (got == want && actual == expected) {
+            return;
+        }
+        PrintDifference(c, want, expected, got, actual);
+        Fail(level, wholeTexts ? "CombineStreams differs from the per-character reference"
+                               : "CombineByPosition differs from the per-character reference");
+    });
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzInput input(data, size);
+    const Case c = ReadCase(input);
+    for (const bool wholeTexts : {true, false}) {
+        Check(c, wholeTexts);
     }
     return 0;
 }

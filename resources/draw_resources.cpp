@@ -211,11 +211,9 @@ void DrawDial(QPainter& p, double size, bool detailed) {
     p.drawEllipse(centre, std::max(1.5, size * 0.04), std::max(1.5, size * 0.04));
 }
 
-// Median cut down to `colours` opaque colours plus one transparent entry for the mask.
-QImage ToPalette(const QImage& argb, int colours) {
-    struct Box {
-        std::vector<QRgb> pixels;
-    };
+// The opaque colours of an image and how many pixels have each; a pixel of alpha below 128 is
+// transparent.
+std::map<QRgb, int> OpaqueHistogram(const QImage& argb) {
     std::map<QRgb, int> histogram;
     for (int y = 0; y < argb.height(); ++y) {
         for (int x = 0; x < argb.width(); ++x) {
@@ -225,56 +223,71 @@ QImage ToPalette(const QImage& argb, int colours) {
             }
         }
     }
-    std::vector<Box> boxes(1);
-    for (const auto& [c, n] : histogram) {
-        boxes[0].pixels.push_back(c);
-    }
-    while (static_cast<int>(boxes.size()) < colours) {
-        auto widest = boxes.end();
-        int widestRange = 0;
-        int channel = 0;
-        for (auto b = boxes.begin(); b != boxes.end(); ++b) {
-            for (int ch = 0; ch < 3 && b->pixels.size() > 1; ++ch) {
-                int lo = 255;
-                int hi = 0;
-                for (QRgb c : b->pixels) {
-                    const int v = ch == 0 ? qRed(c) : ch == 1 ? qGreen(c) : qBlue(c);
-                    lo = std::min(lo, v);
-                    hi = std::max(hi, v);
-                }
-                if (hi - lo > widestRange) {
-                    widestRange = hi - lo;
-                    widest = b;
-                    channel = ch;
-                }
+    return histogram;
+}
+
+int Channel(QRgb c, int channel) {
+    return channel == 0 ? qRed(c) : channel == 1 ? qGreen(c) : qBlue(c);
+}
+
+using ColourBox = std::vector<QRgb>;
+
+// One step of the median cut: the box with the widest range in one channel is halved at its
+// median in that channel. False when no box has two colours left.
+bool SplitWidestBox(std::vector<ColourBox>& boxes) {
+    auto widest = boxes.end();
+    int widestRange = 0;
+    int channel = 0;
+    for (auto b = boxes.begin(); b != boxes.end(); ++b) {
+        for (int ch = 0; ch < 3 && b->size() > 1; ++ch) {
+            int lo = 255;
+            int hi = 0;
+            for (QRgb c : *b) {
+                const int v = Channel(c, ch);
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+            if (hi - lo > widestRange) {
+                widestRange = hi - lo;
+                widest = b;
+                channel = ch;
             }
         }
-        if (widest == boxes.end()) {
-            break;
-        }
-        auto& pixels = widest->pixels;
-        std::sort(pixels.begin(), pixels.end(), [channel](QRgb a, QRgb b) {
-            const auto v = [channel](QRgb c) {
-                return channel == 0 ? qRed(c) : channel == 1 ? qGreen(c) : qBlue(c);
-            };
-            return v(a) < v(b);
-        });
-        Box upper{std::vector<QRgb>(pixels.begin() + pixels.size() / 2, pixels.end())};
-        pixels.resize(pixels.size() / 2);
-        boxes.push_back(std::move(upper));
     }
+    if (widest == boxes.end()) {
+        return false;
+    }
+    ColourBox& pixels = *widest;
+    std::sort(pixels.begin(), pixels.end(),
+              [channel](QRgb a, QRgb b) { return Channel(a, channel) < Channel(b, channel); });
+    ColourBox upper(pixels.begin() + pixels.size() / 2, pixels.end());
+    pixels.resize(pixels.size() / 2);
+    boxes.push_back(std::move(upper));
+    return true;
+}
+
+// Median cut down to `colours` opaque colours plus one transparent entry for the mask.
+QImage ToPalette(const QImage& argb, int colours) {
+    std::map<QRgb, int> histogram = OpaqueHistogram(argb);
+    std::vector<ColourBox> boxes(1);
+    for (const auto& [c, n] : histogram) {
+        boxes[0].push_back(c);
+    }
+    while (static_cast<int>(boxes.size()) < colours && SplitWidestBox(boxes)) {
+    }
+    // Each box's colour is the mean of its pixels.
     QList<QRgb> table{qRgba(0, 0, 0, 0)};
     std::map<QRgb, int> index;
-    for (const Box& b : boxes) {
+    for (const ColourBox& b : boxes) {
         long r = 0, g = 0, bl = 0, n = 0;
-        for (QRgb c : b.pixels) {
+        for (QRgb c : b) {
             const long w = histogram[c];
             r += qRed(c) * w;
             g += qGreen(c) * w;
             bl += qBlue(c) * w;
             n += w;
         }
-        for (QRgb c : b.pixels) {
+        for (QRgb c : b) {
             index[c] = static_cast<int>(table.size());
         }
         table.push_back(n > 0 ? qRgb(int(r / n), int(g / n), int(bl / n)) : kBlack);

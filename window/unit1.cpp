@@ -97,6 +97,10 @@ void SetUpBoxes(TForm1& form) {
     SetBackground(form.Memo2, clMaroon);
     SetFontAndColor(form.Memo2, boxFont, clYellow, QPalette::Text);
     form.Memo2->SetText("271744615590217364418855027136\r\n");
+    // The key box holds a key: what leaves it through the clipboard says so, and is forgotten.
+    MemoOptions keyOptions = form.Memo2->Options();
+    keyOptions.secret = true;
+    form.Memo2->SetOptions(keyOptions);
     SetBackground(form.Memo3, clBlack);
     SetFontAndColor(form.Memo3, boxFont, clWhite, QPalette::Text);
     form.Memo3->SetText("????? ????? ...\r\n");

@@ -122,17 +122,18 @@ struct TextTables {
     std::array<std::array<unsigned char, 256>, 4> code{};
     std::array<unsigned char, 256> mark{};
     std::array<char, 2> figures{};
-    std::array<std::uint64_t, 3 * 256> byteSlots{};
+    std::array<std::uint64_t, 3 * 256> codeSlots{};
 };
 
 // The slots of 64 bytes one after the other from `out`, by their indexes into
-// TextTables::byteSlots; returns their end. Whether one of them has no code is in the slots or'ed
+// TextTables::codeSlots; returns their end. Whether one of them has no code is in the slots or'ed
 // together, `seen`.
-inline char* PutSlots(const std::uint16_t* index, const std::uint64_t* table, char* out,
+inline char* PutSlots(const std::uint16_t* index, const std::uint64_t* codeSlots, char* out,
                       std::uint64_t& seen) {
     std::uint64_t all = 0;
+#pragma GCC unroll 16
     for (std::size_t i = 0; i < 64; ++i) {
-        const std::uint64_t slot = table[index[i]];
+        const std::uint64_t slot = codeSlots[index[i]];
         std::memcpy(out, &slot, sizeof slot);
         out += slot >> 56;
         all |= slot;
@@ -162,7 +163,7 @@ struct Level {
     GroupKernel group;
     DigitSpanKernel digitSpan;
     CodeRunKernel codeRun;     // none below SSSE3: the decoder takes its codes one by one
-    TextSpanKernel textSpans;  // none below AVX2: the encoder's own 64-byte spans
+    TextSpanKernel textSpans;  // none below AVX2: the encoder takes its own 64-byte spans
 };
 
 // The sets of loops, each only to be run on a processor that has what it takes. Each level's

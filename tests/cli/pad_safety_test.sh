@@ -8,13 +8,22 @@
 # Two users are needed (nobody and the one next to it, through setpriv, when run as root);
 # without them those parts are skipped. No key digit is printed.
 #
-#   pad_safety_test.sh PROGRAM
+#   pad_safety_test.sh PROGRAM [EMULATOR...]
+#
+# In a cross build EMULATOR is the qemu-user command that runs PROGRAM; a small script in the
+# test's folder stands for the two, so that every user and every shell below can start it.
 set -uo pipefail
 
 program=$(realpath "$1")
+shift
 dir=$(mktemp -d)
 chmod 755 "$dir"
 trap 'rm -rf "$dir"' EXIT
+if [ $# -gt 0 ]; then
+    printf '#!/bin/sh\nexec %s "%s" "$@"\n' "$*" "$program" >"$dir/emulated"
+    chmod 755 "$dir/emulated"
+    program=$dir/emulated
+fi
 cd "$dir" || exit 2
 failures=0
 fail() {

@@ -24,6 +24,9 @@ fail() {
     failures=$((failures + 1))
 }
 
+# Under AddressSanitizer the preloaded library comes before its runtime, which it allows so.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+
 expected="quorvel-stream: Der Zufallsgenerator des Systems kann nicht gelesen werden: Das System bietet diese Funktion nicht an"
 
 check() {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/levels/text_loops.h"
 #include "tests/engine/levels.h"
 
 namespace {
@@ -258,6 +259,54 @@ TEST_P(Utf8DecoderAtEachLevel, LongTextsCheckAsOneSequenceAtATime) {
             ASSERT_EQ(characters, want.characters);
             ASSERT_EQ(checker.AllAscii(), want.ascii);
         }
+    }
+}
+
+// The level's block check itself, where it has one: valid text is taken up to less than a block
+// of 64 before its end, with its characters and bytes from 0x80 counted; it stops before the
+// block with the first byte of a wrong sequence. (A check that refused good blocks would not
+// show in the decoder, which then goes one sequence at a time.)
+TEST_P(Utf8DecoderAtEachLevel, TheBlockCheckTakesValidTextAndStopsBeforeAWrongSequence) {
+    const kernels::Utf8BlocksKernel check = kernels::ActiveText().utf8Blocks;
+    if (check == nullptr) {
+        GTEST_SKIP() << "no block check at this level";
+    }
+    const std::string_view pieces[] = {"Gleis 3 ",         "\xC3\xA4", "\xE2\x82\xAC",
+                                       "\xF0\x9F\x98\x80", "\r\n",     "\xDF\xBF"};
+    std::mt19937 rng(11);
+    for (int round = 0; round < 500; ++round) {
+        std::string text;
+        std::vector<std::size_t> starts;  // of the characters
+        std::size_t characters = 0;
+        std::size_t high = 0;
+        while (text.size() < 200 + rng() % 200) {
+            starts.push_back(text.size());
+            text += pieces[rng() % std::size(pieces)];
+        }
+        const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+        const auto counted = [&](std::size_t length) {
+            characters = 0;
+            high = 0;
+            for (std::size_t i = 0; i < length; ++i) {
+                characters += (bytes[i] & 0xC0) != 0x80;
+                high += bytes[i] >= 0x80;
+            }
+        };
+        const kernels::Utf8Blocks valid = check(bytes, text.size());
+        SCOPED_TRACE(testing::PrintToString(text));
+        ASSERT_LE(valid.length, text.size());
+        ASSERT_LT(text.size() - valid.length, 64u);
+        counted(valid.length);
+        EXPECT_EQ(valid.characters, characters);
+        EXPECT_EQ(valid.high, high);
+        // A lone continuation byte or a surrogate put in before any character; the surrogate's
+        // lead is wrong only with the byte after it, which may start the next block.
+        const std::size_t at = starts[rng() % starts.size()];
+        const bool surrogate = round % 2 != 0;
+        text.insert(at, surrogate ? "\xED\xA0\x80" : "\x80");
+        const kernels::Utf8Blocks wrong =
+            check(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+        EXPECT_LE(wrong.length, at + (surrogate ? 1 : 0)) << at;
     }
 }
 

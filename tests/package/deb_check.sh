@@ -59,7 +59,11 @@ fi
 
 # 3. The control-flow protection check is left out: the linker marks a program as protected
 # only when every object in it is, and the C library's start files on Debian 12 (Scrt1.o,
-# crti.o) are not, so no program built there can pass it.
+# crti.o) are not, so no program built there can pass it. FORTIFY shows only where a call's
+# buffer size is known when compiling; a program without such a call gives hardening-check
+# nothing to find ("only unprotected functions found") though it is built with the same flags.
+# Both programs come from one build with the same flags, so the fortified calls must show in
+# at least one of them.
 unpacked=$(mktemp -d)
 cleanup() {
     rm -rf "$unpacked"
@@ -68,8 +72,17 @@ cleanup() {
 trap cleanup EXIT
 dpkg-deb --extract "$window_deb" "$unpacked"
 dpkg-deb --extract "$stream_deb" "$unpacked"
-hardening-check --nocfprotection "$unpacked/usr/bin/Quorvel" "$unpacked/usr/bin/quorvel-stream" ||
-    fail "hardening-check"
+fortified=()
+for program in Quorvel quorvel-stream; do
+    hardening-check --nocfprotection --nofortify "$unpacked/usr/bin/$program" ||
+        fail "hardening-check: $program"
+    if hardening-check --nocfprotection --quiet "$unpacked/usr/bin/$program" >/dev/null; then
+        fortified+=("$program")
+    fi
+done
+[ ${#fortified[@]} -gt 0 ] || fail "hardening-check finds fortified calls in neither program: is" \
+    "_FORTIFY_SOURCE missing from the build, or is no buffer size left that the compiler knows?"
+echo "fortified calls found in: ${fortified[*]}"
 
 # 4. Installed and started.
 $sudo dpkg --install "$window_deb" "$stream_deb"

@@ -4,8 +4,13 @@
 // The limit (RLIMIT_AS) is set in a child process, this same binary started again with
 // QUORVEL_LOW_MEMORY_CHILD naming the step, so that the test process itself keeps its memory.
 // The child reports what it saw on stdout, one "name=value" per line.
+//
+// The headroom must mean the same on every machine: the child has one malloc arena (each thread
+// that allocates would otherwise reserve one of its own, 64 MiB of address space, and there are
+// more threads the more cores) and the painter's four threads, all started before the limit.
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -13,6 +18,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QTest>
+#include <QThreadPool>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -76,19 +82,10 @@ std::string Digits(std::size_t length, char first) {
     return text;
 }
 
-// The child: one step under the limit. Boxes are compared by length and a few characters, since
-// a full copy of them would need the memory that is not there.
-int RunChild(const std::string& step) {
-    int argc = 1;
-    char name[] = "low_memory_child";
-    char* argv[] = {name, nullptr};
-    Application application(argc, argv);
-    InstallAccessibleInterfaces();
-    MessageRecorder recorder;
-    TForm1 form;
-    form.show();
+constexpr std::size_t kStream = 40'000'000;
 
-    constexpr std::size_t kStream = 40'000'000;
+// What the boxes hold before the step, and the clipboard for the paste.
+void FillBoxes(const std::string& step, TForm1& form) {
     if (step == "prepare") {
         // A blank in the key, so that the cleaning rewrites the key box.
         form.Memo1->SetText(Digits(kStream, '1'));
@@ -110,35 +107,29 @@ int RunChild(const std::string& step) {
         BaseStream.shrink_to_fit();
         KeyStream.shrink_to_fit();
     }
-    const auto fingerprint = [&](TMemo* box) {
-        std::ostringstream out;
-        const std::int64_t n = box->TextLength();
-        try {
-            box->Select(0, std::min<std::int64_t>(n, 8));
-            out << n << ":" << box->SelText();
-            box->Select(std::max<std::int64_t>(0, n - 8), n);
-            out << ":" << box->SelText();
-        } catch (const std::bad_alloc&) {
-            out << n << ": selecting ran out of memory";  // the box is broken; say so
-        }
-        std::string text = out.str();
-        for (char& c : text) {
-            c = static_cast<unsigned char>(c) < 32 ? '.' : c;  // one report line per box
-        }
-        return text;
-    };
-    const std::string before[] = {fingerprint(form.Memo1), fingerprint(form.Memo2),
-                                  fingerprint(form.Memo3)};
-    if (step == "paste") {
-        form.Memo1->setFocus();
-        form.Memo1->Select(2, 2);
-    }
-    QCoreApplication::processEvents();
-    if (!LimitAddressSpace()) {
-        std::cout << "error=no limit\n";
-        return 1;
-    }
+}
 
+// A box by its length and a few characters at each end, since a full copy of it would need the
+// memory that is not there.
+std::string Fingerprint(TMemo* box) {
+    std::ostringstream out;
+    const std::int64_t n = box->TextLength();
+    try {
+        box->Select(0, std::min<std::int64_t>(n, 8));
+        out << n << ":" << box->SelText();
+        box->Select(std::max<std::int64_t>(0, n - 8), n);
+        out << ":" << box->SelText();
+    } catch (const std::bad_alloc&) {
+        out << n << ": selecting ran out of memory";  // the box is broken; say so
+    }
+    std::string text = out.str();
+    for (char& c : text) {
+        c = static_cast<unsigned char>(c) < 32 ? '.' : c;  // one report line per box
+    }
+    return text;
+}
+
+void TakeStep(const std::string& step, TForm1& form) {
     if (step == "prepare") {
         QTest::mouseClick(form.BitBtn5, Qt::LeftButton);
     } else if (step == "paste") {
@@ -154,22 +145,10 @@ int RunChild(const std::string& step) {
         QTest::mouseClick(form.Button1, Qt::LeftButton);
     }
     QCoreApplication::processEvents();
+}
 
-    std::cout << "boxes=" << recorder.boxes.size() << "\n";
-    bool outOfMemory = false;
-    for (const MessageBox& box : recorder.boxes) {
-        outOfMemory = outOfMemory || box.text == "Zu wenig Arbeitsspeicher.";
-        std::cout << "text=" << box.text << "\n";
-        std::cout << "stop=" << (box.icon == MessageIcon::Stop) << "\n";
-    }
-    const std::string after[] = {fingerprint(form.Memo1), fingerprint(form.Memo2),
-                                 fingerprint(form.Memo3)};
-    for (int i = 0; i < 3; ++i) {
-        std::cout << "Memo" << i + 1 << (before[i] == after[i] ? "=kept" : "=changed") << " "
-                  << before[i] << " -> " << after[i] << "\n";
-    }
-    std::cout << "out_of_memory=" << outOfMemory << "\n";
-    // The window takes more input after the error, under the same limit.
+// The window takes more input after the error, under the same limit.
+void ReportTyping(TForm1& form) {
     const std::int64_t length = form.Memo3->TextLength();
     try {
         form.Memo3->setFocus();
@@ -179,6 +158,50 @@ int RunChild(const std::string& step) {
     } catch (const std::bad_alloc&) {
         std::cout << "typed=out of memory\n";
     }
+}
+
+// The child: one step under the limit.
+int RunChild(const std::string& step) {
+    mallopt(M_ARENA_MAX, 1);
+    QThreadPool::globalInstance()->setMaxThreadCount(4);
+    int argc = 1;
+    char name[] = "low_memory_child";
+    char* argv[] = {name, nullptr};
+    Application application(argc, argv);
+    InstallAccessibleInterfaces();
+    MessageRecorder recorder;
+    TForm1 form;
+    form.show();
+
+    FillBoxes(step, form);
+    const std::string before[] = {Fingerprint(form.Memo1), Fingerprint(form.Memo2),
+                                  Fingerprint(form.Memo3)};
+    if (step == "paste") {
+        form.Memo1->setFocus();
+        form.Memo1->Select(2, 2);
+    }
+    QCoreApplication::processEvents();
+    if (!LimitAddressSpace()) {
+        std::cout << "error=no limit\n";
+        return 1;
+    }
+    TakeStep(step, form);
+
+    std::cout << "boxes=" << recorder.boxes.size() << "\n";
+    bool outOfMemory = false;
+    for (const MessageBox& box : recorder.boxes) {
+        outOfMemory = outOfMemory || box.text == "Zu wenig Arbeitsspeicher.";
+        std::cout << "text=" << box.text << "\n";
+        std::cout << "stop=" << (box.icon == MessageIcon::Stop) << "\n";
+    }
+    const std::string after[] = {Fingerprint(form.Memo1), Fingerprint(form.Memo2),
+                                 Fingerprint(form.Memo3)};
+    for (int i = 0; i < 3; ++i) {
+        std::cout << "Memo" << i + 1 << (before[i] == after[i] ? "=kept" : "=changed") << " "
+                  << before[i] << " -> " << after[i] << "\n";
+    }
+    std::cout << "out_of_memory=" << outOfMemory << "\n";
+    ReportTyping(form);
     std::cout << "end=1" << std::endl;
     return 0;
 }

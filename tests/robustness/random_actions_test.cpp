@@ -350,145 +350,180 @@ class RandomUse {
     }
 
     std::string Act() {
-        std::ostringstream what;
         switch (PickKind()) {
-            case Kind::ClickButton: {
-                TButton* const buttons[] = {form_.Button1, form_.BitBtn1, form_.BitBtn2,
-                                            form_.BitBtn3, form_.BitBtn4, form_.BitBtn5,
-                                            form_.BitBtn6, form_.BitBtn7, form_.BitBtn8};
-                // The compute button more often: it is enabled only in one state.
-                TButton* button = Below(4) == 0 ? form_.Button1 : buttons[Below(9)];
-                QTest::mouseClick(button, Qt::LeftButton);
-                what << "click " << button->objectName().toStdString();
-                break;
-            }
-            case Kind::ChooseItem: {
-                TRadioGroup* const groups[] = {form_.RadioGroup1, form_.RadioGroup2,
-                                               form_.RadioGroup3};
-                const int g = Below(3);
-                const int item = Below(groups[g]->ItemCount());
-                QWidget* radio = groups[g]->Item(item);
-                QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
-                what << "choose RadioGroup" << g + 1 << " item " << item;
-                break;
-            }
-            case Kind::ClickInBox: {
-                TMemo* box = AnyBox();
-                const QPoint at(Below(std::max(1, box->width())),
-                                Below(std::max(1, box->height())));
-                QTest::mouseClick(box->viewport(), Qt::LeftButton,
-                                  Below(4) == 0 ? Qt::ShiftModifier : Qt::NoModifier, at);
-                what << "click " << box->objectName().toStdString();
-                break;
-            }
-            case Kind::ClickAnywhere: {
-                // Anywhere in the window: labels, group boxes, the status bar, borders.
-                const QPoint at(Below(form_.width()), Below(form_.height()));
-                QWidget* hit = form_.childAt(at);
-                QWidget* target = hit != nullptr ? hit : &form_;
-                QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&form_, at));
-                what << "click at " << at.x() << "," << at.y() << " on "
-                     << target->metaObject()->className() << " "
-                     << target->objectName().toStdString();
-                break;
-            }
-            case Kind::Key: {
-                struct Named {
-                    Qt::Key key;
-                    Qt::KeyboardModifiers modifiers;
-                    const char* name;
-                };
-                static const Named keys[] = {
-                    {Qt::Key_Tab, Qt::NoModifier, "Tab"},
-                    {Qt::Key_Backtab, Qt::ShiftModifier, "Shift+Tab"},
-                    {Qt::Key_Return, Qt::NoModifier, "Enter"},
-                    {Qt::Key_Enter, Qt::KeypadModifier, "keypad Enter"},
-                    {Qt::Key_Escape, Qt::NoModifier, "Escape"},
-                    {Qt::Key_W, Qt::AltModifier, "Alt+W"},
-                    {Qt::Key_Left, Qt::NoModifier, "Left"},
-                    {Qt::Key_Right, Qt::NoModifier, "Right"},
-                    {Qt::Key_Up, Qt::NoModifier, "Up"},
-                    {Qt::Key_Down, Qt::NoModifier, "Down"},
-                    {Qt::Key_Left, Qt::ShiftModifier, "Shift+Left"},
-                    {Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier, "Ctrl+Shift+End"},
-                    {Qt::Key_Home, Qt::NoModifier, "Home"},
-                    {Qt::Key_PageDown, Qt::NoModifier, "PageDown"},
-                    {Qt::Key_Space, Qt::NoModifier, "Space"},
-                    {Qt::Key_Backspace, Qt::NoModifier, "Backspace"},
-                    {Qt::Key_Delete, Qt::NoModifier, "Delete"},
-                    {Qt::Key_A, Qt::ControlModifier, "Ctrl+A"},
-                    {Qt::Key_X, Qt::ControlModifier, "Ctrl+X"},
-                    {Qt::Key_C, Qt::ControlModifier, "Ctrl+C"},
-                    {Qt::Key_V, Qt::ControlModifier, "Ctrl+V"},
-                    {Qt::Key_Z, Qt::ControlModifier, "Ctrl+Z"},
-                    {Qt::Key_Y, Qt::ControlModifier, "Ctrl+Y"},
-                    {Qt::Key_R, Qt::ControlModifier, "Ctrl+R"},
-                    {Qt::Key_O, Qt::ControlModifier, "Ctrl+O"},
-                    {Qt::Key_S, Qt::ControlModifier, "Ctrl+S"},
-                    {Qt::Key_P, Qt::ControlModifier, "Ctrl+P"},
-                    {Qt::Key_F4, Qt::AltModifier, "Alt+F4"},
-                };
-                const Named& key = keys[Below(int(std::size(keys)))];
-                what << key.name << " in " << Target()->objectName().toStdString();
-                Key(key.key, key.modifiers);
-                break;
-            }
-            case Kind::AltLetter: {
-                // Alt and a letter: the buttons' mnemonics, and letters that are none.
-                const char letter = static_cast<char>('A' + Below(26));
-                what << "Alt+" << letter << " in " << Target()->objectName().toStdString();
-                Key(static_cast<Qt::Key>(Qt::Key_A + (letter - 'A')), Qt::AltModifier);
-                break;
-            }
-            case Kind::Type: {
-                // Typing, into whatever has the focus.
-                const QString text = FromCp1252(Bytes(static_cast<std::size_t>(1 + Below(8))));
-                what << "type " << text.size() << " characters in "
-                     << Target()->objectName().toStdString();
-                for (QChar c : text) {
-                    QTest::sendKeyEvent(QTest::Click, Target(), Qt::Key_unknown, QString(c),
-                                        Qt::NoModifier);
-                }
-                break;
-            }
-            case Kind::Paste: {
-                TMemo* box = AnyBox();
-                const std::string text = Stream();
-                QString clip = FromCp1252(text);
-                if (Below(5) == 0) {
-                    // What code page 1252 cannot hold, and line breaks of other systems.
-                    clip += QStringLiteral("\u4e2d\U0001F600\n\r\u2028x");
-                }
-                QApplication::clipboard()->setText(clip);
-                box->setFocus();
-                mayChange_.insert(box);
-                QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-                what << "paste " << text.size() << " characters in "
-                     << box->objectName().toStdString();
-                break;
-            }
-            case Kind::Focus: {
-                // Focus somewhere else, as a click on a control would put it.
-                QWidget* const controls[] = {form_.Memo1,       form_.Memo2,   form_.Memo3,
-                                             form_.Button1,     form_.BitBtn5, form_.BitBtn3,
-                                             form_.RadioGroup1, form_.BitBtn8};
-                QWidget* control = controls[Below(int(std::size(controls)))];
-                control->setFocus();
-                what << "focus " << control->objectName().toStdString();
-                break;
-            }
-            case Kind::SetDigits: {
-                // Digits straight into a box, as a program would set them, so that whole runs of
-                // preparation and computation happen often.
-                TMemo* box = Below(2) == 0 ? form_.Memo1 : form_.Memo2;
-                const std::string digits = Bytes(static_cast<std::size_t>(Below(30)));
-                mayChange_.insert(box);
-                box->SetText(digits);
-                what << "set " << box->objectName().toStdString() << " to " << digits.size()
-                     << " characters";
-                break;
-            }
+            case Kind::ClickButton:
+                return RandomClickButton();
+            case Kind::ChooseItem:
+                return RandomChooseItem();
+            case Kind::ClickInBox:
+                return RandomClickInBox();
+            case Kind::ClickAnywhere:
+                return RandomClickAnywhere();
+            case Kind::Key:
+                return RandomKey();
+            case Kind::AltLetter:
+                return RandomAltLetter();
+            case Kind::Type:
+                return RandomType();
+            case Kind::Paste:
+                return RandomPaste();
+            case Kind::Focus:
+                return RandomFocus();
+            case Kind::SetDigits:
+                return RandomSetDigits();
         }
+        return {};
+    }
+
+    // One random action of its kind, done; returns what it was.
+    std::string RandomClickButton() {
+        std::ostringstream what;
+        TButton* const buttons[] = {form_.Button1, form_.BitBtn1, form_.BitBtn2,
+                                    form_.BitBtn3, form_.BitBtn4, form_.BitBtn5,
+                                    form_.BitBtn6, form_.BitBtn7, form_.BitBtn8};
+        // The compute button more often: it is enabled only in one state.
+        TButton* button = Below(4) == 0 ? form_.Button1 : buttons[Below(9)];
+        QTest::mouseClick(button, Qt::LeftButton);
+        what << "click " << button->objectName().toStdString();
+        return what.str();
+    }
+
+    std::string RandomChooseItem() {
+        std::ostringstream what;
+        TRadioGroup* const groups[] = {form_.RadioGroup1, form_.RadioGroup2, form_.RadioGroup3};
+        const int g = Below(3);
+        const int item = Below(groups[g]->ItemCount());
+        QWidget* radio = groups[g]->Item(item);
+        QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+        what << "choose RadioGroup" << g + 1 << " item " << item;
+        return what.str();
+    }
+
+    std::string RandomClickInBox() {
+        std::ostringstream what;
+        TMemo* box = AnyBox();
+        const QPoint at(Below(std::max(1, box->width())), Below(std::max(1, box->height())));
+        QTest::mouseClick(box->viewport(), Qt::LeftButton,
+                          Below(4) == 0 ? Qt::ShiftModifier : Qt::NoModifier, at);
+        what << "click " << box->objectName().toStdString();
+        return what.str();
+    }
+
+    std::string RandomClickAnywhere() {
+        std::ostringstream what;
+        // Anywhere in the window: labels, group boxes, the status bar, borders.
+        const QPoint at(Below(form_.width()), Below(form_.height()));
+        QWidget* hit = form_.childAt(at);
+        QWidget* target = hit != nullptr ? hit : &form_;
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&form_, at));
+        what << "click at " << at.x() << "," << at.y() << " on "
+             << target->metaObject()->className() << " " << target->objectName().toStdString();
+        return what.str();
+    }
+
+    std::string RandomKey() {
+        std::ostringstream what;
+        struct Named {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            const char* name;
+        };
+        static const Named keys[] = {
+            {Qt::Key_Tab, Qt::NoModifier, "Tab"},
+            {Qt::Key_Backtab, Qt::ShiftModifier, "Shift+Tab"},
+            {Qt::Key_Return, Qt::NoModifier, "Enter"},
+            {Qt::Key_Enter, Qt::KeypadModifier, "keypad Enter"},
+            {Qt::Key_Escape, Qt::NoModifier, "Escape"},
+            {Qt::Key_W, Qt::AltModifier, "Alt+W"},
+            {Qt::Key_Left, Qt::NoModifier, "Left"},
+            {Qt::Key_Right, Qt::NoModifier, "Right"},
+            {Qt::Key_Up, Qt::NoModifier, "Up"},
+            {Qt::Key_Down, Qt::NoModifier, "Down"},
+            {Qt::Key_Left, Qt::ShiftModifier, "Shift+Left"},
+            {Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier, "Ctrl+Shift+End"},
+            {Qt::Key_Home, Qt::NoModifier, "Home"},
+            {Qt::Key_PageDown, Qt::NoModifier, "PageDown"},
+            {Qt::Key_Space, Qt::NoModifier, "Space"},
+            {Qt::Key_Backspace, Qt::NoModifier, "Backspace"},
+            {Qt::Key_Delete, Qt::NoModifier, "Delete"},
+            {Qt::Key_A, Qt::ControlModifier, "Ctrl+A"},
+            {Qt::Key_X, Qt::ControlModifier, "Ctrl+X"},
+            {Qt::Key_C, Qt::ControlModifier, "Ctrl+C"},
+            {Qt::Key_V, Qt::ControlModifier, "Ctrl+V"},
+            {Qt::Key_Z, Qt::ControlModifier, "Ctrl+Z"},
+            {Qt::Key_Y, Qt::ControlModifier, "Ctrl+Y"},
+            {Qt::Key_R, Qt::ControlModifier, "Ctrl+R"},
+            {Qt::Key_O, Qt::ControlModifier, "Ctrl+O"},
+            {Qt::Key_S, Qt::ControlModifier, "Ctrl+S"},
+            {Qt::Key_P, Qt::ControlModifier, "Ctrl+P"},
+            {Qt::Key_F4, Qt::AltModifier, "Alt+F4"},
+        };
+        const Named& key = keys[Below(int(std::size(keys)))];
+        what << key.name << " in " << Target()->objectName().toStdString();
+        Key(key.key, key.modifiers);
+        return what.str();
+    }
+
+    std::string RandomAltLetter() {
+        std::ostringstream what;
+        // Alt and a letter: the buttons' mnemonics, and letters that are none.
+        const char letter = static_cast<char>('A' + Below(26));
+        what << "Alt+" << letter << " in " << Target()->objectName().toStdString();
+        Key(static_cast<Qt::Key>(Qt::Key_A + (letter - 'A')), Qt::AltModifier);
+        return what.str();
+    }
+
+    std::string RandomType() {
+        std::ostringstream what;
+        // Typing, into whatever has the focus.
+        const QString text = FromCp1252(Bytes(static_cast<std::size_t>(1 + Below(8))));
+        what << "type " << text.size() << " characters in " << Target()->objectName().toStdString();
+        for (QChar c : text) {
+            QTest::sendKeyEvent(QTest::Click, Target(), Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
+        }
+        return what.str();
+    }
+
+    std::string RandomPaste() {
+        std::ostringstream what;
+        TMemo* box = AnyBox();
+        const std::string text = Stream();
+        QString clip = FromCp1252(text);
+        if (Below(5) == 0) {
+            // What code page 1252 cannot hold, and line breaks of other systems.
+            clip += QStringLiteral("\u4e2d\U0001F600\n\r\u2028x");
+        }
+        QApplication::clipboard()->setText(clip);
+        box->setFocus();
+        mayChange_.insert(box);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        what << "paste " << text.size() << " characters in " << box->objectName().toStdString();
+        return what.str();
+    }
+
+    std::string RandomFocus() {
+        std::ostringstream what;
+        // Focus somewhere else, as a click on a control would put it.
+        QWidget* const controls[] = {form_.Memo1,       form_.Memo2,   form_.Memo3,
+                                     form_.Button1,     form_.BitBtn5, form_.BitBtn3,
+                                     form_.RadioGroup1, form_.BitBtn8};
+        QWidget* control = controls[Below(int(std::size(controls)))];
+        control->setFocus();
+        what << "focus " << control->objectName().toStdString();
+        return what.str();
+    }
+
+    std::string RandomSetDigits() {
+        std::ostringstream what;
+        // Digits straight into a box, as a program would set them, so that whole runs of
+        // preparation and computation happen often.
+        TMemo* box = Below(2) == 0 ? form_.Memo1 : form_.Memo2;
+        const std::string digits = Bytes(static_cast<std::size_t>(Below(30)));
+        mayChange_.insert(box);
+        box->SetText(digits);
+        what << "set " << box->objectName().toStdString() << " to " << digits.size()
+             << " characters";
         return what.str();
     }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "toolkit/core/cp1252.h"
+#include "toolkit/core/paint_threads.h"
 #include "toolkit/core/programtitle.h"
 
 namespace {
@@ -46,6 +47,7 @@ void KeepDBusFromStartingASessionBus() {
 Application::Application(int& argc, char** argv)
     : QApplication(WithoutStartingASessionBus(argc), argv) {
     setApplicationName(FromCp1252(ProgramTitle()));
+    StartPaintThreads();
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

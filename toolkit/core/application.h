@@ -22,6 +22,7 @@ class Application : public QApplication {
     Q_OBJECT
 
   public:
+    // Starts the painter's threads (StartPaintThreads) before any window is painted.
     Application(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;

@@ -18,11 +18,9 @@
 #include <new>
 #include <optional>
 
-#include "toolkit/core/application.h"
 #include "toolkit/core/cp1252.h"
 #include "toolkit/memo/tmemo_keys.h"
 #include "toolkit/memo/tmemo_reader_events.h"
-#include "toolkit/memo/tmemo_transfer.h"
 
 namespace {
 
@@ -133,6 +131,7 @@ QString TMemo::TextRange(std::int64_t from, std::int64_t to) const {
 
 void TMemo::SetOptions(const MemoOptions& options) {
     options_ = options;
+    primary_.SetSecret(options.secret);
     columns_ = 0;  // lay out again
     Relayout();
 }
@@ -164,6 +163,8 @@ void TMemo::SetSelection(std::int64_t anchor, std::int64_t caret, bool atRowEnd)
 void TMemo::SelectionMoved() {
     if (HasSelection()) {
         primary_.SelectionChanged();
+    } else {
+        primary_.SelectionEnded();
     }
     RestartCaretBlink();
     if (hasFocus()) {
@@ -294,7 +295,12 @@ MemoStep TMemo::SwapWholeText(MemoStep& step, MemoSelection after) {
 }
 
 void TMemo::CopyToClipboard() {
-    if (HasSelection()) {
+    if (!HasSelection()) {
+        return;
+    }
+    if (options_.secret) {
+        secretClipboard_.Offer(TextRange(SelStart(), SelEnd()), options_.secretClipboardMs);
+    } else {
         QGuiApplication::clipboard()->setText(TextRange(SelStart(), SelEnd()));
     }
 }

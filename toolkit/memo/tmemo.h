@@ -34,6 +34,7 @@
 #include "toolkit/memo/tmemo_mouse.h"
 #include "toolkit/memo/tmemo_options.h"
 #include "toolkit/memo/tmemo_primary.h"
+#include "toolkit/memo/tmemo_secret_clipboard.h"
 
 class TMemo : public QAbstractScrollArea {
     Q_OBJECT
@@ -262,4 +263,5 @@ class TMemo : public QAbstractScrollArea {
     MemoDrop drop_{*host_};
     MemoMouse mouse_{*host_, drop_};
     MemoPrimarySelection primary_{*host_};
+    MemoSecretClipboard secretClipboard_;  // for a box with Options().secret
 };

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "toolkit/memo/tmemo_host.h"
+#include "toolkit/memo/tmemo_secret_clipboard.h"
 #include "toolkit/memo/tmemo_transfer.h"
 
 namespace {
@@ -32,6 +33,10 @@ void MemoDrop::StartDrag() {
     const std::int64_t selStart = box_.SelStart();
     const std::int64_t selEnd = box_.SelEnd();
     mime->setText(box_.TextRange(selStart, selEnd));
+    if (box_.Options().secret) {
+        // Dropped on another program, a key is as secret as on the clipboard.
+        mime->setData(kPasswordManagerHint, kSecretHintValue);
+    }
     dragSource = this;
     try {
         CurrentMemoDialogPresenter().Drag(&box_.BoxWidget(), mime, Qt::CopyAction | Qt::MoveAction);

@@ -13,12 +13,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <fstream>
@@ -30,9 +30,11 @@
 #include <thread>
 #include <utility>
 
+#include "common/secret_files.h"
 #include "common/stream_memory.h"
 #include "common/system_errors.h"
 #include "common/text_model.h"
+#include "common/wipe.h"
 #include "toolkit/core/cp1252.h"
 #include "toolkit/memo/tmemo_dialogs.h"
 
@@ -80,6 +82,8 @@ void WriteAll(int fd, const char* data, std::size_t size, const QString& path) {
 void WriteUtf8(int fd, std::string_view text, const QString& path) {
     constexpr std::size_t kChunk = 1 << 20;
     std::unique_ptr<char[]> buffer(new char[kMaxUtf8PerCharacter * kChunk]);
+    const WipeBytesOnExit wipeBuffer(buffer.get(),  // the text may be a key
+                                     std::min(text.size(), kChunk) * kMaxUtf8PerCharacter);
     for (std::size_t pos = 0; pos < text.size(); pos += kChunk) {
         const std::size_t written = Cp1252ToUtf8(text.substr(pos, kChunk), buffer.get());
         WriteAll(fd, buffer.get(), written, path);
@@ -484,12 +488,20 @@ void WriteTextFile(const QString& path, std::string_view before, std::string_vie
         WriteUtf8(file.get(), after, path);
         return;
     }
-    // The text goes to a new file beside the old one, which replaces it only once all is
-    // written; a failure on the way leaves the old file as it was.
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        const int error = errno;
+    // The text goes to a new file of its own, 0600 whatever the umask (a box may hold a key or
+    // a message), which takes the name only once all is written: a failure or a kill on the way
+    // leaves the old file as it was, or no file. A file saved over keeps its mode, owner and
+    // group; a symbolic link keeps pointing at it.
+    const bool exists = ::stat(name.constData(), &info) == 0;
+    std::string target = name.toStdString();
+    if (exists) {
+        if (char* resolved = ::realpath(name.constData(), nullptr)) {
+            target = resolved;
+            std::free(resolved);
+        }
+    }
+    PrivateFileWriter file(target);
+    if (const int error = file.Error(); error != 0) {
         const QString folder = QFileInfo(path).absolutePath();
         if ((error == EACCES || error == EPERM) &&
             ::access(QFile::encodeName(folder).constData(), W_OK) != 0) {
@@ -497,16 +509,25 @@ void WriteTextFile(const QString& path, std::string_view before, std::string_vie
             // where the file itself may be written.
             throw MemoFileError(SaveErrorText(path, FolderTakesNoFileReason(folder, error)));
         }
-        throw MemoFileError(
-            SaveErrorText(path, error != 0 ? SystemReason(error) : ToCp1252(file.errorString())));
+        throw MemoFileError(SaveErrorText(path, SystemReason(error)));
     }
-    WriteUtf8(file.handle(), before, path);
-    WriteUtf8(file.handle(), after, path);
-    errno = 0;
-    if (!file.commit()) {
-        const int error = errno;
-        throw MemoFileError(
-            SaveErrorText(path, error != 0 ? SystemReason(error) : ToCp1252(file.errorString())));
+    if (exists) {
+        if (const int error = TakeOverModeAndOwner(file.Fd(), info); error != 0) {
+            throw MemoFileError(SaveErrorText(path, SystemReason(error)));
+        }
+    }
+    WriteUtf8(file.Fd(), before, path);
+    WriteUtf8(file.Fd(), after, path);
+    int error = exists ? file.Replace() : file.LinkNew();
+    if (error == EEXIST && ::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        // Made by someone else meanwhile: saved over as any existing file.
+        error = TakeOverModeAndOwner(file.Fd(), info);
+        if (error == 0) {
+            error = file.Replace();
+        }
+    }
+    if (error != 0) {
+        throw MemoFileError(SaveErrorText(path, SystemReason(error)));
     }
 }
 

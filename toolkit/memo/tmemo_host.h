@@ -16,7 +16,7 @@ class MemoRows;
 class MemoText;
 class QAbstractScrollArea;
 
-// Each operation is the box's own of the same name (tmemo.h), public or private.
+// Each operation but BoxWidget is the box's own of the same name (tmemo.h), public or private.
 class MemoHost {
   public:
     virtual ~MemoHost() = default;

@@ -16,4 +16,10 @@ struct MemoOptions {
     int autoScrollInterval = 50;      // ms between rows while a drag is held past an edge
     // Bytes of texts replaced by commands that the undo history keeps beyond the latest one.
     std::int64_t replacedTextBytes = std::int64_t{64} << 20;
+    // The box holds a secret (a key): what is copied or cut carries the hint that clipboard
+    // managers keep no history of it, the clipboard forgets it after `secretClipboardMs` and when
+    // the box goes, and the primary selection offers the selection, with the hint, only while it
+    // is selected.
+    bool secret = false;
+    int secretClipboardMs = 30'000;
 };

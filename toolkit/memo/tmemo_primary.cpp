@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "toolkit/memo/tmemo_host.h"
+#include "toolkit/memo/tmemo_secret_clipboard.h"
 
 namespace {
 
@@ -20,11 +21,19 @@ const MemoPrimarySelection* owner = nullptr;
 class PrimarySelectionData : public QMimeData {
   public:
     explicit PrimarySelectionData(const MemoPrimarySelection* primary) : primary_(primary) {}
-    QStringList formats() const override { return {kTextPlain}; }
+    QStringList formats() const override {
+        if (primary_ != nullptr && primary_->Secret()) {
+            return {kTextPlain, kPasswordManagerHint};
+        }
+        return {kTextPlain};
+    }
     void Forget() { primary_ = nullptr; }
 
   protected:
     QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
+        if (primary_ != nullptr && primary_->Secret() && mimeType == kPasswordManagerHint) {
+            return QVariant(kSecretHintValue);
+        }
         if (mimeType != kTextPlain || primary_ == nullptr) {
             return QMimeData::retrieveData(mimeType, type);
         }
@@ -38,6 +47,9 @@ class PrimarySelectionData : public QMimeData {
 
 // The clipboard keeps the data it was given past the box's end; it then offers nothing.
 MemoPrimarySelection::~MemoPrimarySelection() {
+    if (secret_) {
+        Withdraw();
+    }
     if (offered_ != nullptr) {
         offered_->Forget();
     }
@@ -65,4 +77,31 @@ QString MemoPrimarySelection::Text() const {
         return {};  // the text changed under it
     }
     return box_.TextRange(from_, to_);
+}
+
+void MemoPrimarySelection::SelectionEnded() {
+    if (secret_) {
+        Withdraw();
+    }
+}
+
+void MemoPrimarySelection::TextChanged() {
+    ++edits_;
+    if (secret_) {
+        Withdraw();
+    }
+}
+
+// The selection is cleared where it still holds this box's offer; what another box or program
+// offers since stays.
+void MemoPrimarySelection::Withdraw() {
+    if (owner != this || QGuiApplication::instance() == nullptr) {
+        return;
+    }
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (offered_ != nullptr && clipboard->ownsSelection() &&
+        clipboard->mimeData(QClipboard::Selection) == offered_.data()) {
+        clipboard->clear(QClipboard::Selection);
+    }
+    owner = nullptr;
 }

@@ -21,14 +21,24 @@ class MemoPrimarySelection {
 
     // The box selected a range: it is offered from now on.
     void SelectionChanged();
-    // The box's text changed: the range offered no longer stands for what was selected.
-    void TextChanged() { ++edits_; }
+    // The box has no selection any more: a secret box's offer ends (others keep offering it).
+    void SelectionEnded();
+    // The box's text changed: the range offered no longer stands for what was selected; a
+    // secret box's offer ends.
+    void TextChanged();
+    // A secret box offers its selection with the password managers' hint, and only while it is
+    // selected.
+    void SetSecret(bool secret) { secret_ = secret; }
+    bool Secret() const { return secret_; }
 
     // The text offered, or nothing once the box's text changed under it.
     QString Text() const;
 
   private:
+    void Withdraw();
+
     const MemoHost& box_;
+    bool secret_ = false;
     QPointer<PrimarySelectionData> offered_;
     // The range last selected, which is given out while no edit came since.
     std::int64_t edits_ = 0;

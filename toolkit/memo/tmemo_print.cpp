@@ -1,4 +1,5 @@
 #include "toolkit/memo/tmemo_print.h"
+#include "common/secret_files.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "common/secret_files.h"
 #include "toolkit/core/cp1252.h"
 #include "toolkit/core/programtitle.h"
 #include "toolkit/memo/document/tmemo_rows.h"
@@ -221,6 +223,11 @@ std::string PrintErrorText(const QPrinter& printer) {
 
 bool PrintText(QPrinter& printer, std::string_view text, const MemoPrintHeader& header,
                const std::function<bool(int page, int pages)>& onPage) {
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        // Qt would create the file with the umask's mode; a printout may be a key. Where this
+        // fails, Qt's own attempt below says why.
+        CreatePrivateFileIfMissing(QFile::encodeName(printer.outputFileName()).toStdString());
+    }
     QPainter painter;
     if (!painter.begin(&printer)) {
         throw MemoPrintError(PrintErrorText(printer));

@@ -126,7 +126,7 @@ const unsigned char* TextSpans(const unsigned char* p, const unsigned char* end,
                                _mm256_unpacklo_epi8(high, beforeHigh));
         }
         std::uint64_t seen = 0;
-        char* const next = kernels::PutSlots(index, tables.byteSlots.data(), o, seen);
+        char* const next = kernels::PutSlots(index, tables.codeSlots.data(), o, seen);
         if ((seen & kernels::kSlotNoCode) != 0) {
             break;  // a byte without a code
         }

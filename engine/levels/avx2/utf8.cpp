@@ -11,48 +11,22 @@
 #include <cstdint>
 
 #include "engine/levels/text_loops.h"
+#include "engine/levels/utf8_tables.h"
 
 namespace {
-
-// Whole blocks of valid UTF-8, checked 32 bytes at a time by three table lookups on nibbles of
-// each byte and the byte before it (the method of Keiser and Lemire, "Validating UTF-8 in less
-// than one instruction per byte"). Starts at the start of a character.
-// What a pair of bytes can be wrong in, one bit each.
-enum : std::uint8_t {
-    kTooShort = 1 << 0,      // a lead byte not followed by a continuation
-    kTooLong = 1 << 1,       // a continuation after an ASCII byte
-    kOverlong3 = 1 << 2,     // E0 followed by 80..9F
-    kTooLarge = 1 << 3,      // past U+10FFFF
-    kSurrogate = 1 << 4,     // ED followed by A0..BF
-    kOverlong2 = 1 << 5,     // C0, C1
-    kTooLarge1000 = 1 << 6,  // F5.. followed by 80..8F
-    kOverlong4 = 1 << 6,     // F0 followed by 80..8F
-    kTwoConts = 1 << 7,      // a continuation after a continuation (allowed where expected)
-    kCarry = kTooShort | kTooLong | kTwoConts,
-};
 
 // A table of 16 bytes in both halves, for looking up nibbles.
 __attribute__((target("avx2"))) __m256i NibbleTable(const std::array<std::uint8_t, 16>& t) {
     return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data())));
 }
 
+// Whole blocks of valid UTF-8, checked 32 bytes at a time by three table lookups on nibbles of
+// each byte and the byte before it. Starts at the start of a character.
 __attribute__((target("avx2,popcnt"))) kernels::Utf8Blocks CheckUtf8Blocks(const unsigned char* p,
                                                                            std::size_t n) {
-    const __m256i firstHigh = NibbleTable(
-        {kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTwoConts,
-         kTwoConts, kTwoConts, kTwoConts, kTooShort | kOverlong2, kTooShort,
-         kTooShort | kOverlong3 | kSurrogate, kTooShort | kTooLarge | kTooLarge1000 | kOverlong4});
-    constexpr std::uint8_t kLarge = kCarry | kTooLarge | kTooLarge1000;
-    const __m256i firstLow =
-        NibbleTable({kCarry | kOverlong3 | kOverlong2 | kOverlong4, kCarry | kOverlong2, kCarry,
-                     kCarry, kCarry | kTooLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge,
-                     kLarge, kLarge, kLarge | kSurrogate, kLarge, kLarge});
-    constexpr std::uint8_t kCont = kTooLong | kOverlong2 | kTwoConts;
-    const __m256i secondHigh =
-        NibbleTable({kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
-                     kTooShort, kCont | kOverlong3 | kTooLarge1000 | kOverlong4,
-                     kCont | kOverlong3 | kTooLarge, kCont | kSurrogate | kTooLarge,
-                     kCont | kSurrogate | kTooLarge, kTooShort, kTooShort, kTooShort, kTooShort});
+    const __m256i firstHigh = NibbleTable(utf8_tables::kFirstHigh);
+    const __m256i firstLow = NibbleTable(utf8_tables::kFirstLow);
+    const __m256i secondHigh = NibbleTable(utf8_tables::kSecondHigh);
     const __m256i nibble = _mm256_set1_epi8(0x0F);
     kernels::Utf8Blocks blocks;
     __m256i previous = _mm256_setzero_si256();

@@ -39,7 +39,9 @@ std::uint64_t BlankLanes(const char* row) {
 
 }  // namespace
 
+kernels::Utf8Blocks NeonUtf8Blocks(const unsigned char* p, std::size_t n);  // neon/utf8.cpp
+
 const kernels::TextLoops& kernels::NeonText() {
-    static const TextLoops loops = {nullptr, nullptr, NarrowAscii, BlankLanes};
+    static const TextLoops loops = {NeonUtf8Blocks, nullptr, NarrowAscii, BlankLanes};
     return loops;
 }

@@ -29,7 +29,7 @@ std::uint8_t Value(std::uint8_t c, std::uint8_t& bad) {
     if constexpr (F::kLetters) {
         // Setting bit 5 folds "A" to "F" onto "a" to "f" and leaves "0" to "9" alone.
         const auto letter = static_cast<std::uint8_t>((c | 0x20) - 'a');
-        bad = static_cast<std::uint8_t>(std::min(digit - 9, letter - 5) > 0);
+        bad = static_cast<std::uint8_t>((digit > 9) & (letter > 5));
         return std::min<std::uint8_t>(digit, static_cast<std::uint8_t>(letter + 10));
     } else {
         bad = static_cast<std::uint8_t>(digit > F::kBase - 1);

@@ -523,6 +523,25 @@ TEST_F(MemoTransferTest, DraggingTheSelectionMovesItWithinTheBoxAsOneUndoStep) {
     EXPECT_EQ(memo_.Text(), "1672345 89");
 }
 
+// A box that holds a secret (the key box) marks what it gives away for password managers; the
+// other boxes give the plain text.
+TEST_F(MemoTransferTest, ADragFromASecretBoxCarriesTheSecretHint) {
+    memo_.SetText("12345 6789");
+    for (const bool secret : {false, true}) {
+        MemoOptions options = memo_.Options();
+        options.secret = secret;
+        memo_.SetOptions(options);
+        memo_.Select(0, 5);
+        QByteArray hint;
+        dialogs_.onDrag = [&hint](QWidget*, const QMimeData& data) {
+            hint = data.data(QStringLiteral("x-kde-passwordManagerHint"));
+            return Qt::IgnoreAction;
+        };
+        DragSelection(memo_);
+        EXPECT_EQ(hint, secret ? QByteArray("secret") : QByteArray()) << secret;
+    }
+}
+
 TEST_F(MemoTransferTest, DraggingTheSelectionToAnotherBoxCopiesIt) {
     TMemo other;
     other.resize(300, 120);

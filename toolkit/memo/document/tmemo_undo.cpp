@@ -4,6 +4,19 @@
 
 #include <algorithm>
 
+namespace {
+
+// What the steps removed may be a key's digits: wiped before the steps go. The whole steps'
+// texts wipe themselves.
+void ForgetSteps(std::vector<MemoStep>& steps) {
+    for (MemoStep& step : steps) {
+        Wipe(step.text);
+    }
+    steps.clear();
+}
+
+}  // namespace
+
 void MemoUndoStack::Reserve(MemoEditKind kind, std::int64_t pos, std::int64_t removedLength,
                             std::int64_t insertedLength) {
     if (!CanMerge(kind, pos, removedLength, insertedLength)) {
@@ -16,7 +29,7 @@ void MemoUndoStack::Reserve(MemoEditKind kind, std::int64_t pos, std::int64_t re
 
 std::string_view MemoUndoStack::Record(MemoEditKind kind, std::int64_t pos, std::string&& removed,
                                        std::int64_t insertedLength, MemoSelection before) {
-    redo_.clear();
+    ForgetSteps(redo_);
     wholeOpen_ = false;
     const std::size_t n = removed.size();
     const bool merge = CanMerge(kind, pos, static_cast<std::int64_t>(n), insertedLength);
@@ -71,21 +84,17 @@ MemoUndoStack::~MemoUndoStack() {
 }
 
 void MemoUndoStack::Clear() {
-    // What the steps removed may be a key's digits; the whole steps' texts wipe themselves.
-    for (std::vector<MemoStep>* steps : {&undo_, &redo_}) {
-        for (MemoStep& step : *steps) {
-            Wipe(step.text);
-        }
-    }
-    undo_.clear();
-    redo_.clear();
+    ForgetSteps(undo_);
+    ForgetSteps(redo_);
     sealed_ = true;
     wholeOpen_ = false;
 }
 
 MemoText MemoUndoStack::PrepareWhole(std::int64_t replacedBytes, std::int64_t historyBytes) {
     MemoText spare;
+    // Every step that goes passes here.
     const auto keep = [&spare](MemoStep& step) {
+        Wipe(step.text);
         if (step.whole && step.wholeText.Capacity() > spare.Capacity()) {
             spare = std::move(step.wholeText);
         }
@@ -112,7 +121,7 @@ MemoText MemoUndoStack::PrepareWhole(std::int64_t replacedBytes, std::int64_t hi
 }
 
 void MemoUndoStack::RecordWhole(MemoText&& replaced, MemoSelection before) {
-    redo_.clear();
+    ForgetSteps(redo_);
     MemoStep step;
     step.selection = before;
     step.whole = true;

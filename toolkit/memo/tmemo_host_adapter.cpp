@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The controllers' host of a stream box: MemoHost's operations carried out by the box.
+// The box's side of its controllers' host: MemoHost's operations, each carried out by the box's
+// own of the same name. The interface is tmemo_host.h, which the controllers include alone.
 
 #include <memory>
 
