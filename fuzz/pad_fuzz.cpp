@@ -14,8 +14,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const Pad untouched{.sheets = {{7, false, "12345", PadBook::None}}, .identity = {},
-                        .copy = PadBook::None};
+    const Pad untouched{
+        .sheets = {{7, false, "12345", PadBook::None}}, .identity = {}, .copy = PadBook::None};
     Pad pad = untouched;
     if (ParsePad(text, pad).kind != PadReadOutcome::Kind::Read) {
         if (!(pad == untouched)) {
