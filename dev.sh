@@ -16,6 +16,7 @@ PACKAGES=(
     valgrind
     clang-format clang-tidy git
     at-spi2-core python3-pyatspi dbus dbus-x11
+    python3-xlib
     g++-aarch64-linux-gnu qemu-user-static googletest
 )
 # The package and licence checkers of the list come without what they recommend: devscripts

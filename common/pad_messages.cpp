@@ -159,6 +159,9 @@ std::string PadSummaryText(const Pad& pad) {
     if (pad.copy == PadBook::None) {
         text += "Ausfertigung: Einwegblock (ein Sender, beliebig viele Empfänger)\n";
         text += "Blätter: " + BookLine(pad, PadBook::None) + "\n";
+        text +=
+            "Dieser Block verschlüsselt mit allen seinen Blättern, ein Empfänger "
+            "entschlüsselt mit seiner Kopie.\n";
         return text;
     }
     const std::string own(BookLetter(pad.copy));

@@ -97,6 +97,21 @@ std::string RandomSuffix() {
     return suffix;
 }
 
+// Gives the unnamed file `fd` the name `path`; never replaces what is there (EEXIST).
+int LinkUnnamed(int fd, const std::string& path) {
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        return 0;
+    }
+    const int error = errno;
+    // Without /proc, the descriptor itself (which needs CAP_DAC_READ_SEARCH).
+    if (error == ENOENT && ::access("/proc/self/fd", F_OK) != 0 &&
+        ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) {
+        return 0;
+    }
+    return error;
+}
+
 }  // namespace
 
 std::string FolderOfPath(const std::string& path) {
@@ -233,10 +248,10 @@ PrivateFileWriter::PrivateFileWriter(std::string path)
         error_ = errno;
         return;
     }
-    // The umask may have taken bits off, or left group and others some; 0600 exactly.
-    if (::fchmod(fd_, 0600) != 0) {
-        error_ = errno;
-    }
+    // The umask may have taken the owner's bits off: 0600 exactly. Created with 0600, the file
+    // is never more open than that, so where the file system decides modes itself (a FAT
+    // stick's mount options) and refuses, it is written all the same.
+    ::fchmod(fd_, 0600);
 }
 
 PrivateFileWriter::~PrivateFileWriter() {
@@ -256,17 +271,17 @@ int PrivateFileWriter::GiveTemporaryName() {
     if (!temporary_.empty()) {
         return 0;
     }
-    const std::string proc = "/proc/self/fd/" + std::to_string(fd_);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = folder_ + "/." + BaseNameOf(path_);
         name += kRewriteMark;
         name += RandomSuffix();
-        if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        const int error = LinkUnnamed(fd_, name);
+        if (error == 0) {
             temporary_ = std::move(name);
             return 0;
         }
-        if (errno != EEXIST) {
-            return errno;
+        if (error != EEXIST) {
+            return error;
         }
     }
     return EEXIST;
@@ -281,9 +296,8 @@ int PrivateFileWriter::LinkNew() {
     }
     if (temporary_.empty()) {
         // The unnamed file gets its one name; linkat never replaces what is there.
-        const std::string proc = "/proc/self/fd/" + std::to_string(fd_);
-        if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-            return errno;
+        if (const int error = LinkUnnamed(fd_, path_); error != 0) {
+            return error;
         }
     } else {
         if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE) !=

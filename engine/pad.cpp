@@ -327,6 +327,9 @@ PadReadOutcome ParsePad(std::string_view text, Pad& pad) {
     if (expect == Expect::Digits) {
         return {Kind::DigitsExpected, headerLine};
     }
+    if (read.sheets.empty()) {  // a head line and nothing after it
+        return {Kind::NoSheet, lineNumber};
+    }
     pad = std::move(read);
     return {};
 }

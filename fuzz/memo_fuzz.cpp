@@ -391,6 +391,136 @@ void CheckInputMethodQuery() {
     }
 }
 
+void SetText(FuzzInput& in) {
+    const Characters text = ReadText(in);
+    Log("SetText \"" + Shown(text.bytes) + "\"");
+    memo->SetText(text.bytes);
+    model.Load(text.bytes);
+}
+
+void SetRepeatedText(FuzzInput& in) {
+    // A longer stream: a piece repeated.
+    const Characters piece = ReadCharacters(in, 1 + in.Byte() % 16);
+    std::string text;
+    const std::size_t size = in.Word() % 20000;
+    while (text.size() < size) {
+        text += piece.bytes;
+    }
+    Log("SetText of " + std::to_string(text.size()) + " characters");
+    memo->SetText(text);
+    model.Load(text);
+}
+
+void Select(FuzzInput& in) {
+    const std::int64_t anchor = ReadPosition(in);
+    const std::int64_t caret = ReadPosition(in);
+    Log("Select " + std::to_string(anchor) + ", " + std::to_string(caret));
+    memo->Select(anchor, caret);
+    model.Select(anchor, caret);
+}
+
+void SetSelText(FuzzInput& in) {
+    const Characters text = ReadText(in);
+    Log("SetSelText \"" + Shown(text.bytes) + "\"");
+    memo->SetSelText(text.bytes);
+    model.ReplaceSelection(text.bytes, Kind::Other);
+}
+
+void SetClipboard(FuzzInput& in) {
+    const Characters text = ReadText(in);
+    Log("clipboard \"" + Shown(text.bytes) + "\"");
+    QGuiApplication::clipboard()->setText(text.unicode);
+    model.SetClipboard(text.bytes);
+}
+
+void Resize(FuzzInput& in) {
+    const int width = 4 + in.Byte() * 3;
+    const int height = 4 + in.Byte() * 2;
+    Log("resize " + std::to_string(width) + "x" + std::to_string(height));
+    memo->setGeometry(0, 0, width, height);
+}
+
+void SetFont(FuzzInput& in) {
+    QFont font(QStringLiteral("Liberation Mono"));
+    font.setPixelSize(4 + in.Byte() % 40);
+    Log("font of " + std::to_string(font.pixelSize()) + " pixels");
+    memo->setFont(font);
+}
+
+void SetOptions(FuzzInput& in) {
+    MemoOptions options;
+    options.sideMargin = in.Byte() % 16;
+    options.topMargin = in.Byte() % 16;
+    options.caretWidth = 1 + in.Byte() % 4;
+    options.hideSelectionWithoutFocus = in.Byte() & 1;
+    options.queryWindow = 1 + in.Word() % 300;
+    Log("options");
+    memo->SetOptions(options);
+}
+
+void MoveScrollBar(FuzzInput& in) {
+    const int value = in.Word();
+    Log("scroll bar to " + std::to_string(value));
+    QScrollBar* bar = memo->verticalScrollBar();
+    bar->setValue(bar->minimum() + value % (bar->maximum() - bar->minimum() + 1));
+}
+
+// Undo, redo and the clipboard commands.
+void EditCommand(FuzzInput& in) {
+    switch (in.Byte() % 6) {
+        case 0:
+            Log("Undo");
+            memo->Undo();
+            model.Undo();
+            break;
+        case 1:
+            Log("Redo");
+            memo->Redo();
+            model.Redo();
+            break;
+        case 2:
+            Log("CutToClipboard");
+            memo->CutToClipboard();
+            model.Cut();
+            break;
+        case 3:
+            Log("CopyToClipboard");
+            memo->CopyToClipboard();
+            model.Copy();
+            break;
+        case 4:
+            Log("PasteFromClipboard");
+            memo->PasteFromClipboard();
+            model.Paste();
+            break;
+        default:
+            Log("ClearSelection");
+            memo->ClearSelection();
+            model.ReplaceSelection({}, Kind::Other);
+            break;
+    }
+}
+
+// The wheel, a scroll to a position, or the input method's query.
+void ScrollOrQuery(FuzzInput& in) {
+    switch (in.Byte() % 3) {
+        case 0:
+            TurnWheel(in);
+            break;
+        case 1: {
+            const std::int64_t pos = ReadPosition(in);
+            Log("ScrollToPosition " + std::to_string(pos));
+            memo->ScrollToPosition(pos);
+            memo->CharacterRect(pos);
+            break;
+        }
+        default:
+            Log("input method query");
+            CheckInputMethodQuery();
+            break;
+    }
+}
+
 void Step(FuzzInput& in) {
     switch (in.Byte() % 22) {
         case 0:
@@ -406,146 +536,53 @@ void Step(FuzzInput& in) {
         case 6:
             CommandKey(in);
             break;
-        case 7: {
-            const Characters text = ReadText(in);
-            Log("SetText \"" + Shown(text.bytes) + "\"");
-            memo->SetText(text.bytes);
-            model.Load(text.bytes);
+        case 7:
+            SetText(in);
             break;
-        }
-        case 8: {
-            // A longer stream: a piece repeated.
-            const Characters piece = ReadCharacters(in, 1 + in.Byte() % 16);
-            std::string text;
-            const std::size_t size = in.Word() % 20000;
-            while (text.size() < size) {
-                text += piece.bytes;
-            }
-            Log("SetText of " + std::to_string(text.size()) + " characters");
-            memo->SetText(text);
-            model.Load(text);
+        case 8:
+            SetRepeatedText(in);
             break;
-        }
         case 9:
             Log("Clear");
             memo->Clear();
             model.Load({});
             break;
-        case 10: {
-            const std::int64_t anchor = ReadPosition(in);
-            const std::int64_t caret = ReadPosition(in);
-            Log("Select " + std::to_string(anchor) + ", " + std::to_string(caret));
-            memo->Select(anchor, caret);
-            model.Select(anchor, caret);
+        case 10:
+            Select(in);
             break;
-        }
-        case 11: {
-            const Characters text = ReadText(in);
-            Log("SetSelText \"" + Shown(text.bytes) + "\"");
-            memo->SetSelText(text.bytes);
-            model.ReplaceSelection(text.bytes, Kind::Other);
+        case 11:
+            SetSelText(in);
             break;
-        }
         case 12:
-            switch (in.Byte() % 6) {
-                case 0:
-                    Log("Undo");
-                    memo->Undo();
-                    model.Undo();
-                    break;
-                case 1:
-                    Log("Redo");
-                    memo->Redo();
-                    model.Redo();
-                    break;
-                case 2:
-                    Log("CutToClipboard");
-                    memo->CutToClipboard();
-                    model.Cut();
-                    break;
-                case 3:
-                    Log("CopyToClipboard");
-                    memo->CopyToClipboard();
-                    model.Copy();
-                    break;
-                case 4:
-                    Log("PasteFromClipboard");
-                    memo->PasteFromClipboard();
-                    model.Paste();
-                    break;
-                default:
-                    Log("ClearSelection");
-                    memo->ClearSelection();
-                    model.ReplaceSelection({}, Kind::Other);
-                    break;
-            }
+            EditCommand(in);
             break;
-        case 13: {
-            const Characters text = ReadText(in);
-            Log("clipboard \"" + Shown(text.bytes) + "\"");
-            QGuiApplication::clipboard()->setText(text.unicode);
-            model.SetClipboard(text.bytes);
+        case 13:
+            SetClipboard(in);
             break;
-        }
         case 14:
             ComposeWithInputMethod(in);
             break;
         case 15:
             Mouse(in);
             break;
-        case 16: {
-            const int width = 4 + in.Byte() * 3;
-            const int height = 4 + in.Byte() * 2;
-            Log("resize " + std::to_string(width) + "x" + std::to_string(height));
-            memo->setGeometry(0, 0, width, height);
+        case 16:
+            Resize(in);
             break;
-        }
-        case 17: {
-            QFont font(QStringLiteral("Liberation Mono"));
-            font.setPixelSize(4 + in.Byte() % 40);
-            Log("font of " + std::to_string(font.pixelSize()) + " pixels");
-            memo->setFont(font);
+        case 17:
+            SetFont(in);
             break;
-        }
-        case 18: {
-            MemoOptions options;
-            options.sideMargin = in.Byte() % 16;
-            options.topMargin = in.Byte() % 16;
-            options.caretWidth = 1 + in.Byte() % 4;
-            options.hideSelectionWithoutFocus = in.Byte() & 1;
-            options.queryWindow = 1 + in.Word() % 300;
-            Log("options");
-            memo->SetOptions(options);
+        case 18:
+            SetOptions(in);
             break;
-        }
         case 19:
             Log("paint");
             memo->grab();
             break;
-        case 20: {
-            const int value = in.Word();
-            Log("scroll bar to " + std::to_string(value));
-            QScrollBar* bar = memo->verticalScrollBar();
-            bar->setValue(bar->minimum() + value % (bar->maximum() - bar->minimum() + 1));
+        case 20:
+            MoveScrollBar(in);
             break;
-        }
         default:
-            switch (in.Byte() % 3) {
-                case 0:
-                    TurnWheel(in);
-                    break;
-                case 1: {
-                    const std::int64_t pos = ReadPosition(in);
-                    Log("ScrollToPosition " + std::to_string(pos));
-                    memo->ScrollToPosition(pos);
-                    memo->CharacterRect(pos);
-                    break;
-                }
-                default:
-                    Log("input method query");
-                    CheckInputMethodQuery();
-                    break;
-            }
+            ScrollOrQuery(in);
             break;
     }
 }

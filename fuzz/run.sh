@@ -16,7 +16,7 @@ build="$1"
 seconds="${2:-30}"
 shift $(($# < 2 ? $# : 2))
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(combine clean group extend convert table memo)
+[ ${#targets[@]} -eq 0 ] && targets=(combine clean group extend convert table pad memo)
 
 failed=()
 for t in "${targets[@]}"; do

@@ -231,6 +231,10 @@ echo "ALT" | anna encrypt --pad old.pad >old.txt || fail "encrypt with an old pa
 [ "$(bert decrypt --pad old.receiver old.txt)" = "ALT" ] || fail "an old cipher does not decrypt"
 head -1 old.pad | grep -q '^Blatt 12345 verbraucht$' || fail "an old pad is not written as it was"
 register_of anna | grep -q "12345" && fail "an old pad's sheet went into the register"
+anna pad info old.receiver >info.txt || fail "pad info of an old pad"
+grep -q "^Kennnummer: keine" info.txt || fail "pad info of an old pad names an identity"
+grep -q "^Blätter: 1 unbenutztes Blatt mit 10 Ziffern$" info.txt ||
+    fail "pad info of an old pad: [$(cat info.txt)]"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)"

@@ -199,6 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedPad{"HeadWithoutEmptyLine", "Quorvel-Block 1234567890\nBlatt 12345\n11111\n",
                     Kind::SeparatorExpected, 2},
         RejectedPad{"HeadAlone", "Quorvel-Block 1234567890\n\n", Kind::NoSheet, 2},
+        RejectedPad{"HeadWithoutAnything", "Quorvel-Block 1234567890\n", Kind::NoSheet, 1},
         RejectedPad{"PairSheetWithoutBook",
                     "Quorvel-Block 1234567890 Ausfertigung A\n\nBlatt 12345\n11111\n",
                     Kind::HeaderExpected, 3},

@@ -64,6 +64,11 @@ Child RunWithThreads(int allowed) {
     environment.insert(kChildVariable, QStringLiteral("1"));
     environment.insert(QStringLiteral("QUORVEL_THREADS_ALLOWED"), QString::number(allowed));
     environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QUORVEL_FEW_THREADS));
+    // Under AddressSanitizer, which wants its runtime loaded first, the preloaded library is let
+    // in front of it: it only counts threads.
+    const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       sanitizer + (sanitizer.isEmpty() ? "" : ":") + "verify_asan_link_order=0");
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     child.setProcessEnvironment(environment);
     child.start(QStringLiteral("/proc/self/exe"), {});

@@ -210,14 +210,14 @@ TEST_F(MessageCommands, BothFacesAgree) {
     chmod(QFile::encodeName(Path("s-b.txt")).constData(), 0600);
     TForm1 window;
     window.show();
-    const auto encrypt = [&](const std::string& text) {
+    // The text as typed: into the box as the box takes it, to quorvel-stream in UTF-8.
+    const auto encrypt = [&](const QString& text) {
         recorder_.boxes.clear();
         window.Memo3->SetText("");
-        window.Memo1->SetText(text);
+        window.Memo1->SetText(ToCp1252(text));
         files_.openName = Path("w-a.txt");
         Trigger(*window.Memo1, kEncryptEntry);
-        const Outcome stream =
-            Stream({"encrypt", "--pad", Path("s-a.txt")}, FromCp1252(text).toStdString());
+        const Outcome stream = Stream({"encrypt", "--pad", Path("s-a.txt")}, text.toStdString());
         return std::pair(
             Outcome{recorder_.boxes.empty() ? 0 : 1, Unix(window.Memo3->Text()), LastBox()},
             stream);
@@ -234,10 +234,9 @@ TEST_F(MessageCommands, BothFacesAgree) {
                          stream);
     };
     // Messages: each a cipher from both, then that cipher decrypted by both.
-    for (const std::string& message : {std::string("Hallo Welt"), std::string("ZAHLE 100 EURO"),
-                                       ToCp1252(u"Straße, Grüße (3)")}) {
+    for (const char* message : {"Hallo Welt", "ZAHLE 100 EURO", "Straße ẞ, Grüße (3)"}) {
         SCOPED_TRACE(message);
-        const auto [box, stream] = encrypt(message);
+        const auto [box, stream] = encrypt(QString::fromUtf8(message));
         ASSERT_EQ(box.status, 0) << box.err;
         ASSERT_EQ(stream.status, 0) << stream.err;
         EXPECT_EQ(box.out, stream.out);
@@ -246,7 +245,7 @@ TEST_F(MessageCommands, BothFacesAgree) {
         EXPECT_EQ(text.out + "\n", streamText.out);
     }
     // Refusals: the same message from both, and neither pad changes.
-    const std::string good = encrypt("Gut").second.out;
+    const std::string good = encrypt(QStringLiteral("Gut")).second.out;
     std::string changed = good;
     changed[7] = changed[7] == '9' ? '0' : static_cast<char>(changed[7] + 1);
     struct Refused {
@@ -264,7 +263,8 @@ TEST_F(MessageCommands, BothFacesAgree) {
     for (const Refused& row : refusals) {
         SCOPED_TRACE(row.name);
         const std::string padsBefore = FileText(Path("w-a.txt")) + FileText(Path("w-b.txt"));
-        const auto [box, stream] = row.decrypting ? decrypt(row.input) : encrypt(row.input);
+        const auto [box, stream] =
+            row.decrypting ? decrypt(row.input) : encrypt(QString::fromLatin1(row.input));
         EXPECT_EQ(box.status, 1);
         EXPECT_EQ(stream.status, 1);
         EXPECT_EQ(box.err + "\n", stream.err);

@@ -82,11 +82,6 @@ __attribute__((target(QUORVEL_VBMI2_TARGETS), flatten)) kernels::DigitSpan SpanV
     return kernels::SpanOfWindows<WindowVbmi2>(in, windows, out, lanes, before);
 }
 
-// The first n lanes.
-__attribute__((target(QUORVEL_VBMI_TARGETS))) std::uint64_t Lanes(unsigned n) {
-    return n >= 64 ? ~std::uint64_t{0} : _bzhi_u64(~std::uint64_t{0}, n);
-}
-
 #define QUORVEL_CODE_RUN_TARGET __attribute__((target(QUORVEL_VBMI_TARGETS ",avx512vbmi2")))
 #include "engine/levels/code_run.inc"
 
@@ -105,9 +100,9 @@ class VbmiBlock {
 
     QUORVEL_CODE_RUN_TARGET CodeMasks Masks(const char* block, unsigned left) {
         const __m512i zero = _mm512_set1_epi8('0');
-        const std::uint64_t valid = Lanes(left);
-        const std::uint64_t hasNext = Lanes(left - 1);
-        const std::uint64_t hasThird = left >= 2 ? Lanes(left - 2) : 0;
+        const std::uint64_t valid = FirstLanes(left);
+        const std::uint64_t hasNext = FirstLanes(left - 1);
+        const std::uint64_t hasThird = left >= 2 ? FirstLanes(left - 2) : 0;
         first_ = _mm512_maskz_sub_epi8(valid, _mm512_loadu_si512(block), zero);
         const __m512i second = _mm512_maskz_sub_epi8(hasNext, _mm512_loadu_si512(block + 1), zero);
         const __m512i third = _mm512_maskz_sub_epi8(hasThird, _mm512_loadu_si512(block + 2), zero);
