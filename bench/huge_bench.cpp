@@ -2,7 +2,8 @@
 // boxes, prepared, computed, and the result switched to groups of five. The steps run in this
 // order on one window, once each ("cold": the first time, fresh memory included), and then each
 // once more on the same window ("warm"); QUORVEL_HUGE_DIGITS changes the size. The Memcpy row,
-// a copy of as many bytes into a buffer used before, is what the steps are compared with.
+// a copy of as many bytes into a buffer used before, is what the warm steps are compared with,
+// the FirstTouch row, a write of as many bytes into fresh memory, what the cold ones are.
 //
 // To run a warm step again, the bench does untimed what the window would not let a user do
 // without starting over: it enables the preparation and compute buttons again, and switches the
@@ -203,6 +204,9 @@ void Steps(void (*step)(benchmark::State&), const char* name, int warm) {
 // One window goes through all steps, so each runs once and in this order.
 const bool kRegistered = [] {
     benchmark::RegisterBenchmark("Memcpy", Memcpy)
+        ->Arg(static_cast<std::int64_t>(Digits()))
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("FirstTouch", FirstTouch)
         ->Arg(static_cast<std::int64_t>(Digits()))
         ->Unit(benchmark::kMillisecond);
     for (int warm : {0, 1}) {
