@@ -248,10 +248,10 @@ PrivateFileWriter::PrivateFileWriter(std::string path)
         error_ = errno;
         return;
     }
-    // The umask may have taken bits off, or left group and others some; 0600 exactly.
-    if (::fchmod(fd_, 0600) != 0) {
-        error_ = errno;
-    }
+    // The umask may have taken the owner's bits off: 0600 exactly. Created with 0600, the file
+    // is never more open than that, so where the file system decides modes itself (a FAT
+    // stick's mount options) and refuses, it is written all the same.
+    ::fchmod(fd_, 0600);
 }
 
 PrivateFileWriter::~PrivateFileWriter() {

@@ -38,7 +38,7 @@ const std::array<kernels::Row, 6>& Rows() {
     static const std::array<kernels::Row, 6> rows = {{
         {"portable", SimdLevel::Portable, true, &kernels::Portable(), &kernels::PortableText()},
         {"sse2", SimdLevel::Sse2, true, &kernels::Sse2(), &kernels::Sse2Text()},
-        {"ssse3", SimdLevel::Sse2, has.ssse3, &kernels::Ssse3(), &kernels::Sse2Text()},
+        {"ssse3", SimdLevel::Sse2, has.ssse3, &kernels::Ssse3(), &kernels::Ssse3Text()},
         {"avx2", SimdLevel::Avx2, has.avx2, &kernels::Avx2(), &kernels::Avx2Text()},
         {"avx512", SimdLevel::Avx512, has.avx512, &kernels::Avx512(), &kernels::Avx2Text()},
         {"avx512vbmi", SimdLevel::Avx512, has.vbmi, &kernels::Avx512Vbmi(),

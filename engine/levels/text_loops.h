@@ -48,6 +48,7 @@ struct TextLoops {
 const TextLoops& PortableText();
 #if defined(__x86_64__)
 const TextLoops& Sse2Text();
+const TextLoops& Ssse3Text();
 const TextLoops& Avx2Text();
 const TextLoops& Avx512VbmiText();
 #elif defined(__aarch64__)

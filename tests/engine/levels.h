@@ -8,12 +8,7 @@
 #include <string>
 #include <vector>
 
-// Qt's keyword macro `slots` would empty a member of the same name in the table's header, which
-// the tests and targets of Qt code include after Qt's headers.
-#pragma push_macro("slots")
-#undef slots
 #include "engine/levels/kernels.h"
-#pragma pop_macro("slots")
 #include "engine/simd.h"
 
 inline std::vector<const kernels::Row*> SupportedRows() {
