@@ -198,11 +198,12 @@ class EngineText {
 };
 
 // Whether the input is UTF-8. A regular file is checked whole and read again from its start; of
-// a pipe, the first `lookahead` bytes are read into `first` and decide.
+// a pipe, the first `lookahead` bytes are read into `first` and decide. `rewind` false decides
+// every input as a pipe, for a reader that must read no more than it can use.
 bool InputIsUtf8(InputStream& in, std::size_t blockSize, std::size_t lookahead,
-                 std::string_view& first) {
+                 std::string_view& first, bool rewind = true) {
     Utf8Decoder check;
-    if (in.Rewind()) {
+    if (rewind && in.Rewind()) {
         for (std::string_view block; check.Valid() && !(block = in.Next(blockSize)).empty();) {
             check.Check(block);
         }
@@ -284,27 +285,44 @@ CommandResult EncodeCommand(InputStream& in, ByteSink& out, std::size_t blockSiz
 }
 
 MessageText ReadMessageText(InputStream& in, std::size_t digitLimit) {
-    // A byte order mark makes no digit; every other character at least one, from four bytes at
-    // most. A mebibyte more lets a message a little too long be told by how much.
-    const std::size_t most = kByteOrderMarkBytes.size() + 4 * digitLimit + (std::size_t{1} << 20);
+    // Every character makes at least one digit (a byte order mark is dropped before it counts):
+    // a text of more characters than the limit, and a mebibyte more so that a message a little
+    // too long is told by how much, is too long, and reading stops there.
+    const std::size_t most = digitLimit + (std::size_t{1} << 20);
     MessageText message;
-    std::string bytes;
-    for (std::string_view block; !(block = in.Next(kBlockSize)).empty();) {
-        if (block.size() > most - bytes.size()) {
+    // The encoding is decided as encode decides it for a pipe: by the first bytes, from an
+    // invalid byte later on the rest is code page 1252. No more is read than can be too long.
+    std::string_view first;
+    EngineText text(
+        InputIsUtf8(in, kBlockSize, std::min(kEncodingLookahead, 4 * most + 4), first, false));
+    const auto take = [&](std::string_view translated) {
+        if (translated.size() > most - std::min(most, message.text.size())) {
             message.tooLong = true;
+            return false;
+        }
+        message.text.append(translated);
+        if (!text.Unmapped().empty()) {
+            message.unmapped = text.Unmapped();
+            return false;
+        }
+        return true;
+    };
+    for (;;) {
+        std::string_view block;
+        if (!first.empty()) {
+            block = first.substr(0, kBlockSize);
+            first.remove_prefix(block.size());
+        } else {
+            block = in.Next(kBlockSize);
+        }
+        if (block.empty()) {
+            break;
+        }
+        if (!take(text.Translate(block))) {
             return message;
         }
-        bytes.append(block);
     }
-    Utf8Decoder check;
-    check.Check(bytes);
-    check.Finish();
-    EngineText text(check.Valid());
-    message.text = text.Translate(bytes);
-    message.unmapped = text.Unmapped();
-    if (message.unmapped.empty()) {
-        message.text.append(text.Finish());
-    }
+    take(text.Finish());
     return message;
 }
 

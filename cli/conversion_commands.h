@@ -36,9 +36,9 @@ struct MessageText {
     bool tooLong = false;  // the input holds more than `digitLimit` digits can encode
 };
 
-// Reads at most what a text of `digitLimit` digits can take (every character makes at least one
-// digit and takes at most four bytes) and a mebibyte, so that an endless input ends it too. Its
-// encoding is decided as for a pipe by encode, on all that was read. Throws IoError.
+// Reads until the text has more characters than `digitLimit` digits can encode (every character
+// makes at least one) and a mebibyte more, so that an endless input ends it too and memory stays
+// bounded by the pad. Its encoding is decided as encode decides it for a pipe. Throws IoError.
 MessageText ReadMessageText(InputStream& in, std::size_t digitLimit);
 
 }  // namespace cli

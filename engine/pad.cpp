@@ -146,7 +146,8 @@ void DrawIndicators(std::size_t count, std::vector<bool>& taken, std::vector<std
     }
 }
 
-// `books` runs of `sheets` sheets each, books A and B for a pair, indicators unique over all.
+// `sheets` sheets, or for a pair `sheets` of book A and then `sheets` of book B; indicators unique
+// over all.
 Pad MakeSheets(std::size_t sheets, std::size_t groups, bool pair) {
     if (sheets < 1 || sheets > kPadMaxSheets || groups < 1) {
         throw std::invalid_argument("MakePad: sheets or groups out of range");
