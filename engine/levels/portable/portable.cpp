@@ -86,12 +86,13 @@ inline constexpr kernels::CombineTable kCombine = {CombineFormat<formats::Decima
                                                    CombineFormat<formats::Binary>(),
                                                    CombineFormat<formats::Hexadecimal>()};
 
+inline constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+inline constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+
 // Bit k is set when byte k of the eight at `in` is a stream digit. Each byte's low seven bits
 // plus a constant below 0x51 carry into its bit 7 only, never into the next byte: bit 7 then
 // tells whether the byte is at least a bound.
 unsigned KeptLanes8(const char* in) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
     std::uint64_t word;
     std::memcpy(&word, in, 8);
     const std::uint64_t low = word & ~kHigh;
@@ -138,25 +139,62 @@ void Group(const char* in, std::size_t n, char* out) {
     kernels::GroupOneByOne(in, out, o, size);
 }
 
+// Bit 7 of each byte of `word` that equals `c`. The low seven bits of a byte that differs carry
+// into its bit 7, never into the next byte.
+std::uint64_t Equal(std::uint64_t word, unsigned char c) {
+    const std::uint64_t x = word ^ (kOnes * c);
+    return ~(((x & ~kHigh) + ~kHigh) | x) & kHigh;
+}
+
+// The bytes of `word` whose bit 7 is set in `keep` (bit 7 of each byte), moved in order to its
+// low bytes; the bytes above them are zero. Each kept byte moves down by the count of dropped
+// bytes below it, in steps of one, two and four bytes by that count's bits: a kept byte never
+// lands on another one on the way (bits gathered as in Hacker's Delight's compress).
+std::uint64_t Compress8(std::uint64_t word, std::uint64_t keep) {
+    const std::uint64_t kept = (keep >> 7) * 0xFF;
+    // Byte j: the dropped bytes at 0..j, which for a kept byte is the count below it.
+    std::uint64_t shift = ((~keep & kHigh) >> 7) * kOnes & kept;
+    std::uint64_t bytes = word & kept;
+    for (unsigned step = 0; step < 3; ++step) {
+        const std::uint64_t moving = ((shift >> step) & kOnes) * 0xFF;
+        const unsigned by = 8U << step;
+        bytes = (bytes & ~moving) | ((bytes & moving) >> by);
+        shift = (shift & ~moving) | ((shift & moving) >> by);
+    }
+    return bytes;
+}
+
 // The digit and other lanes of a window; the digits after the first other byte are dropped.
+// Eight lanes a word: their classes by word arithmetic, the digits gathered into one store.
 kernels::DigitWindow Window(const char* in, char* out) {
-    std::uint64_t digits = 0;
-    std::uint64_t others = 0;
-    for (unsigned lane = 0; lane < kernels::kWindow; ++lane) {
-        const auto c = static_cast<unsigned char>(in[lane]);
-        const bool digit = c - unsigned{'0'} <= 9;
-        const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
-        digits |= std::uint64_t{digit} << lane;
-        others |= std::uint64_t{!digit && !blank} << lane;
-    }
-    kernels::DigitWindow w{digits, 0, static_cast<unsigned>(kernels::kWindow)};
-    if (others != 0) {
-        w.usable = static_cast<unsigned>(std::countr_zero(others));
-        w.digits &= (std::uint64_t{1} << w.usable) - 1;
-    }
-    for (unsigned lane = 0; lane < w.usable; ++lane) {
-        out[w.count] = in[lane];
-        w.count += (w.digits >> lane) & 1;
+    kernels::DigitWindow w{0, 0, static_cast<unsigned>(kernels::kWindow)};
+    for (unsigned lane = 0; lane < kernels::kWindow; lane += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, in + lane, 8);
+        const std::uint64_t low = word & ~kHigh;
+        const auto atLeast = [low](unsigned bound) {
+            return (low + kOnes * (0x80 - bound)) & kHigh;
+        };
+        std::uint64_t digit = atLeast('0') & ~atLeast('9' + 1) & ~word;
+        // Most words hold only digits and blanks; tabs and line breaks are looked for after.
+        std::uint64_t other = ~(digit | Equal(word, ' ')) & kHigh;
+        if (other != 0) {
+            other &= ~(Equal(word, '\n') | Equal(word, '\r') | Equal(word, '\t'));
+        }
+        if (other != 0) {
+            // Only the digits before the first other byte.
+            const auto first = static_cast<unsigned>(std::countr_zero(other));
+            digit &= (std::uint64_t{1} << first) - 1;
+            w.usable = lane + first / 8;
+        }
+        const std::uint64_t packed = Compress8(word, digit);
+        std::memcpy(out + w.count, &packed, 8);
+        // One bit per lane, and the number of them: the sum of the bytes in the top byte.
+        w.digits |= (((digit >> 7) * 0x0102040810204080ULL) >> 56) << lane;
+        w.count += static_cast<unsigned>(((digit >> 7) * kOnes) >> 56);
+        if (other != 0) {
+            break;
+        }
     }
     return w;
 }
