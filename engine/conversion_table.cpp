@@ -717,12 +717,17 @@ void DigitDecoder::EightOutside(const unsigned char* d, unsigned& i, char*& out)
     const std::uint64_t low = w & (kOnes * 0x0F);
     const std::uint64_t prefix = (low + prefixFrom) & ~(low + prefixPast) & kHighBits;
     const Split& split = kSplits[((prefix >> 7) * 0x0102040810204080) >> 56];
-    const unsigned char* const at0 = d + i;
+    // Each lane's pair index (its digit's low nibble, then the next digit's), for eight lanes
+    // at once.
+    std::uint64_t next;
+    std::memcpy(&next, d + i + 1, 8);
+    const std::uint64_t pairWord = (low << 4) | (next & (kOnes * 0x0F));
+    std::array<unsigned char, 8> pairIndex;
+    std::memcpy(pairIndex.data(), &pairWord, 8);
     std::uint64_t chars = 0;
     for (unsigned k = 0; k < 8; ++k) {
         const unsigned at = split.offsets >> (4 * k) & 15;
-        const auto c =
-            static_cast<unsigned char>(fastPairs_[(at0[at] & 15u) << 4 | (at0[at + 1] & 15u)]);
+        const auto c = static_cast<unsigned char>(fastPairs_[pairIndex[at]]);
         chars |= std::uint64_t{c} << (8 * k);
     }
     const std::uint64_t inside =
