@@ -146,26 +146,9 @@ std::uint64_t Equal(std::uint64_t word, unsigned char c) {
     return ~(((x & ~kHigh) + ~kHigh) | x) & kHigh;
 }
 
-// The bytes of `word` whose bit 7 is set in `keep` (bit 7 of each byte), moved in order to its
-// low bytes; the bytes above them are zero. Each kept byte moves down by the count of dropped
-// bytes below it, in steps of one, two and four bytes by that count's bits: a kept byte never
-// lands on another one on the way (bits gathered as in Hacker's Delight's compress).
-std::uint64_t Compress8(std::uint64_t word, std::uint64_t keep) {
-    const std::uint64_t kept = (keep >> 7) * 0xFF;
-    // Byte j: the dropped bytes at 0..j, which for a kept byte is the count below it.
-    std::uint64_t shift = ((~keep & kHigh) >> 7) * kOnes & kept;
-    std::uint64_t bytes = word & kept;
-    for (unsigned step = 0; step < 3; ++step) {
-        const std::uint64_t moving = ((shift >> step) & kOnes) * 0xFF;
-        const unsigned by = 8U << step;
-        bytes = (bytes & ~moving) | ((bytes & moving) >> by);
-        shift = (shift & ~moving) | ((shift & moving) >> by);
-    }
-    return bytes;
-}
-
 // The digit and other lanes of a window; the digits after the first other byte are dropped.
-// Eight lanes a word: their classes by word arithmetic, the digits gathered into one store.
+// Eight lanes a word: their classes by word arithmetic, the digits stored by the compaction
+// table's order (which measured faster than gathering them in the word by shifts).
 kernels::DigitWindow Window(const char* in, char* out) {
     kernels::DigitWindow w{0, 0, static_cast<unsigned>(kernels::kWindow)};
     for (unsigned lane = 0; lane < kernels::kWindow; lane += 8) {
@@ -187,10 +170,12 @@ kernels::DigitWindow Window(const char* in, char* out) {
             digit &= (std::uint64_t{1} << first) - 1;
             w.usable = lane + first / 8;
         }
-        const std::uint64_t packed = Compress8(word, digit);
-        std::memcpy(out + w.count, &packed, 8);
-        // One bit per lane, and the number of them: the sum of the bytes in the top byte.
-        w.digits |= (((digit >> 7) * 0x0102040810204080ULL) >> 56) << lane;
+        const auto bits = static_cast<unsigned>(((digit >> 7) * 0x0102040810204080ULL) >> 56);
+        const auto& order = kernels::kCompaction.shuffle[bits];
+        for (unsigned k = 0; k < 8; ++k) {
+            out[w.count + k] = in[lane + order[k]];
+        }
+        w.digits |= std::uint64_t{bits} << lane;
         w.count += static_cast<unsigned>(((digit >> 7) * kOnes) >> 56);
         if (other != 0) {
             break;
