@@ -147,8 +147,9 @@ std::uint64_t Equal(std::uint64_t word, unsigned char c) {
 }
 
 // The digit and other lanes of a window; the digits after the first other byte are dropped.
-// Eight lanes a word: their classes by word arithmetic, the digits stored by the compaction
-// table's order (which measured faster than gathering them in the word by shifts).
+// Eight lanes a word: their classes by word arithmetic, the digits moved together in the word
+// and stored at once (faster than storing them one by one in the compaction table's order, and
+// than a fixed network of shifts).
 kernels::DigitWindow Window(const char* in, char* out) {
     kernels::DigitWindow w{0, 0, static_cast<unsigned>(kernels::kWindow)};
     for (unsigned lane = 0; lane < kernels::kWindow; lane += 8) {
@@ -171,10 +172,15 @@ kernels::DigitWindow Window(const char* in, char* out) {
             w.usable = lane + first / 8;
         }
         const auto bits = static_cast<unsigned>(((digit >> 7) * 0x0102040810204080ULL) >> 56);
-        const auto& order = kernels::kCompaction.shuffle[bits];
-        for (unsigned k = 0; k < 8; ++k) {
-            out[w.count + k] = in[lane + order[k]];
+        // The dropped bytes taken out one by one from the top, as words hold one or two blanks.
+        std::uint64_t packed = word;
+        for (std::uint64_t drop = ~digit & kHigh; drop != 0;) {
+            const auto top = static_cast<unsigned>(std::bit_width(drop)) - 1;
+            const std::uint64_t below = (std::uint64_t{1} << (top - 7)) - 1;
+            packed = (packed & below) | ((packed >> 8) & ~below);
+            drop &= ~(std::uint64_t{1} << top);
         }
+        std::memcpy(out + w.count, &packed, 8);
         w.digits |= std::uint64_t{bits} << lane;
         w.count += static_cast<unsigned>(((digit >> 7) * kOnes) >> 56);
         if (other != 0) {
