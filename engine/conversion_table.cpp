@@ -708,8 +708,9 @@ const unsigned char* DigitDecoder::FastRun(const unsigned char* p, const unsigne
 }
 
 // Eight digits outside figures: where their codes start follows from which digits begin a pair,
-// and their characters are looked up together. Stops before a code that the steps take.
-void DigitDecoder::EightOutside(const unsigned char* d, unsigned& i, char*& out) const {
+// and their characters are looked up together. Stops before a code that the steps take, and
+// then returns false.
+bool DigitDecoder::EightOutside(const unsigned char* d, unsigned& i, char*& out) const {
     const std::uint64_t prefixFrom = kOnes * (0x80u - prefixLow_);
     const std::uint64_t prefixPast = kOnes * (0x80u - prefixHigh_ - 1u);
     std::uint64_t w;
@@ -737,12 +738,13 @@ void DigitDecoder::EightOutside(const unsigned char* d, unsigned& i, char*& out)
     if (zero == 0) {
         out += split.count;
         i += split.consumed;
-        return;
+        return true;
     }
     // A code the steps take: everything before it is done.
     const unsigned k = static_cast<unsigned>(std::countr_zero(zero)) / 8;
     out += k;
     i += split.offsets >> (4 * k) & 15;
+    return false;
 }
 
 // Outside figures, the code at d[i] when its first digit tells it: a one-digit code or a code
@@ -830,8 +832,10 @@ unsigned DigitDecoder::DecodeWindow(const unsigned char* d, unsigned m, char*& o
             if (i == m) {
                 break;
             }
-        } else if (!figures && prefixRange_ && m - i >= 9) {
-            EightOutside(d, i, out);
+        } else if (!figures && prefixRange_) {
+            // Each round takes seven or eight digits.
+            while (m - i >= 9 && EightOutside(d, i, out)) {
+            }
         }
         WindowStep step = figures ? FigureDigit(d, m, i, out) : FirstDigitCode(d, m, i, out);
         if (step == WindowStep::Pair) {
