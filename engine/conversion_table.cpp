@@ -89,37 +89,6 @@ bool HasCharacter(RowRole role) {
     return role == RowRole::Letter || role == RowRole::Mark || role == RowRole::Blank;
 }
 
-// Where the codes of eight digits start, for each pattern of which of them begin a two-digit
-// code (bit k for digit k): the offsets (four bits each), how many codes lie wholly inside the
-// eight, and how many digits those take.
-struct Split {
-    std::uint32_t offsets = 0;
-    std::uint8_t count = 0;
-    std::uint8_t consumed = 0;
-};
-
-constexpr std::array<Split, 256> MakeSplits() {
-    std::array<Split, 256> splits{};
-    for (unsigned mask = 0; mask < 256; ++mask) {
-        Split s;
-        unsigned at = 0;
-        while (at < 8) {
-            const unsigned length = (mask >> at & 1) != 0 ? 2 : 1;
-            if (at + length > 8) {
-                break;
-            }
-            s.offsets |= at << (4 * s.count);
-            ++s.count;
-            at += length;
-        }
-        s.consumed = static_cast<std::uint8_t>(at);
-        splits[mask] = s;
-    }
-    return splits;
-}
-
-constexpr std::array<Split, 256> kSplits = MakeSplits();
-
 constexpr std::uint64_t kOnes = 0x0101010101010101;
 constexpr std::uint64_t kHighBits = 0x8080808080808080;
 
@@ -707,44 +676,62 @@ const unsigned char* DigitDecoder::FastRun(const unsigned char* p, const unsigne
     return p;
 }
 
-// Eight digits outside figures: where their codes start follows from which digits begin a pair,
-// and their characters are looked up together. Stops before a code that the steps take, and
-// then returns false.
-bool DigitDecoder::EightOutside(const unsigned char* d, unsigned& i, char*& out) const {
+// Digits outside figures, 64 at a time: where their codes start follows from the runs of
+// digits that begin a pair (the first of a run starts one, and every second after it), and the
+// characters of the codes starting in each eight are looked up together. Stops before a code
+// that the steps take, or where fewer than nine digits are left.
+void DigitDecoder::RunOutside(const unsigned char* d, unsigned m, unsigned& i, char*& out) const {
     const std::uint64_t prefixFrom = kOnes * (0x80u - prefixLow_);
     const std::uint64_t prefixPast = kOnes * (0x80u - prefixHigh_ - 1u);
-    std::uint64_t w;
-    std::memcpy(&w, d + i, 8);
-    const std::uint64_t low = w & (kOnes * 0x0F);
-    const std::uint64_t prefix = (low + prefixFrom) & ~(low + prefixPast) & kHighBits;
-    const Split& split = kSplits[((prefix >> 7) * 0x0102040810204080) >> 56];
-    // Each lane's pair index (its digit's low nibble, then the next digit's), for eight lanes
-    // at once.
-    std::uint64_t next;
-    std::memcpy(&next, d + i + 1, 8);
-    const std::uint64_t pairWord = (low << 4) | (next & (kOnes * 0x0F));
-    std::array<unsigned char, 8> pairIndex;
-    std::memcpy(pairIndex.data(), &pairWord, 8);
-    std::uint64_t chars = 0;
-    for (unsigned k = 0; k < 8; ++k) {
-        const unsigned at = split.offsets >> (4 * k) & 15;
-        const auto c = static_cast<unsigned char>(fastPairs_[pairIndex[at]]);
-        chars |= std::uint64_t{c} << (8 * k);
+    constexpr std::uint64_t kEven = 0x5555555555555555;
+    while (m - i >= 9) {
+        // Whole eights, each with the digit after it.
+        const unsigned lanes = std::min(64u, (m - i - 1) / 8 * 8);
+        const unsigned char* const at = d + i;
+        // Each lane's pair index (its digit's low nibble, then the next digit's).
+        std::array<unsigned char, 64> pairIndex;
+        std::uint64_t prefix = 0;
+        for (unsigned b = 0; b < lanes; b += 8) {
+            std::uint64_t w;
+            std::uint64_t next;
+            std::memcpy(&w, at + b, 8);
+            std::memcpy(&next, at + b + 1, 8);
+            const std::uint64_t low = w & (kOnes * 0x0F);
+            const std::uint64_t starting = (low + prefixFrom) & ~(low + prefixPast) & kHighBits;
+            prefix |= (((starting >> 7) * 0x0102040810204080) >> 56) << b;
+            const std::uint64_t pairWord = (low << 4) | (next & (kOnes * 0x0F));
+            std::memcpy(pairIndex.data() + b, &pairWord, 8);
+        }
+        // A run that starts at an even lane is carried away by the addition; one at an odd lane
+        // stays.
+        const std::uint64_t carried = prefix + (prefix & ~(prefix << 1) & kEven);
+        const std::uint64_t pairs = (prefix & ~carried & kEven) | (prefix & carried & ~kEven);
+        const std::uint64_t starts = ~(pairs << 1);
+        for (unsigned b = 0; b < lanes; b += 8) {
+            const unsigned mask = (starts >> b) & 0xFF;
+            const auto& order = kernels::kCompaction.shuffle[mask];
+            const unsigned count = kernels::kCompaction.count[mask];
+            std::uint64_t chars = 0;
+            for (unsigned k = 0; k < 8; ++k) {
+                const auto c = static_cast<unsigned char>(fastPairs_[pairIndex[b + order[k]]]);
+                chars |= std::uint64_t{c} << (8 * k);
+            }
+            const std::uint64_t inside =
+                count == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
+            const std::uint64_t zero = (chars - kOnes) & ~chars & kHighBits & inside;
+            std::memcpy(out, &chars, 8);
+            if (zero != 0) {
+                // A code the steps take: everything before it is done.
+                const unsigned k = static_cast<unsigned>(std::countr_zero(zero)) / 8;
+                out += k;
+                i += b + order[k];
+                return;
+            }
+            out += count;
+        }
+        // A pair that starts at the last lane takes the digit after it.
+        i += lanes + static_cast<unsigned>(pairs >> (lanes - 1) & 1);
     }
-    const std::uint64_t inside =
-        split.count == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * split.count)) - 1;
-    const std::uint64_t zero = (chars - kOnes) & ~chars & kHighBits & inside;
-    std::memcpy(out, &chars, 8);
-    if (zero == 0) {
-        out += split.count;
-        i += split.consumed;
-        return true;
-    }
-    // A code the steps take: everything before it is done.
-    const unsigned k = static_cast<unsigned>(std::countr_zero(zero)) / 8;
-    out += k;
-    i += split.offsets >> (4 * k) & 15;
-    return false;
 }
 
 // Outside figures, the code at d[i] when its first digit tells it: a one-digit code or a code
@@ -833,8 +820,9 @@ unsigned DigitDecoder::DecodeWindow(const unsigned char* d, unsigned m, char*& o
                 break;
             }
         } else if (!figures && prefixRange_) {
-            // Each round takes seven or eight digits.
-            while (m - i >= 9 && EightOutside(d, i, out)) {
+            RunOutside(d, m, i, out);
+            if (i == m) {
+                break;
             }
         }
         WindowStep step = figures ? FigureDigit(d, m, i, out) : FirstDigitCode(d, m, i, out);

@@ -161,7 +161,7 @@ class DigitDecoder {
         Cut,    // the window ends inside the code
         Stuck,  // a code that only the digit by digit steps take
     };
-    bool EightOutside(const unsigned char* d, unsigned& i, char*& out) const;
+    void RunOutside(const unsigned char* d, unsigned m, unsigned& i, char*& out) const;
     WindowStep FirstDigitCode(const unsigned char* d, unsigned m, unsigned& i, char*& out) const;
     WindowStep FigureDigit(const unsigned char* d, unsigned m, unsigned& i, char*& out) const;
     WindowStep PairCode(const unsigned char* d, unsigned m, unsigned& i, char*& out, bool& figures,
