@@ -2,7 +2,8 @@
 // boxes, prepared, computed, and the result switched to groups of five. The steps run in this
 // order on one window, once each ("cold": the first time, fresh memory included), and then each
 // once more on the same window ("warm"); QUORVEL_HUGE_DIGITS changes the size. The Memcpy row,
-// a copy of as many bytes into a buffer used before, is what the steps are compared with.
+// a copy of as many bytes into a buffer used before, is what the warm steps are compared with,
+// the FirstTouch row, a write of as many bytes into fresh memory, what the cold ones are.
 //
 // To run a warm step again, the bench does untimed what the window would not let a user do
 // without starting over: it enables the preparation and compute buttons again, and switches the
@@ -24,11 +25,13 @@
 #include <QClipboard>
 #include <QTest>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
 
 #include "bench/memcpy_row.h"
+#include "common/stream_memory.h"
 #include "toolkit/core/messagebox.h"
 #include "toolkit/memo/tmemo.h"
 #include "toolkit/tbitbtn.h"
@@ -54,6 +57,21 @@ double PeakResidentBytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) * 1024.0;
+}
+
+// The same write into fresh memory advised for huge pages, as the streams' buffers are: once, as
+// a cold step is, since the first huge pages of a process may wait for the kernel to compact
+// memory, and later ones reuse those.
+void FirstTouchHugePages(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) {
+        const std::unique_ptr<char[]> fresh(new char[n]);
+        AdviseHugePages(fresh.get(), n);
+        std::memset(fresh.get(), '7', n);
+        benchmark::DoNotOptimize(fresh.get());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 
 class Scene {
@@ -205,6 +223,13 @@ const bool kRegistered = [] {
     benchmark::RegisterBenchmark("Memcpy", Memcpy)
         ->Arg(static_cast<std::int64_t>(Digits()))
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("FirstTouch", FirstTouch)
+        ->Arg(static_cast<std::int64_t>(Digits()))
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("FirstTouchHugePages", FirstTouchHugePages)
+        ->Arg(static_cast<std::int64_t>(Digits()))
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
     for (int warm : {0, 1}) {
         Steps(PasteBothBoxes, "PasteBothBoxes", warm);
         Steps(Prepare, "Prepare", warm);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 // Copies state.range(0) bytes into a buffer touched before the first iteration.
@@ -18,6 +19,19 @@ inline void Memcpy(benchmark::State& state) {
     for (auto _ : state) {
         std::memcpy(target.data(), source.data(), n);
         benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+
+// Writes state.range(0) bytes into memory fresh for each iteration (a block this large is mapped
+// and given back whole): the least a step pays for a text it creates in memory never used before.
+inline void FirstTouch(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) {
+        const std::unique_ptr<char[]> fresh(new char[n]);
+        std::memset(fresh.get(), '7', n);
+        benchmark::DoNotOptimize(fresh.get());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
