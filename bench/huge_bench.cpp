@@ -68,9 +68,9 @@ double PeakResidentBytes() {
     return static_cast<double>(usage.ru_maxrss) * 1024.0;
 }
 
-// The same write into fresh memory advised for huge pages, as the streams' buffers are: once, as
-// a cold step is, since the first huge pages of a process may wait for the kernel to compact
-// memory, and later ones reuse those.
+// The same write into fresh memory given the streams' buffers' advice (huge pages only where the
+// kernel's defrag setting lets a fault take them without compacting first): once, as a cold step
+// is, since the first huge pages of a process may wait for the kernel, and later ones reuse them.
 void FirstTouchHugePages(benchmark::State& state) {
     const auto n = static_cast<std::size_t>(state.range(0));
     for (auto _ : state) {
