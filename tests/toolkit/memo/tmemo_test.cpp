@@ -984,6 +984,33 @@ TEST_F(MemoTest, AWrittenReplacementGoesIntoTheMemoryOfTheStepBefore) {
     EXPECT_EQ(memo_.Text(), block);
 }
 
+// Running out of memory anywhere in a written replacement leaves the text and its rows as they
+// were (the history may lose older steps, as ReplaceText's does), until it gets through.
+TEST_F(MemoTest, AWrittenReplacementThatRunsOutOfMemoryLeavesTheTextAsItWas) {
+    SKIP_UNLESS_ALLOCATIONS_CAN_BE_LIMITED();
+    const std::string before = LongText(300'000, '1');
+    const std::string after = LongText(900'000, '4');
+    memo_.SetText(before);
+    memo_.Select(10, 10);
+    memo_.SetSelText("x");
+    const BoxState was = StateOf(memo_);
+    int granted = 0;
+    for (;; ++granted) {
+        try {
+            LargeAllocationLimit limit(granted);
+            memo_.ReplaceTextWritten(after.size(),
+                                     [&after](char* out) { after.copy(out, after.size()); });
+            break;
+        } catch (const std::bad_alloc&) {
+        }
+        ASSERT_EQ(memo_.Text(), was.text) << "after " << granted << " large allocations";
+        ASSERT_EQ(StateOf(memo_).rows, was.rows) << "after " << granted << " large allocations";
+    }
+    EXPECT_GT(granted, 0);
+    EXPECT_EQ(memo_.Text(), after);
+    EXPECT_EQ(StateOf(memo_).rows, RowsFromScratch(after, memo_.Columns()));
+}
+
 TEST_F(MemoTest, WithoutMemoryForTheStepAReplacementStillHappensAndForgetsTheHistory) {
     SKIP_UNLESS_ALLOCATIONS_CAN_BE_LIMITED();
     const std::string key = LongText(600'000, '5');
