@@ -14,6 +14,7 @@
 //   peak_rss_per_char   the process's peak resident memory so far (ru_maxrss), over the same
 //   box_bytes_per_char  (after the paste) what the boxes added to resident memory, over the
 //                       characters pasted; the stream box allows at most 3
+//   fresh_mb            memory the step touched for the first time (page faults), in MB
 // The whole process also holds the saved streams and, while pasting, the clipboard's copy, so
 // the first two are above what the boxes alone take.
 
@@ -53,15 +54,23 @@ double ResidentBytes() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
+// Bytes of memory the process touched for the first time so far: one minor fault per page (a
+// huge page counts as one fault, so where the kernel gives huge pages this is below the truth).
+double FreshBytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_minflt) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
 double PeakResidentBytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) * 1024.0;
 }
 
-// The same write into fresh memory advised for huge pages, as the streams' buffers are: once, as
-// a cold step is, since the first huge pages of a process may wait for the kernel to compact
-// memory, and later ones reuse those.
+// The same write into fresh memory given the streams' buffers' advice (huge pages only where the
+// kernel's defrag setting lets a fault take them without compacting first): once, as a cold step
+// is, since the first huge pages of a process may wait for the kernel, and later ones reuse them.
 void FirstTouchHugePages(benchmark::State& state) {
     const auto n = static_cast<std::size_t>(state.range(0));
     for (auto _ : state) {
@@ -172,12 +181,16 @@ void ClickStep(benchmark::State& state, TButton* button) {
     if (!Ready(state)) {
         return;
     }
+    double fresh = 0;
     for (auto _ : state) {
         state.PauseTiming();
         button->setEnabled(true);
+        const double before = FreshBytes();
         state.ResumeTiming();
         Click(button);
+        fresh += FreshBytes() - before;
     }
+    state.counters["fresh_mb"] = fresh / 1e6;
     scene->Report(state);
 }
 
@@ -196,14 +209,19 @@ void GroupResult(benchmark::State& state) {
     if (!Ready(state)) {
         return;
     }
+    double fresh = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         if (Warm(state)) {
-            state.PauseTiming();
             Click(scene->Form().BitBtn8);  // back to the block view
-            state.ResumeTiming();
         }
+        const double before = FreshBytes();
+        state.ResumeTiming();
         Click(scene->Form().BitBtn8);
+        fresh += FreshBytes() - before;
     }
+    state.counters["fresh_mb"] = fresh / 1e6;
+    state.counters["result_chars"] = static_cast<double>(scene->Form().Memo3->TextLength());
     scene->Report(state);
     if (Warm(state)) {
         scene.reset();

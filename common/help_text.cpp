@@ -62,7 +62,10 @@ std::string HelpTitle() {
     return "Quorvel \u2013 Hilfe";
 }
 
-std::string HelpHtml(const ConversionTable& table) {
+namespace {
+
+// The conversion table: what its codes stand for and how numbers are written.
+std::string TableSection(const ConversionTable& table) {
     std::string html = "<h2>Die Umwandlungstafel</h2>";
     html +=
         "<p>Ein Text wird mit der Umwandlungstafel zu Ziffern und zurück: im Kontextmenü jedes "
@@ -89,8 +92,12 @@ std::string HelpHtml(const ConversionTable& table) {
         }
         html += "; auch das große ẞ als SS. Ein Zeichen ohne Code wird abgelehnt.</p>";
     }
+    return html;
+}
 
-    html += "<h2>Nachrichten mit einem Schlüsselblock</h2>";
+// The two message commands of the base box.
+std::string MessageSection() {
+    std::string html = "<h2>Nachrichten mit einem Schlüsselblock</h2>";
     html +=
         "<p><b>Nachricht verschlüsseln…</b> (Kontextmenü des Feldes "
         "\u201EEingabezahlenstrom\u201C): "
@@ -113,8 +120,12 @@ std::string HelpHtml(const ConversionTable& table) {
         "verbrauchte Blatt auch in Ihrem Verzeichnis der verbrauchten Blätter "
         "(~/.local/share/quorvel/), sodass auch ein aus einer Sicherung zurückgeholter Block "
         "kein Blatt ein zweites Mal hergibt.</p>";
+    return html;
+}
 
-    html += "<h2>Das Blockpaar</h2>";
+// What a pad pair is and how the partners share it.
+std::string PairSection() {
+    std::string html = "<h2>Das Blockpaar</h2>";
     html +=
         "<p>Zwei Partner teilen sich ein Blockpaar: zwei Ausfertigungen desselben Blocks, A und "
         "B, mit derselben Kennnummer in der Kopfzeile. Jede Ausfertigung hat zwei Bücher: Mit "
@@ -130,4 +141,10 @@ std::string HelpHtml(const ConversionTable& table) {
         "Sie danach jede weitere Kopie. Ein Einwegblock (eine einzige Datei) hat nur ein Buch: "
         "ein Sender, beliebig viele Empfänger.</p>";
     return html;
+}
+
+}  // namespace
+
+std::string HelpHtml(const ConversionTable& table) {
+    return TableSection(table) + MessageSection() + PairSection();
 }

@@ -15,6 +15,10 @@ void GroupInFivesInto(std::string_view text, std::string& grouped) {
     });
 }
 
+void GroupInFivesTo(std::string_view text, char* out) {
+    kernels::Active().group(text.data(), text.size(), out);
+}
+
 std::string GroupInFives(std::string_view text) {
     std::string grouped;
     GroupInFivesInto(text, grouped);

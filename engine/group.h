@@ -12,3 +12,6 @@ std::string GroupInFives(std::string_view text);
 
 // The same into a caller's buffer, which is replaced.
 void GroupInFivesInto(std::string_view text, std::string& grouped);
+
+// The same written at `out`, which has room for GroupedLength(text.size()) characters.
+void GroupInFivesTo(std::string_view text, char* out);

@@ -238,20 +238,126 @@ Pad MakePadPair(std::size_t sheets, std::size_t groups) {
     return MakeSheets(sheets, groups, true);
 }
 
-PadReadOutcome ParsePad(std::string_view text, Pad& pad) {
+namespace {
+
+// One pass over a pad's lines: what the lines before lead it to expect, and the pad read so far.
+class PadParser {
+  public:
     using Kind = PadReadOutcome::Kind;
+
+    // The fault of one line (without its line break), if it has one. `lastLine`: nothing follows.
+    std::optional<PadReadOutcome> Line(std::string_view line, std::size_t number, bool lastLine) {
+        if (expect_ == Expect::Head) {
+            if (line.starts_with(kHead.substr(0, kHead.size() - 1))) {
+                if (!ParseHead(line, read_)) {
+                    return PadReadOutcome{Kind::HeadExpected, number};
+                }
+                expect_ = Expect::HeadEnd;
+                return std::nullopt;
+            }
+            expect_ = Expect::Header;  // a pad made before head lines
+        }
+        if (expect_ == Expect::HeadEnd) {
+            return EmptyLineAfterHead(line, number, lastLine);
+        }
+        if (line.empty()) {
+            return EmptyLine(number, lastLine);
+        }
+        if (expect_ == Expect::Header) {
+            return SheetHeader(line, number);
+        }
+        if (expect_ == Expect::Digits && line.starts_with(kHeader)) {
+            return PadReadOutcome{Kind::DigitsExpected, headerLine_};
+        }
+        if (expect_ == Expect::SheetEnd ||
+            (expect_ == Expect::DigitsOrEnd && line.starts_with(kHeader))) {
+            return PadReadOutcome{Kind::SeparatorExpected, number};
+        }
+        return DigitLine(line, number);
+    }
+
+    // After the last line, numbered `lastNumber`: the pad, or what it lacks.
+    PadReadOutcome Finish(std::size_t lastNumber, Pad& pad) {
+        if (expect_ == Expect::Digits) {
+            return {Kind::DigitsExpected, headerLine_};
+        }
+        if (read_.sheets.empty()) {  // a head line and nothing after it
+            return {Kind::NoSheet, lastNumber};
+        }
+        pad = std::move(read_);
+        return {};
+    }
+
+  private:
+    std::optional<PadReadOutcome> EmptyLineAfterHead(std::string_view line, std::size_t number,
+                                                     bool lastLine) {
+        if (!line.empty()) {
+            return PadReadOutcome{Kind::SeparatorExpected, number};
+        }
+        if (lastLine) {
+            return PadReadOutcome{Kind::NoSheet, number};
+        }
+        expect_ = Expect::Header;
+        return std::nullopt;
+    }
+
+    std::optional<PadReadOutcome> EmptyLine(std::size_t number, bool lastLine) {
+        if (expect_ == Expect::Digits) {
+            return PadReadOutcome{Kind::DigitsExpected, headerLine_};
+        }
+        if (expect_ == Expect::Header || lastLine) {
+            return PadReadOutcome{Kind::EmptyLine, number};
+        }
+        expect_ = Expect::Header;
+        return std::nullopt;
+    }
+
+    std::optional<PadReadOutcome> SheetHeader(std::string_view line, std::size_t number) {
+        const std::optional<Header> header = ParseHeader(line, read_.copy != PadBook::None);
+        if (!header) {
+            return PadReadOutcome{Kind::HeaderExpected, number};
+        }
+        if (seen_[header->indicator]) {
+            return PadReadOutcome{Kind::DuplicateIndicator, number};
+        }
+        seen_[header->indicator] = true;
+        read_.sheets.push_back({header->indicator, header->used, {}, header->book});
+        headerLine_ = number;
+        expect_ = header->used ? Expect::SheetEnd : Expect::Digits;
+        return std::nullopt;
+    }
+
+    std::optional<PadReadOutcome> DigitLine(std::string_view line, std::size_t number) {
+        const std::size_t groups = DigitLineGroups(line);
+        if (groups == 0) {
+            return PadReadOutcome{Kind::BadDigitLine, number};
+        }
+        std::string& digits = read_.sheets.back().digits;
+        for (std::size_t g = 0; g < groups; ++g) {
+            digits.append(line.substr(g * (kPadGroupLength + 1), kPadGroupLength));
+        }
+        expect_ = groups == kPadGroupsPerLine ? Expect::DigitsOrEnd : Expect::SheetEnd;
+        return std::nullopt;
+    }
+
+    Pad read_;
+    std::vector<bool> seen_ = std::vector<bool>(kPadIndicatorCount);
+    Expect expect_ = Expect::Head;
+    std::size_t headerLine_ = 0;
+};
+
+}  // namespace
+
+PadReadOutcome ParsePad(std::string_view text, Pad& pad) {
     // An editor may have put a byte order mark in front and saved the lines with CR LF.
     if (text.starts_with(kByteOrderMark)) {
         text.remove_prefix(kByteOrderMark.size());
     }
     if (text.empty()) {
-        return {Kind::NoSheet, 1};
+        return {PadReadOutcome::Kind::NoSheet, 1};
     }
-    Pad read;
-    std::vector<bool> seen(kPadIndicatorCount);
-    Expect expect = Expect::Head;
+    PadParser parser;
     std::size_t lineNumber = 0;
-    std::size_t headerLine = 0;
     std::size_t at = 0;
     while (at < text.size()) {
         ++lineNumber;
@@ -262,77 +368,14 @@ PadReadOutcome ParsePad(std::string_view text, Pad& pad) {
         if (line.ends_with('\r') && end < text.size()) {
             line.remove_suffix(1);
         }
-
-        if (expect == Expect::Head) {
-            if (line.starts_with(kHead.substr(0, kHead.size() - 1))) {
-                if (!ParseHead(line, read)) {
-                    return {Kind::HeadExpected, lineNumber};
-                }
-                expect = Expect::HeadEnd;
-                if (end == text.size()) {
-                    return {Kind::MissingLineEnd, lineNumber};
-                }
-                continue;
-            }
-            expect = Expect::Header;
-        }
-        const bool pair = read.copy != PadBook::None;
-        if (expect == Expect::HeadEnd) {
-            if (!line.empty()) {
-                return {Kind::SeparatorExpected, lineNumber};
-            }
-            if (lastLine) {
-                return {Kind::NoSheet, lineNumber};
-            }
-            expect = Expect::Header;
-        } else if (line.empty()) {
-            if (expect == Expect::Digits) {
-                return {Kind::DigitsExpected, headerLine};
-            }
-            if (expect == Expect::Header || lastLine) {
-                return {Kind::EmptyLine, lineNumber};
-            }
-            expect = Expect::Header;
-        } else if (expect == Expect::Header) {
-            const std::optional<Header> header = ParseHeader(line, pair);
-            if (!header) {
-                return {Kind::HeaderExpected, lineNumber};
-            }
-            if (seen[header->indicator]) {
-                return {Kind::DuplicateIndicator, lineNumber};
-            }
-            seen[header->indicator] = true;
-            read.sheets.push_back({header->indicator, header->used, {}, header->book});
-            headerLine = lineNumber;
-            expect = header->used ? Expect::SheetEnd : Expect::Digits;
-        } else if (expect == Expect::Digits && line.starts_with(kHeader)) {
-            return {Kind::DigitsExpected, headerLine};
-        } else if (expect == Expect::SheetEnd ||
-                   (expect == Expect::DigitsOrEnd && line.starts_with(kHeader))) {
-            return {Kind::SeparatorExpected, lineNumber};
-        } else {
-            const std::size_t groups = DigitLineGroups(line);
-            if (groups == 0) {
-                return {Kind::BadDigitLine, lineNumber};
-            }
-            std::string& digits = read.sheets.back().digits;
-            for (std::size_t g = 0; g < groups; ++g) {
-                digits.append(line.substr(g * (kPadGroupLength + 1), kPadGroupLength));
-            }
-            expect = groups == kPadGroupsPerLine ? Expect::DigitsOrEnd : Expect::SheetEnd;
+        if (std::optional<PadReadOutcome> fault = parser.Line(line, lineNumber, lastLine)) {
+            return *fault;
         }
         if (end == text.size()) {
-            return {Kind::MissingLineEnd, lineNumber};
+            return {PadReadOutcome::Kind::MissingLineEnd, lineNumber};
         }
     }
-    if (expect == Expect::Digits) {
-        return {Kind::DigitsExpected, headerLine};
-    }
-    if (read.sheets.empty()) {  // a head line and nothing after it
-        return {Kind::NoSheet, lineNumber};
-    }
-    pad = std::move(read);
-    return {};
+    return parser.Finish(lineNumber, pad);
 }
 
 void WritePadText(const Pad& pad, std::string& text) {

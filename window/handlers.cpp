@@ -46,10 +46,6 @@ void WarnIfChanged(std::size_t removed, const std::string& warning) {
     }
 }
 
-// The grouped text on its way into a box, kept between switches like the saved streams: switching
-// a long stream again then touches no fresh memory.
-std::string GroupedText;
-
 // The three five-group toggles differ only in their box, its saved stream, and whether the
 // box's text is saved before grouping (the key box's toggle groups the saved key instead).
 void SwitchFiveGroupView(TBitBtn* toggle, TMemo* box, std::string& saved, bool saveBoxFirst) {
@@ -58,10 +54,11 @@ void SwitchFiveGroupView(TBitBtn* toggle, TMemo* box, std::string& saved, bool s
             box->TextInto(saved);
         }
         toggle->SetCaption(kGroupedViewCaption);
-        std::string& grouped = GroupedText;
-        GroupInFivesInto(saved, grouped);
-        GroupLength = static_cast<int>(grouped.size());
-        box->ReplaceText(grouped);
+        // Grouped straight into the box: the grouped text is written once, into memory the box
+        // keeps.
+        const std::size_t size = GroupedLength(saved.size());
+        GroupLength = static_cast<int>(size);
+        box->ReplaceTextWritten(size, [&saved](char* out) { GroupInFivesTo(saved, out); });
     } else {
         toggle->SetCaption(kBlockViewCaption);
         box->ReplaceText(saved);

@@ -23,8 +23,8 @@ void WindowHelpPresenter::Show(QWidget* parent, const QString& title, const QStr
     static QPointer<QDialog> shown;
     if (shown == nullptr || shown->parentWidget() != parent) {
         delete shown;
+        // Closing only hides it: the next F1 shows it again, and it goes with its window.
         auto* dialog = new QDialog(parent);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setObjectName(QStringLiteral("Hilfe"));
         auto* layout = new QVBoxLayout(dialog);
         auto* browser = new QTextBrowser(dialog);

@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <QCoreApplication>
+#include <QDialog>
 #include <QMenu>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 
 #include <algorithm>
 #include <fstream>
@@ -358,6 +361,24 @@ TEST_F(MessageCommands, F1ShowsTheHelpFromAnyControl) {
                              "Nachricht entschlüsseln", "Blockpaar", "Ausfertigung"}) {
         EXPECT_TRUE(help.lastHtml.contains(QString::fromUtf8(part))) << part;
     }
+}
+
+TEST_F(MessageCommands, TheHelpWindowShowsTheHelpAndComesBackRaisedOnTheNextF1) {
+    TForm1 window;
+    window.show();
+    ShowHelp(window);
+    auto* dialog = window.findChild<QDialog*>(QStringLiteral("Hilfe"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle().toStdString(), HelpTitle());
+    auto* text = dialog->findChild<QTextBrowser*>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->toPlainText().contains(QString::fromUtf8("Das Blockpaar")));
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ShowHelp(window);
+    EXPECT_EQ(window.findChildren<QDialog*>(QStringLiteral("Hilfe")).size(), 1);
+    EXPECT_TRUE(window.findChild<QDialog*>(QStringLiteral("Hilfe"))->isVisible());
 }
 
 }  // namespace

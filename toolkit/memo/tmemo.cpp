@@ -1,6 +1,7 @@
 #include "toolkit/memo/tmemo.h"
 
 #include "common/stream_memory.h"
+#include "common/wipe.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -209,6 +210,61 @@ void TMemo::ReplaceText(std::string_view text) {
             return;
         }
     }
+    const MemoSelection before{anchor_, caret_};
+    text_.Swap(replacement);
+    rows_.Rebuild(columns_, mayShrink, rows);
+    undo_.RecordWhole(std::move(replacement), before);
+    caret_ = anchor_ = 0;
+    WholeTextReplaced(old);
+}
+
+void TMemo::ReplaceTextWritten(std::size_t size, const std::function<void(char*)>& write) {
+    const auto written = [size, &write] {
+        std::string text;
+        text.resize_and_overwrite(size, [&write](char* out, std::size_t n) {
+            write(out);
+            return n;
+        });
+        return text;
+    };
+    if (static_cast<std::int64_t>(size) == text_.Size()) {
+        // Perhaps the text the box holds, which changes nothing: compared before anything is
+        // replaced, as ReplaceText does.
+        std::string text = written();
+        const WipeOnExit wipe(text);
+        ReplaceText(text);
+        return;
+    }
+    const QString old = AnnouncedStart();
+    const bool mayShrink = size > 0;
+    const auto fill = [size, mayShrink, &write](MemoText& buffer) {
+        if (buffer.Capacity() < static_cast<std::int64_t>(size)) {
+            buffer = MemoText();
+        }
+        buffer.AssignWritten(static_cast<std::int64_t>(size), mayShrink, write);
+    };
+    MemoText replacement;
+    try {
+        replacement = undo_.PrepareWhole(text_.Capacity(), options_.replacedTextBytes);
+        fill(replacement);
+    } catch (const std::bad_alloc&) {
+        try {
+            // Memory is short: the latest step alone, in what the older ones held.
+            replacement = undo_.PrepareWhole(text_.Capacity(), 0);
+            fill(replacement);
+        } catch (const std::bad_alloc&) {
+            // Without room for both texts the step is not kept: made aside, the text goes in as
+            // a load; without room for that either, the box stays as it was.
+            replacement = MemoText();
+            std::string text = written();
+            const WipeOnExit wipe(text);
+            undo_.Clear();
+            Load(text, true);
+            return;
+        }
+    }
+    const std::int64_t rows = MemoRows::CountFor(replacement.View(), columns_);
+    rows_.Reserve(rows);
     const MemoSelection before{anchor_, caret_};
     text_.Swap(replacement);
     rows_.Rebuild(columns_, mayShrink, rows);

@@ -82,6 +82,14 @@ class TMemo : public QAbstractScrollArea {
     // SetText does; std::bad_alloc only when the text itself does not fit, leaving the box as
     // it was.
     void ReplaceText(std::string_view text);
+    // ReplaceText for a text of `size` characters that `write` puts straight into the box's
+    // buffer (at the address it is given), so that a long text made for the box is written once
+    // and takes no memory besides the box's. `write` runs once, before the box changes. Where
+    // memory runs out it differs from ReplaceText in two ways: the rows are counted after the
+    // text is written, so a failure there leaves the box as it was but may have cost the older
+    // undo steps; and without room for the step, the text is made aside before it goes in as a
+    // load, so that std::bad_alloc comes also when only the box's own buffer had room for it.
+    void ReplaceTextWritten(std::size_t size, const std::function<void(char*)>& write);
     // The same as part of the step of the ReplaceText just before, when nothing has happened to
     // the box since (else as ReplaceText): for a command that empties a box while it warns,
     // then fills it. When memory runs out, the box gets back the text that step replaced, so the

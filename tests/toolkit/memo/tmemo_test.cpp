@@ -929,6 +929,88 @@ TEST_F(MemoTest, ReplacingTheWholeTextKeepsItsLatestStepInTheMemoryOfTheOneBefor
     EXPECT_EQ(StateOf(memo_).rows, RowsFromScratch(other, memo_.Columns()));
 }
 
+// A text written straight into the box is one step as ReplaceText makes it, and the text the
+// box holds already changes nothing.
+TEST_F(MemoTest, AWrittenReplacementIsTheSameStepAsAReplacedText) {
+    const struct {
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"12345", "12345"}, {"12345", "54321"}, {"1234567", "12345 67"},
+        {"", "1"},          {"123", ""},        {"1\r\n2", "1\r\n2\r\n3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " -> " + c.after);
+        const std::string after = c.after;
+        memo_.SetText(c.before);
+        memo_.Select(0, 1);
+        const bool changes = std::string_view(c.before) != after;
+        memo_.ReplaceTextWritten(after.size(),
+                                 [&after](char* out) { after.copy(out, after.size()); });
+        EXPECT_EQ(memo_.Text(), after);
+        EXPECT_EQ(StateOf(memo_).rows, RowsFromScratch(after, memo_.Columns()));
+        EXPECT_EQ(memo_.CanUndo(), changes);
+        EXPECT_EQ(memo_.CaretPos(), changes ? 0 : 1);
+        EXPECT_EQ(memo_.SelLength(), changes ? 0 : 1);
+        if (changes) {
+            memo_.Undo();
+            EXPECT_EQ(memo_.Text(), c.before);
+            memo_.Redo();
+            EXPECT_EQ(memo_.Text(), after);
+        }
+    }
+}
+
+// Written into the buffer of the step the history drops, as ReplaceText does: switching a long
+// text back and forth takes no new memory.
+TEST_F(MemoTest, AWrittenReplacementGoesIntoTheMemoryOfTheStepBefore) {
+    SKIP_UNLESS_ALLOCATIONS_CAN_BE_LIMITED();
+    MemoOptions options = memo_.Options();
+    options.replacedTextBytes = 0;
+    memo_.SetOptions(options);
+    const std::string block = LongText(600'000, '1');
+    const std::string other = LongText(600'000, '7') + "77";
+    memo_.SetText(block);
+    memo_.ReplaceText(other);
+    memo_.ReplaceText(block);
+    {
+        LargeAllocationLimit none(0);
+        memo_.ReplaceTextWritten(other.size(),
+                                 [&other](char* out) { other.copy(out, other.size()); });
+    }
+    EXPECT_EQ(memo_.Text(), other);
+    EXPECT_EQ(StateOf(memo_).rows, RowsFromScratch(other, memo_.Columns()));
+    memo_.Undo();
+    EXPECT_EQ(memo_.Text(), block);
+}
+
+// Running out of memory anywhere in a written replacement leaves the text and its rows as they
+// were (the history may lose older steps, as ReplaceText's does), until it gets through.
+TEST_F(MemoTest, AWrittenReplacementThatRunsOutOfMemoryLeavesTheTextAsItWas) {
+    SKIP_UNLESS_ALLOCATIONS_CAN_BE_LIMITED();
+    const std::string before = LongText(300'000, '1');
+    const std::string after = LongText(900'000, '4');
+    memo_.SetText(before);
+    memo_.Select(10, 10);
+    memo_.SetSelText("x");
+    const BoxState was = StateOf(memo_);
+    int granted = 0;
+    for (;; ++granted) {
+        try {
+            LargeAllocationLimit limit(granted);
+            memo_.ReplaceTextWritten(after.size(),
+                                     [&after](char* out) { after.copy(out, after.size()); });
+            break;
+        } catch (const std::bad_alloc&) {
+        }
+        ASSERT_EQ(memo_.Text(), was.text) << "after " << granted << " large allocations";
+        ASSERT_EQ(StateOf(memo_).rows, was.rows) << "after " << granted << " large allocations";
+    }
+    EXPECT_GT(granted, 0);
+    EXPECT_EQ(memo_.Text(), after);
+    EXPECT_EQ(StateOf(memo_).rows, RowsFromScratch(after, memo_.Columns()));
+}
+
 TEST_F(MemoTest, WithoutMemoryForTheStepAReplacementStillHappensAndForgetsTheHistory) {
     SKIP_UNLESS_ALLOCATIONS_CAN_BE_LIMITED();
     const std::string key = LongText(600'000, '5');

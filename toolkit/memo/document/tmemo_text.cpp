@@ -32,7 +32,12 @@ void MemoText::TakeBuffer(std::unique_ptr<char[]> data, std::int64_t capacity) {
 }
 
 void MemoText::Assign(std::string_view text, bool mayShrink) {
-    const auto size = static_cast<std::int64_t>(text.size());
+    AssignWritten(static_cast<std::int64_t>(text.size()), mayShrink,
+                  [text](char* out) { std::copy(text.begin(), text.end(), out); });
+}
+
+void MemoText::AssignWritten(std::int64_t size, bool mayShrink,
+                             const std::function<void(char*)>& write) {
     const std::int64_t capacity = size + SpareRoom(size);
     if (size > capacity_) {
         // The only allocation that may fail; the text is untouched until it succeeded.
@@ -50,9 +55,9 @@ void MemoText::Assign(std::string_view text, bool mayShrink) {
     const std::int64_t oldGapStart = gapStart_;
     const std::int64_t oldGapEnd = gapEnd_;
     const std::int64_t oldEnd = gapEnd_ + (size_ - gapStart_);
-    std::copy(text.begin(), text.end(), data_.get());
+    write(data_.get());
     // The old text's bytes beyond the new one's end, before and after the old gap (after the
-    // copy, as the new text may come from them).
+    // writing, as the new text may come from them).
     if (size < oldGapStart) {
         Wipe(data_.get() + size, static_cast<std::size_t>(oldGapStart - size));
     }

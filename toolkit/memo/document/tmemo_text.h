@@ -5,6 +5,7 @@
 // Standard C++ only; the widget converts to Qt at its edge.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +46,9 @@ class MemoText {
     // when a smaller one can be had. When memory runs out, the text stays as it was. Whatever of
     // the old text the new one does not overwrite is wiped.
     void Assign(std::string_view text, bool mayShrink = true);
+    // Assign for a text written in place: `write` gets the buffer and writes the `size`
+    // characters at its start, so that a text made for the box is written once.
+    void AssignWritten(std::int64_t size, bool mayShrink, const std::function<void(char*)>& write);
     // Replaces the `count` characters at `pos` with `with`; all or nothing, like Assign. Taking
     // an edit back (`with` the removed characters, over the inserted ones) needs no new memory.
     void Replace(std::int64_t pos, std::int64_t count, std::string_view with);
