@@ -2,6 +2,7 @@
 
 #include <immintrin.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -113,19 +114,56 @@ void Group(const char* in, std::size_t n, char* out) {
     kernels::GroupOneByOne(in, out, o, size);
 }
 
+// The digit and other lanes of a window in two rounds of 32; the digits of each eight moved to
+// the front with one byte shuffle. The digits after the first other byte are dropped.
+kernels::DigitWindow Window(const char* in, char* out) {
+    std::uint64_t digits = 0;
+    std::uint64_t others = 0;
+    for (unsigned k = 0; k < kernels::kWindow / 32; ++k) {
+        const __m256i chars = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32 * k));
+        const __m256i digit = _mm256_cmpeq_epi8(
+            _mm256_subs_epu8(_mm256_sub_epi8(chars, _mm256_set1_epi8('0')), _mm256_set1_epi8(9)),
+            _mm256_setzero_si256());
+        const __m256i blank =
+            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(chars, _mm256_set1_epi8(' ')),
+                                            _mm256_cmpeq_epi8(chars, _mm256_set1_epi8('\t'))),
+                            _mm256_or_si256(_mm256_cmpeq_epi8(chars, _mm256_set1_epi8('\r')),
+                                            _mm256_cmpeq_epi8(chars, _mm256_set1_epi8('\n'))));
+        const auto d = static_cast<std::uint32_t>(_mm256_movemask_epi8(digit));
+        const auto kept =
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(digit, blank)));
+        digits |= std::uint64_t{d} << (32 * k);
+        others |= std::uint64_t{~kept} << (32 * k);
+    }
+    kernels::DigitWindow w{digits, 0, static_cast<unsigned>(kernels::kWindow)};
+    if (others != 0) {
+        w.usable = static_cast<unsigned>(std::countr_zero(others));
+        w.digits &= (std::uint64_t{1} << w.usable) - 1;
+    }
+    for (unsigned k = 0; k < kernels::kWindow / 8; ++k) {
+        const unsigned mask = (w.digits >> (8 * k)) & 0xFF;
+        const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + 8 * k));
+        const __m128i order = _mm_loadu_si128(
+            reinterpret_cast<const __m128i*>(kernels::kCompaction.shuffle[mask].data()));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + w.count), _mm_shuffle_epi8(eight, order));
+        w.count += kernels::kCompaction.count[mask];
+    }
+    return w;
+}
+
+__attribute__((flatten)) kernels::DigitSpan Span(const char* in, std::size_t windows, char* out,
+                                                 std::uint64_t* lanes, std::uint32_t* before) {
+    return kernels::SpanOfWindows<Window>(in, windows, out, lanes, before);
+}
+
 }  // namespace level_avx2
 
 QUORVEL_TARGET_END
 
 const kernels::Level& kernels::Avx2() {
     static const Level level = {
-        2 * vec::Avx2::kWidth,
-        level_avx2::kCombine,
-        level_avx2::Clean,
-        level_avx2::Group,
-        SpanSsse3,
-        level_avx2::CodeRun,
-        level_avx2::TextSpans,
+        2 * vec::Avx2::kWidth, level_avx2::kCombine, level_avx2::Clean,     level_avx2::Group,
+        level_avx2::Span,      level_avx2::CodeRun,  level_avx2::TextSpans,
     };
     return level;
 }
