@@ -119,6 +119,29 @@ using kernels::kNothingBefore;
 
 constexpr std::size_t kSpan = 64;
 
+// A byte's slot when `before` stands before it: the digits it writes (a number's 90 first where
+// one opens or closes there, none for the LF of a CR LF) in the low bytes, their count in the top
+// byte.
+std::uint64_t CodeSlot(const EncodeEntry& e, unsigned before, const std::array<char, 2>& figures) {
+    if (e.kind == kNoCode) {
+        return kernels::kSlotNoCode;
+    }
+    std::array<char, 6> digits{};
+    std::size_t n = 0;
+    if (before == kFiguresBefore) {
+        digits[n++] = figures[0];
+        digits[n++] = figures[1];
+    }
+    if (before != kLineFeedAfterCr) {
+        std::copy_n(e.digits.begin(), e.length, digits.begin() + n);
+        n += e.length;
+    }
+    std::uint64_t slot = static_cast<std::uint64_t>(n) << 56;
+    static_assert(std::endian::native == std::endian::little);
+    std::memcpy(&slot, digits.data(), digits.size());  // the low bytes
+    return slot;
+}
+
 }  // namespace
 
 TextEncoder::TextEncoder(const ConversionTable& table)
@@ -158,25 +181,7 @@ TextEncoder::TextEncoder(const ConversionTable& table)
     for (unsigned byte = 0; byte < 256; ++byte) {
         const EncodeEntry& e = entries_[byte];
         for (const unsigned before : {kNothingBefore, kFiguresBefore, kLineFeedAfterCr}) {
-            const unsigned index = byte | before << 8;
-            if (e.kind == kNoCode) {
-                wideTables_->codeSlots[index] = kernels::kSlotNoCode;
-                continue;
-            }
-            std::array<char, 6> digits{};
-            std::size_t n = 0;
-            if (before == kFiguresBefore) {
-                digits[n++] = figures_[0];
-                digits[n++] = figures_[1];
-            }
-            if (before != kLineFeedAfterCr) {
-                std::copy_n(e.digits.begin(), e.length, digits.begin() + n);
-                n += e.length;
-            }
-            std::uint64_t slot = static_cast<std::uint64_t>(n) << 56;
-            static_assert(std::endian::native == std::endian::little);
-            std::memcpy(&slot, digits.data(), digits.size());  // the low bytes
-            wideTables_->codeSlots[index] = slot;
+            wideTables_->codeSlots[byte | before << 8] = CodeSlot(e, before, figures_);
         }
         for (std::size_t j = 0; j < wideTables_->code.size(); ++j) {
             wideTables_->code[j][byte] = static_cast<unsigned char>(j < e.length ? e.digits[j] : 0);
