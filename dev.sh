@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up a Debian 12 machine for Quorvel, then builds and tests or starts it. `./dev.sh` alone
 # prints what it can do.
 set -euo pipefail

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // main() for the benchmarks that drive the real window offscreen: the application object catches
 // what leaves event handlers, as in the program.
 

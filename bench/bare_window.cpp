@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor for the start-up benchmark: a plain Qt Widgets program with a window of Quorvel's
 // size, three text boxes and a status bar, and nothing of Quorvel's own (no icon, no
 // translations, no fonts chosen, no application object of ours).

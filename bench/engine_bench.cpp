@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's operations against a plain memcpy of the same size, in one run, at each
 // instruction-set level this processor has ("CombineStreams/Decimal/Addition/avx2/..."). Every
 // operation writes into a buffer that it touched before the timing and reuses across iterations,

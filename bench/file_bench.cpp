@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading and saving a stream box's text as a file of 100 million characters, against a memcpy
 // of the same size in the same run:
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A hundred million digits per box, through the real window: pasted with Ctrl+V into both
 // boxes, prepared, computed, and the result switched to groups of five. The steps run in this
 // order on one window, once each ("cold": the first time, fresh memory included), and then each

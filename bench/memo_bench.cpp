@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stream box against QPlainTextEdit, at 1 and 10 million characters of digits, and of digits
 // in groups of five, in a 433 x 161 box dressed like the window's:
 //

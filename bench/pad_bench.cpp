@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The largest pad (10,000 sheets of 50 groups, 2.5 million key digits) made, written, read, and
 // one sheet taken from its text and written back, beside a memcpy of as many bytes as the pad's
 // text has, in one run.

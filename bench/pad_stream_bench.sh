@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+# SPDX-License-Identifier: GPL-3.0-or-later
 # quorvel-stream's key pads at their largest: a pair of 10,000 sheets of 50 groups for each
 # direction (5 million key digits in each copy) made, a message of 10,000 characters encrypted
 # with copy A and decrypted with copy B, at each processor level, beside cat of the same pad and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up as the user waits for it: from launching the program until its main window is on
 // the screen and drawn in full once. Every iteration starts a fresh process, so dynamic
 // linking, Qt's platform plugin, fonts, translations and the window's first paint all count.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+# SPDX-License-Identifier: GPL-3.0-or-later
 # quorvel-stream on two large files, output to /dev/null, against cat of the same files, with the
 # page cache warm, beside a memcpy row of this machine. Never part of the tests.
 #

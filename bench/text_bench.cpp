@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text to digits and back through the conversion table, 100 million characters, beside a memcpy
 // of as many bytes in the same run. The texts are letters and blanks with a few numbers and
 // marks; the digits are what encoding them gives, once plain and once in groups of five. Every

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A box's text converted through the conversion table, as its menu entries do it: 100 million
 // characters of text to digits, and 100 million digits back to text, beside a memcpy of 100
 // million bytes in the same run. Each conversion starts from the box freshly set (untimed) and

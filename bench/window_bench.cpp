@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real window with ten million digits in both boxes: preparation, computation, and the
 // result switched to groups of five and back, each through a click on its button.
 

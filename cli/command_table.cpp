@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands of quorvel-stream: their options, the functions that run them, and their rows.
 
 #include <optional>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorvel-stream: the digit-stream engine on files and pipes.
 
 #include <unistd.h>

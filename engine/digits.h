@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The text that the integer conversion is given for one character of the three number formats

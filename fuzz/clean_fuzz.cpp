@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CleanStream and CleanStreamInto with each set of loops against the per-character reference.
 //
 // Input: one header byte, then the text. Bit 0 maps the text mostly onto stream digits, so that

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CombineStreams and CombineByPosition with each set of loops against the per-character
 // references: the same outcome, the same characters appended, and the text that the result held
 // before kept as it was.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TryStrToInt and StrToInt against a plain parser of the same rules, with the message of the
 // failure; and the integer-to-text conversions read back by the plain parser.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GroupInFives and GroupInFivesInto, at each instruction-set level, against the per-character
 // reference, which inserts one blank at a time as the grouping loop does. Every byte is grouped
 // alike, so the input is the text.

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the seed inputs of memo_fuzz to fuzz/corpus/memo/.
 
 Each seed is a short session with the stream box, spelled with the operations that memo_fuzz.cpp

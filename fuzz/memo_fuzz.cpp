@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stream box driven by a random sequence of what a user does with it: typing, line breaks,
 // deleting, moving the caret by keys and mouse, selecting, cutting, copying, pasting, input
 // methods, undoing and redoing, loading texts, resizing, new fonts and margins, scrolling and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A plain model of what a stream box does with its text: the characters in a std::string, the

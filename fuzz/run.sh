@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every fuzz target of a build, one after the other, each for a bounded time.
 #
 #   fuzz/run.sh BUILD_DIR [SECONDS] [TARGET...]

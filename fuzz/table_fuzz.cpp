@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conversion table on any bytes: decoding never crashes and gives the same in blocks as
 // whole; encoding agrees with the plain converter, and what encodes decodes to its normal form.
 // The first byte picks a block size, the second whether the bytes are taken as they are or

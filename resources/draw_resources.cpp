@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the button glyphs and the program's icons. The pictures are committed next to this file;
 // run it again only to change them:
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes one picture at several square sizes into an icon theme tree:
 //   scale_icon <picture.png> <theme dir> <icon name> <size>...
 // gives <theme dir>/<size>x<size>/apps/<icon name>.png for every size.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // TBitBtn: a push button with a glyph left of its caption. Its kind gives the glyph, a caption

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/tstatusbar_accessible.h"
 
 #include "toolkit/core/cp1252.h"

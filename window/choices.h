@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The window's two choices of a calculation, number format (RadioGroup1) and operation direction

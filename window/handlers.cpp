@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ten command handlers of TForm1. Each is the ordered list of window operations of its
 // command; the digit work happens in the engine.
 

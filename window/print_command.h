@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // "Drucken…" (Ctrl+P) in a box: the box's text on paper or in a PDF file, headed by the caption

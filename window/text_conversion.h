@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Every box's "Text in Ziffern umwandeln" and "Ziffern in Text umwandeln": the box's whole text

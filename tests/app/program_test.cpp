@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program from start to end: RunProgram creates the application and the window, runs
 // the event loop and returns the exit code. The tests act from inside the running loop.
 

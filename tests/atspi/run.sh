@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The screen reader test in a private D-Bus session of its own. Reported as skipped where the
 # packages it needs are missing (./dev.sh installs them).
 set -u

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What a screen reader hears of the window, read through the desktop's accessibility bus.
 
 Run inside a private D-Bus session (dbus-run-session). Starts the accessibility bus, an Xvfb of

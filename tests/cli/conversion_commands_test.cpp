@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // encode and decode against the engine's whole-text conversions, with blocks so small that
 // their boundaries fall inside figures runs, codes and UTF-8 sequences, from a pipe and from a
 // file (which is read twice).

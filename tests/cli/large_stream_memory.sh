@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Streams of several GiB through pipes and from files: every command's peak memory stays under
 # 64 MiB and every output is as long as it must be. Slow (minutes), so not in the default test run:
 #

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+# SPDX-License-Identifier: GPL-3.0-or-later
 # quorvel-stream's key pads as sender and receiver use them: a new pad copied to the receiver,
 # encrypt with one copy and decrypt with the other; a sheet never taken twice, also by runs at
 # the same time; a kill at any moment leaves a pad that reads; statuses and messages. No key

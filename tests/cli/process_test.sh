@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+# SPDX-License-Identifier: GPL-3.0-or-later
 # quorvel-stream as a user runs it: inputs from files, standard input and "-", the output's
 # line feed, each exit status, a reader that stops early, a full disk.
 #

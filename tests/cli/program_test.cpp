@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window and quorvel-stream agree: the window's compute command hands the two box texts to
 // CombineStreams; the program, given the same texts as files, writes the same digits.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The German messages of failed conversions: every kind, with the character and the position.
 
 #include <gtest/gtest.h>

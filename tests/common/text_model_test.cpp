@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text model: code page 1252 and Unicode, UTF-8 decoded whole or a piece at a time, and line
 // breaks made CR LF.
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the two Debian packages, quorvel and quorvel-stream, as Debian would and as a user would:
 #  1. lintian --pedantic on both: any error or warning fails; infos and pedantic notes are
 #     listed and pass;

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a scratch root, checks that a desktop finds everything the desktop
 # entry points at, then starts the installed program and closes it again.
 #

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts an installed Quorvel on a private Xvfb display, waits until its window is on screen,
 # checks what a desktop reads off that window, closes it with its "Schließen" button as a user
 # would, and expects the program to end with exit code 0.

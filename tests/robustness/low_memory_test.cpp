@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running out of memory: a paste, a computation and a conversion that cannot get their memory end
 // in the error box, and every box keeps what it held before that step.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Seeded random use of the whole window: clicks on every control, keys, typed and pasted bytes
 // and long streams, radio items. Every box is answered at once. After each step the five enabled
 // flags must form one of the four window states, the state must be the one that the handlers

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program, start to end, closing itself once its event loop has run: its window is
 // shown and painted, then closed as by the close button. Run under valgrind by ./dev.sh valgrind
 // to find what the program leaves behind at shut-down.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // GoogleTest names for the rows of a case table, for the engine's tests and the window's alike.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // main() for the tests that show the window: the application object, which shows what leaves an
 // event handler in the error box, and the controls' accessible interfaces, as at start-up.
 

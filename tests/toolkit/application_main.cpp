@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // main() for the tests that need the application object: it is what catches the exceptions that
 // leave event handlers and shows them in the error box.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolkit's controls on their own: what each kind gives the window by itself.
 
 #include <gtest/gtest.h>

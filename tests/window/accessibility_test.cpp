@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader finds in the window: every control has a role and a name of its own,
 // the three toggles that share a caption are told apart by their descriptions. Read through
 // Qt's accessibility interfaces; tests/atspi reads the same through the desktop's accessibility

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every command of the window that replaces a box's text leaves the replaced text one Ctrl+Z away
 // in that box, and Ctrl+Y makes the command's text come back.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's commands driven through the real TForm1 with mouse clicks and keys; warning and
 // error boxes go to a recorder that answers them at once.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Drucken…" in the real window: each box prints its own text under its frame's caption, with
 // Ctrl+P or from its menu, and the entry stays on while the box is disabled, as "Kopieren" does.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key box's random key through the real window: Ctrl+R and the context menu entry.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text to digits and back in every box of the real window, through its context menu entries.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as the user meets it: its layout and start values, the keyboard, the default
 // outline, scrolling, and the compute command driven by real clicks.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stream box's painting: only the rows on screen, each character a pre-rendered glyph at
 // its column, then the caret, the caret of a drop and the text an input method is composing.
 

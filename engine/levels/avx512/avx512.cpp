@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The loops of the AVX-512 level (BW and VL): with the AVX2 level's cleaning and grouping, or with
 // VBMI2's byte compress for the cleaning and VBMI's byte permute for the grouping.
 

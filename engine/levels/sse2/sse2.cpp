@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The loops of the SSE2 level, which every x86-64 processor has, and its variant whose cleaning
 // takes SSSE3's byte shuffle.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Before any Qt header: the engine's tables have a member named as Qt's `slots` macro.
 #include "tests/engine/levels.h"
 

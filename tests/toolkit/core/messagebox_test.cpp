@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The warning and error boxes, and the application object that shows what leaves a handler.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing a stream box, into PDF files read back with pdftotext: every character in order, the
 // rows as the box has them, the header and page numbers on every page, the page range, and what
 // a refused or stopped printout leaves.

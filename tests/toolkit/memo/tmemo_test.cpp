@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stream box driven as a user drives it: keys, mouse, clipboard, context menu, input methods
 // and screen readers.
 

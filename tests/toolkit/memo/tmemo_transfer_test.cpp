@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stream box's ways in and out beside keys and the clipboard: files (load, save and their
 // failures), dropped text and files, a dragged selection, the triple click.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stream box and the X11 primary selection, on a real X server (Xvfb): what is selected is
 // offered to other programs, and a middle click pastes what they offer.
 
