@@ -210,6 +210,11 @@ class TMemo : public QAbstractScrollArea {
     MemoStep Apply(const MemoStep& step, MemoSelection after);
     MemoStep SwapWholeText(MemoStep& step, MemoSelection after);
     void Load(std::string_view text, bool mayShrink, bool keepHistory = false);
+    // Fills a buffer for a whole new text, taken where the undo history allows: beside every
+    // step it keeps, or, where memory is short, beside the latest alone. False where neither
+    // fits; the replacement is then empty.
+    template <typename Fill>
+    bool FillReplacement(const Fill& fill, MemoText& replacement);
     void WholeTextReplaced(const QString& old);
     QString AnnouncedStart() const;
     void SetSelection(std::int64_t anchor, std::int64_t caret, bool atRowEnd);

@@ -1,0 +1,130 @@
+// SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// A command's new text for the whole box, one undo step that keeps the text it replaced.
+
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <new>
+#include <string>
+
+#include "common/wipe.h"
+#include "toolkit/memo/tmemo.h"
+#include "toolkit/memo/tmemo_reader_events.h"
+
+template <typename Fill>
+bool TMemo::FillReplacement(const Fill& fill, MemoText& replacement) {
+    try {
+        replacement = undo_.PrepareWhole(text_.Capacity(), options_.replacedTextBytes);
+        fill(replacement);
+        return true;
+    } catch (const std::bad_alloc&) {
+        replacement = MemoText();
+    }
+    try {
+        // Memory is short: the latest step alone, in what the older ones held.
+        replacement = undo_.PrepareWhole(text_.Capacity(), 0);
+        fill(replacement);
+        return true;
+    } catch (const std::bad_alloc&) {
+        replacement = MemoText();
+        return false;
+    }
+}
+
+void TMemo::ReplaceText(std::string_view text) {
+    if (text_.Equals(text)) {
+        return;
+    }
+    const QString old = AnnouncedStart();
+    const std::int64_t rows = MemoRows::CountFor(text, columns_);
+    rows_.Reserve(rows);
+    // An empty text keeps the memory it is given, as Clear does, for a text set after it.
+    const bool mayShrink = !text.empty();
+    const auto fill = [text, mayShrink](MemoText& buffer) {
+        if (buffer.Capacity() < static_cast<std::int64_t>(text.size())) {
+            buffer = MemoText();  // too small: given back before a bigger one is taken
+        }
+        buffer.Assign(text, mayShrink);
+    };
+    MemoText replacement;
+    if (!FillReplacement(fill, replacement)) {
+        // Without room for both texts the step is not kept: the command goes on as a load.
+        undo_.Clear();
+        Load(text, true);
+        return;
+    }
+    const MemoSelection before{anchor_, caret_};
+    text_.Swap(replacement);
+    rows_.Rebuild(columns_, mayShrink, rows);
+    undo_.RecordWhole(std::move(replacement), before);
+    caret_ = anchor_ = 0;
+    WholeTextReplaced(old);
+}
+
+void TMemo::ReplaceTextWritten(std::size_t size, const std::function<void(char*)>& write) {
+    const auto written = [size, &write] {
+        std::string text;
+        text.resize_and_overwrite(size, [&write](char* out, std::size_t n) {
+            write(out);
+            return n;
+        });
+        return text;
+    };
+    if (static_cast<std::int64_t>(size) == text_.Size()) {
+        // Perhaps the text the box holds, which changes nothing: compared before anything is
+        // replaced, as ReplaceText does.
+        std::string text = written();
+        const WipeOnExit wipe(text);
+        ReplaceText(text);
+        return;
+    }
+    const QString old = AnnouncedStart();
+    const bool mayShrink = size > 0;
+    const auto fill = [size, mayShrink, &write](MemoText& buffer) {
+        if (buffer.Capacity() < static_cast<std::int64_t>(size)) {
+            buffer = MemoText();
+        }
+        buffer.AssignWritten(static_cast<std::int64_t>(size), mayShrink, write);
+    };
+    MemoText replacement;
+    if (!FillReplacement(fill, replacement)) {
+        // Without room for both texts the step is not kept: made aside, the text goes in as a
+        // load; without room for that either, the box stays as it was.
+        std::string text = written();
+        const WipeOnExit wipe(text);
+        undo_.Clear();
+        Load(text, true);
+        return;
+    }
+    const std::int64_t rows = MemoRows::CountFor(replacement.View(), columns_);
+    rows_.Reserve(rows);
+    const MemoSelection before{anchor_, caret_};
+    text_.Swap(replacement);
+    rows_.Rebuild(columns_, mayShrink, rows);
+    undo_.RecordWhole(std::move(replacement), before);
+    caret_ = anchor_ = 0;
+    WholeTextReplaced(old);
+}
+
+void TMemo::ContinueReplaceText(std::string_view text) {
+    if (!undo_.WholeStepOpen()) {
+        ReplaceText(text);
+        return;
+    }
+    try {
+        Load(text, !text.empty(), true);
+    } catch (const std::bad_alloc&) {
+        // The step's text back in place: its rows fit the room the step's own rows left.
+        MemoStep step = undo_.TakeBackWhole();
+        const QString old = AnnouncedStart();
+        const std::int64_t rows = MemoRows::CountFor(step.wholeText.View(), columns_);
+        rows_.Reserve(rows);
+        text_.Swap(step.wholeText);
+        rows_.Rebuild(columns_, true, rows);
+        anchor_ = SnapToCharacter(text_, step.selection.anchor);
+        caret_ = SnapToCharacter(text_, step.selection.caret);
+        WholeTextReplaced(old);
+        throw;
+    }
+}
