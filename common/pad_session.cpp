@@ -361,12 +361,6 @@ void PadSession::Close() {
 std::string CipherLines(std::string_view digits) {
     std::string text;
     text.reserve(digits.size() + digits.size() / kPadGroupLength + 1);
-    for (std::size_t i = 0; i < digits.size(); i += kPadGroupLength) {
-        if (i != 0) {
-            text.push_back(i % (kPadGroupLength * kPadGroupsPerLine) == 0 ? '\n' : ' ');
-        }
-        text.append(digits.substr(i, kPadGroupLength));
-    }
-    text.push_back('\n');
+    AppendDigitLines(digits, text);
     return text;
 }

@@ -415,13 +415,16 @@ void WritePadText(const Pad& pad, std::string& text) {
             text += kUsed;
         }
         text += '\n';
-        const std::string& digits = sheet.digits;
-        for (std::size_t at = 0, group = 0; at < digits.size(); at += kPadGroupLength, ++group) {
-            text.append(digits, at, kPadGroupLength);
-            const bool lineEnds = group % kPadGroupsPerLine == kPadGroupsPerLine - 1 ||
-                                  at + kPadGroupLength >= digits.size();
-            text += lineEnds ? '\n' : ' ';
-        }
+        AppendDigitLines(sheet.digits, text);
+    }
+}
+
+void AppendDigitLines(std::string_view digits, std::string& text) {
+    for (std::size_t at = 0, group = 0; at < digits.size(); at += kPadGroupLength, ++group) {
+        text.append(digits.substr(at, kPadGroupLength));
+        const bool lineEnds = group % kPadGroupsPerLine == kPadGroupsPerLine - 1 ||
+                              at + kPadGroupLength >= digits.size();
+        text += lineEnds ? '\n' : ' ';
     }
 }
 

@@ -123,6 +123,10 @@ PadReadOutcome ParsePad(std::string_view text, Pad& pad);
 // The pad's text form, into a caller's buffer, which is replaced.
 void WritePadText(const Pad& pad, std::string& text);
 
+// Appends digits as a pad writes them: groups of five with a blank between, ten groups to a
+// line, each line ending in a line break (a sheet's digit lines, a cipher's lines).
+void AppendDigitLines(std::string_view digits, std::string& text);
+
 // The key digits of every unused sheet.
 std::size_t UnusedDigits(const Pad& pad);
 
