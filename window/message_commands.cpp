@@ -24,19 +24,6 @@ std::string ForBox(const std::string& utf8) {
     return ToCp1252(QString::fromUtf8(utf8));
 }
 
-// The box's line breaks are CR LF.
-std::string BoxLines(const std::string& lines) {
-    std::string text;
-    text.reserve(lines.size() + lines.size() / 50);
-    for (const char c : lines) {
-        if (c == '\n') {
-            text += '\r';
-        }
-        text += c;
-    }
-    return text;
-}
-
 void ShowNotes(const std::vector<std::string>& notes) {
     std::string text;
     for (const std::string& note : notes) {
@@ -77,7 +64,8 @@ void EncryptMessage(TMemo& base, TMemo& result) {
         ShowErrorBox(ForBox(encryption.error));
         return;
     }
-    result.ReplaceText(BoxLines(encryption.cipher));
+    // Digits, blanks and line breaks, which the box holds as CR LF as from any other source.
+    result.ReplaceText(ToPastedText(QString::fromLatin1(encryption.cipher)));
     ShowNotes(encryption.notes);
 }
 
