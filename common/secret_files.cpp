@@ -62,17 +62,6 @@ int WriteAll(int fd, std::string_view bytes) {
     return 0;
 }
 
-// A new name or a rename is durable only once the folder that holds it is synced.
-int SyncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return errno;
-    }
-    const int error = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return error;
-}
-
 int SyncFile(int fd) {
     return ::fsync(fd) == 0 ? 0 : errno;
 }
@@ -113,6 +102,16 @@ int LinkUnnamed(int fd, const std::string& path) {
 }
 
 }  // namespace
+
+int SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return error;
+}
 
 std::string FolderOfPath(const std::string& path) {
     const auto slash = path.rfind('/');

@@ -26,6 +26,9 @@
 std::optional<std::string> CheckSecretFile(int fd, const std::string& realPath,
                                            const std::string& shown);
 
+// Syncs `folder`, as a new name or a rename in it is durable only then. errno, or 0.
+int SyncFolder(const std::string& folder);
+
 // The folder part of a path ("." for a bare name).
 std::string FolderOfPath(const std::string& path);
 

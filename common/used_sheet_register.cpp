@@ -14,6 +14,7 @@
 
 #include "common/pad_file.h"
 #include "common/pad_messages.h"
+#include "common/secret_files.h"
 
 namespace {
 
@@ -48,17 +49,6 @@ int MakeFolders(const std::string& path) {
             return 0;
         }
     }
-}
-
-// A new file's name is durable only once its folder is synced.
-int SyncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return errno;
-    }
-    const int result = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return result;
 }
 
 // "IDENTITY COPY " of the pad's entries.
