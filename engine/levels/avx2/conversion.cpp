@@ -17,6 +17,15 @@
 #include "engine/levels/vector.h"
 
 QUORVEL_TARGET_AVX2_BEGIN
+// The code run's masks take BMI's bit instructions too (every AVX2 processor has them; the level
+// asks for them).
+// clang-format off
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,bmi,bmi2,popcnt"))), apply_to = function)
+#else
+#pragma GCC target("bmi,bmi2")
+#endif
+// clang-format on
 
 namespace level_avx2 {
 
@@ -141,4 +150,7 @@ const unsigned char* TextSpans(const unsigned char* p, const unsigned char* end,
 
 }  // namespace level_avx2
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif
 QUORVEL_TARGET_END
