@@ -125,6 +125,9 @@ struct TextTables {
     std::array<unsigned char, 256> mark{};
     std::array<char, 2> figures{};
     std::array<std::uint64_t, 3 * 256> codeSlots{};
+    // The bytes without a code, for byte shuffles: bit (b >> 4) & 7 of entry b & 15, among the
+    // first sixteen entries for b below 128 and the second sixteen from 128.
+    std::array<std::uint8_t, 32> noCode{};
 };
 
 // The slots of 64 bytes one after the other from `out`, by their indexes into
