@@ -150,8 +150,52 @@ std::uint64_t Equal(std::uint64_t word, unsigned char c) {
 // Eight lanes a word: their classes by word arithmetic, the digits moved together in the word
 // and stored at once (faster than storing them one by one in the compaction table's order, and
 // than a fixed network of shifts).
+// A window of digits and single blanks only: of digits only, copied; of groups of five, their
+// runs copied eight bytes at a time, each next run stored over what lies past the one before.
+// False, and nothing written, for any other window.
+bool PlainWindow(const char* in, char* out, kernels::DigitWindow& w) {
+    std::uint64_t blanks = 0;
+    for (unsigned lane = 0; lane < kernels::kWindow; lane += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, in + lane, 8);
+        const std::uint64_t low = word & ~kHigh;
+        const std::uint64_t digit =
+            (low + kOnes * (0x80 - '0')) & ~(low + kOnes * (0x80 - '9' - 1)) & ~word & kHigh;
+        const std::uint64_t blank = Equal(word, ' ');
+        if ((digit | blank) != kHigh) {
+            return false;
+        }
+        blanks |= (((blank >> 7) * 0x0102040810204080ULL) >> 56) << lane;
+    }
+    const auto first = static_cast<unsigned>(std::countr_zero(blanks));
+    if (blanks == 0) {
+        std::memcpy(out, in, kernels::kWindow);
+        w = {~std::uint64_t{0}, static_cast<unsigned>(kernels::kWindow),
+             static_cast<unsigned>(kernels::kWindow)};
+        return true;
+    }
+    if (first >= 6 || blanks != kernels::kGroupedWindows.blanks[first]) {
+        return false;
+    }
+    std::memcpy(out, in, 8);  // the digits before the first blank
+    unsigned o = first;
+    unsigned lane = first + 1;
+    for (; lane + 8 <= kernels::kWindow; lane += 6, o += 5) {
+        std::memcpy(out + o, in + lane, 8);
+    }
+    for (; lane < kernels::kWindow; ++lane) {  // the last lanes, up to the window's end
+        out[o] = in[lane];
+        o += static_cast<unsigned>(((blanks >> lane) & 1) == 0);
+    }
+    w = {~blanks, kernels::kGroupedWindows.count[first], static_cast<unsigned>(kernels::kWindow)};
+    return true;
+}
+
 kernels::DigitWindow Window(const char* in, char* out) {
     kernels::DigitWindow w{0, 0, static_cast<unsigned>(kernels::kWindow)};
+    if (PlainWindow(in, out, w)) {
+        return w;
+    }
     for (unsigned lane = 0; lane < kernels::kWindow; lane += 8) {
         std::uint64_t word;
         std::memcpy(&word, in + lane, 8);
