@@ -317,6 +317,62 @@ TEST_F(Window, ANulReachingTheComputationIsNamedInTheErrorBox) {
     EXPECT_EQ(ResultStream, "4");
 }
 
+// Streams long enough that a box unchanged since it was saved is not read again: every change
+// of a box after the preparation still reaches the computation, one of the same length and an
+// undo that brings back an older text included.
+TEST_F(Window, LongStreamsChangedInTheBoxAfterPreparationAreComputedAsTheyStand) {
+    const std::string base(200'000, '1');
+    const std::string key(200'000, '2');
+    const auto prepared = [&](std::string_view withBase) {
+        ResetUnitStreams();
+        recorder_.boxes.clear();
+        Click(form_.BitBtn3);
+        Boxes(withBase, key);
+        Click(form_.BitBtn5);
+    };
+    const auto result = [](char digit, std::size_t at = std::string::npos, char other = 0) {
+        std::string expected(200'000, digit);
+        if (at != std::string::npos) {
+            expected[at] = other;
+        }
+        return expected;
+    };
+
+    prepared(base);
+    Click(form_.Button1);
+    EXPECT_EQ(ResultStream, result('3'));
+
+    prepared(base);
+    form_.Memo1->Select(7, 8);
+    form_.Memo1->SetSelText("5");  // the same length, one digit other
+    Click(form_.Button1);
+    EXPECT_EQ(ResultStream, result('3', 7, '7'));
+    EXPECT_EQ(BaseStream, form_.Memo1->Text());
+
+    // The preparation cleans the blank away; Ctrl+Z gives it back before the computation.
+    std::string blank = base;
+    blank[5] = ' ';
+    prepared(blank);
+    ASSERT_EQ(form_.Memo1->Text(), base.substr(1));
+    form_.Memo1->setFocus();
+    QTest::keyClick(form_.Memo1, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(form_.Memo1->Text(), blank);
+    Click(form_.Button1);
+    ASSERT_EQ(recorder_.boxes.size(), 2u);  // the cleaning's warning, then the error
+    EXPECT_EQ(recorder_.boxes[1].text, ToCp1252(u"' ' ist kein gültiger Integerwert."));
+    EXPECT_EQ(ResultStream, "33333");
+
+    // Grouped and switched back, the result box holds its stream again; edited, it is read anew.
+    prepared(base);
+    Click(form_.Button1);
+    Click(form_.BitBtn8);
+    Click(form_.BitBtn8);
+    form_.Memo3->Select(0, 1);
+    form_.Memo3->SetSelText("9");
+    Click(form_.BitBtn8);
+    EXPECT_EQ(ResultStream, result('3', 0, '9'));
+}
+
 TEST_F(Window, TheFormatChosenAfterPreparationIsTheOneComputed) {
     Boxes("0f", "01");
     Click(form_.BitBtn5);

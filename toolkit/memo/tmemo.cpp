@@ -79,10 +79,9 @@ void TMemo::Load(std::string_view text, bool mayShrink, bool keepHistory) {
     const QString old = AnnouncedStart();
     // All or nothing: the room for the rows and the text is taken before either changes, so
     // that running out of memory leaves the box as it was.
-    const std::int64_t rows = MemoRows::CountFor(text, columns_);
-    rows_.Reserve(rows);
+    rows_.LayOut(text, columns_, mayShrink);
     text_.Assign(text, mayShrink);
-    rows_.Rebuild(columns_, mayShrink, rows);
+    rows_.TakeLaidOut();
     if (!keepHistory) {
         undo_.Clear();
     }
@@ -222,14 +221,13 @@ void TMemo::Redo() {
 // the step that takes it back; the caller tells who follows the box. Only the rows may need
 // memory, and they are taken first.
 MemoStep TMemo::SwapWholeText(MemoStep& step, MemoSelection after) {
-    const std::int64_t rows = MemoRows::CountFor(step.wholeText.View(), columns_);
-    rows_.Reserve(rows);
+    rows_.LayOut(step.wholeText.View(), columns_);
     MemoStep inverse;
     inverse.selection = {anchor_, caret_};
     inverse.whole = true;
     text_.Swap(step.wholeText);
     inverse.wholeText.Swap(step.wholeText);
-    rows_.Rebuild(columns_, true, rows);
+    rows_.TakeLaidOut();
     anchor_ = SnapToCharacter(text_, after.anchor);
     caret_ = SnapToCharacter(text_, after.caret);
     return inverse;

@@ -60,6 +60,9 @@ class TMemo : public QAbstractScrollArea {
     void SetText(std::string_view text);
     void Clear();
     std::int64_t TextLength() const { return text_.Size(); }
+    // Changes with every change of the text, so that the same version is the same text: for a
+    // copy of the text taken before, whether it still is the box's (MemoText::Version).
+    std::uint64_t TextVersion() const { return text_.Version(); }
 
     // The caret and the other end of the selection, as offsets from 0. A position inside a
     // CR LF pair moves to its CR.

@@ -37,10 +37,10 @@ void TMemo::ReplaceText(std::string_view text) {
         return;
     }
     const QString old = AnnouncedStart();
-    const std::int64_t rows = MemoRows::CountFor(text, columns_);
-    rows_.Reserve(rows);
     // An empty text keeps the memory it is given, as Clear does, for a text set after it.
     const bool mayShrink = !text.empty();
+    // The rows first, aside: running out of memory for them leaves the box as it was.
+    rows_.LayOut(text, columns_, mayShrink);
     const auto fill = [text, mayShrink](MemoText& buffer) {
         if (buffer.Capacity() < static_cast<std::int64_t>(text.size())) {
             buffer = MemoText();  // too small: given back before a bigger one is taken
@@ -56,7 +56,7 @@ void TMemo::ReplaceText(std::string_view text) {
     }
     const MemoSelection before{anchor_, caret_};
     text_.Swap(replacement);
-    rows_.Rebuild(columns_, mayShrink, rows);
+    rows_.TakeLaidOut();
     undo_.RecordWhole(std::move(replacement), before);
     caret_ = anchor_ = 0;
     WholeTextReplaced(old);
@@ -97,11 +97,10 @@ void TMemo::ReplaceTextWritten(std::size_t size, const std::function<void(char*)
         Load(text, true);
         return;
     }
-    const std::int64_t rows = MemoRows::CountFor(replacement.View(), columns_);
-    rows_.Reserve(rows);
+    rows_.LayOut(replacement.View(), columns_, mayShrink);
     const MemoSelection before{anchor_, caret_};
     text_.Swap(replacement);
-    rows_.Rebuild(columns_, mayShrink, rows);
+    rows_.TakeLaidOut();
     undo_.RecordWhole(std::move(replacement), before);
     caret_ = anchor_ = 0;
     WholeTextReplaced(old);
@@ -115,13 +114,13 @@ void TMemo::ContinueReplaceText(std::string_view text) {
     try {
         Load(text, !text.empty(), true);
     } catch (const std::bad_alloc&) {
-        // The step's text back in place: its rows fit the room the step's own rows left.
+        // The step's text back in place: its rows fit the room the step's own rows left, kept
+        // aside as they are.
         MemoStep step = undo_.TakeBackWhole();
         const QString old = AnnouncedStart();
-        const std::int64_t rows = MemoRows::CountFor(step.wholeText.View(), columns_);
-        rows_.Reserve(rows);
+        rows_.LayOut(step.wholeText.View(), columns_, false);
         text_.Swap(step.wholeText);
-        rows_.Rebuild(columns_, true, rows);
+        rows_.TakeLaidOut();
         anchor_ = SnapToCharacter(text_, step.selection.anchor);
         caret_ = SnapToCharacter(text_, step.selection.caret);
         WholeTextReplaced(old);

@@ -183,24 +183,95 @@ void MemoRows::Reserve(std::int64_t count) {
     starts_.swap(starts);
 }
 
-void MemoRows::Rebuild(int columns, bool mayShrink, std::int64_t count) {
-    columns = std::max(1, columns);
-    Reserve(count >= 0 ? count : CountRows(*text_, columns));
-    // From here on nothing allocates: the rows fill the room they have.
-    columns_ = columns;
+namespace {
+
+// Room for the rows of a text of `size` characters at `columns`, enough for a stream and for one
+// in groups of five, so that laying them out takes one pass and no growth. Memory reserved but
+// never written costs nothing but address space.
+std::size_t EstimatedRows(std::int64_t size, int columns) {
+    const int perRow = columns > 10 ? columns - 5 : std::max(1, columns / 2);
+    return static_cast<std::size_t>(size / perRow + 64);
+}
+
+// Lays `text` out into `rows`, reusing their memory where it is big enough.
+template <typename Text>
+void LayOutInto(const Text& text, int columns, bool mayShrink, std::vector<std::int64_t>& rows) {
+    const std::size_t estimate = EstimatedRows(text.Size(), columns);
+    if (rows.capacity() < estimate || (mayShrink && rows.capacity() > 2 * estimate + 4096)) {
+        // Taken before the old ones go, so that running out of memory keeps them for the
+        // text they may have to lay out again.
+        std::vector<std::int64_t> fresh;
+        fresh.reserve(estimate);
+        AdviseHugePages(reinterpret_cast<char*>(fresh.data()), fresh.capacity() * sizeof(fresh[0]));
+        rows.swap(fresh);
+    }
+    rows.clear();
+    rows.push_back(0);
+    RowScanner scanner(text, columns, 0);
+    for (std::int64_t start = 0; scanner.Next(start);) {
+        rows.push_back(start);
+    }
+    const std::size_t needed = std::max(rows.size(), estimate);
+    if (mayShrink && rows.capacity() > 2 * needed + 4096) {
+        // Grown far past the estimate (rows much shorter than the columns) and then some.
+        try {
+            std::vector<std::int64_t> smaller;
+            smaller.reserve(needed);
+            smaller.assign(rows.begin(), rows.end());
+            rows.swap(smaller);
+        } catch (const std::bad_alloc&) {
+            // Only a saving: the rows go on in the bigger buffer.
+        }
+    }
+}
+
+}  // namespace
+
+void MemoRows::LayOut(std::string_view text, int columns, bool mayShrink) {
+    laidOutColumns_ = std::max(1, columns);
+    inPlace_ = false;
+    try {
+        LayOutInto(FlatText(text), laidOutColumns_, mayShrink, laidOut_);
+        return;
+    } catch (const std::bad_alloc&) {
+    }
+    // Memory is short: no rows aside. The box's own rows get room for the new text's, and are
+    // laid out again once it is in.
+    std::vector<std::int64_t>().swap(laidOut_);
+    Reserve(CountRows(FlatText(text), laidOutColumns_));
+    inPlace_ = true;
+}
+
+void MemoRows::TakeLaidOut() noexcept {
+    columns_ = laidOutColumns_;
+    if (inPlace_) {
+        inPlace_ = false;
+        LayOutInPlace();
+    } else {
+        starts_.swap(laidOut_);
+    }
+}
+
+void MemoRows::Rebuild(int columns, bool mayShrink) {
+    laidOutColumns_ = std::max(1, columns);
+    inPlace_ = false;
+    try {
+        LayOutInto(*text_, laidOutColumns_, mayShrink, laidOut_);
+    } catch (const std::bad_alloc&) {
+        std::vector<std::int64_t>().swap(laidOut_);
+        Reserve(CountRows(*text_, laidOutColumns_));
+        inPlace_ = true;
+    }
+    TakeLaidOut();
+}
+
+void MemoRows::LayOutInPlace() noexcept {
+    // Within the room reserved for them: nothing allocates.
     starts_.clear();
     starts_.push_back(0);
     RowScanner scanner(*text_, columns_, 0);
     for (std::int64_t start = 0; scanner.Next(start);) {
         starts_.push_back(start);
-    }
-    if (mayShrink && starts_.capacity() > 2 * starts_.size() + 4096) {
-        try {
-            std::vector<std::int64_t> smaller(starts_.begin(), starts_.end());
-            starts_.swap(smaller);
-        } catch (const std::bad_alloc&) {
-            // Only a saving: the rows go on in the bigger buffer.
-        }
     }
 }
 

@@ -30,11 +30,19 @@ class MemoRows {
                         const std::function<bool(std::int64_t start, std::int64_t end)>& row);
     // Room for `count` rows, the rows kept as they are.
     void Reserve(std::int64_t count);
-    // Lays the whole text out again at `columns` (at least 1). Needs new memory only when the
-    // rows outgrow their room (none after Reserve(CountFor(text, columns))); when it runs out,
-    // the rows stay as they were. With mayShrink, a room much bigger than the rows is given
-    // back when a smaller one can be had. `count`, when known (CountFor), saves a scan.
-    void Rebuild(int columns, bool mayShrink = true, std::int64_t count = -1);
+    // Lays `text` out at `columns` (at least 1) in one pass, into rows kept aside: the box's rows
+    // stay as they are until TakeLaidOut, so that a new text can be laid out before it goes in.
+    // The rows aside are those the box had before its last new text, so that switching between
+    // two texts needs no new memory for them. When memory runs out, the box's rows stay as they
+    // were. With mayShrink, rows aside much bigger than `text` needs are given back first.
+    // Without memory for rows aside, the box's own rows get the room (or std::bad_alloc, the
+    // rows as they were), and TakeLaidOut lays the text out in them.
+    void LayOut(std::string_view text, int columns, bool mayShrink = true);
+    // Makes the rows laid out the box's, for the text that now holds what LayOut was given; the
+    // rows they replace are kept aside for the next LayOut.
+    void TakeLaidOut() noexcept;
+    // Lays the box's own text out again at `columns`: LayOut and TakeLaidOut in one.
+    void Rebuild(int columns, bool mayShrink = true);
     // Follows an edit of the text: `removed` characters at `pos` were replaced by `inserted`.
     // When memory runs out, the rows stay as they were (the caller takes back the text's edit).
     void Update(std::int64_t pos, std::int64_t removed, std::int64_t inserted);
@@ -50,9 +58,15 @@ class MemoRows {
     std::int64_t RowOf(std::int64_t pos) const;
 
   private:
+    // Lays the box's text out at columns_ into the room its rows have.
+    void LayOutInPlace() noexcept;
+
     const MemoText* text_;
     int columns_ = 1;
     std::vector<std::int64_t> starts_{0};
+    int laidOutColumns_ = 1;
+    bool inPlace_ = false;               // TakeLaidOut lays the text out in starts_
+    std::vector<std::int64_t> laidOut_;  // LayOut's rows, or those TakeLaidOut replaced
 };
 
 // Qt's scroll bar counts in int: top rows 0 to maxTop are spread over its range when there are

@@ -6,6 +6,7 @@
 #include "common/wipe.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -15,6 +16,11 @@ namespace {
 // Room kept free after a load or a growth: enough for typing, small against the text.
 std::int64_t SpareRoom(std::int64_t size) {
     return std::max<std::int64_t>(4096, size / 16);
+}
+
+std::uint64_t NewVersion() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 bool IsBlank(char c) {
@@ -57,6 +63,7 @@ void MemoText::AssignWritten(std::int64_t size, bool mayShrink,
     const std::int64_t oldGapStart = gapStart_;
     const std::int64_t oldGapEnd = gapEnd_;
     const std::int64_t oldEnd = gapEnd_ + (size_ - gapStart_);
+    version_ = NewVersion();
     write(data_.get());
     // The old text's bytes beyond the new one's end, before and after the old gap (after the
     // writing, as the new text may come from them).
@@ -82,6 +89,7 @@ char* MemoText::MakeRoom(std::int64_t pos, std::int64_t count, std::int64_t leng
     // The room first, so that running out of memory leaves the text as it was.
     Reserve(length - count);
     MoveGap(pos);
+    version_ = NewVersion();
     gapEnd_ += count;
     size_ -= count;
     if (length == 0) {

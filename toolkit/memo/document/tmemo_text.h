@@ -32,7 +32,13 @@ class MemoText {
         std::swap(size_, other.size_);
         std::swap(gapStart_, other.gapStart_);
         std::swap(gapEnd_, other.gapEnd_);
+        std::swap(version_, other.version_);
     }
+
+    // Tells texts apart without reading them: every change gives the text a version no text had
+    // before, and a text keeps it when it moves. So texts of the same version are the same
+    // text; the empty text that nothing has changed yet has version 0.
+    std::uint64_t Version() const { return version_; }
 
     // What the Find functions return when the character is not there.
     static constexpr std::int64_t kNotFound = -1;
@@ -100,6 +106,7 @@ class MemoText {
     std::int64_t size_ = 0;
     std::int64_t gapStart_ = 0;
     std::int64_t gapEnd_ = 0;
+    std::uint64_t version_ = 0;
 };
 
 // The last occurrence of c in s, or npos. Wrapping a row looks for its last blank, which a plain

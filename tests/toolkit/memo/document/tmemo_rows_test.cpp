@@ -123,12 +123,18 @@ TEST_P(MemoRowsAtEachLevel, LongTextsWrapAsTheRuleSaysAtEveryWidthAndGap) {
         memo.Assign(text);
         memo.Replace(gapAt, 0, "");
         memo.Replace(gapAt, 0, "");  // the gap now sits at gapAt
+        // Laid out aside from the flat text, in rows that widths before left behind.
+        MemoRows reused(memo);
         for (int columns = 1; columns <= 70; ++columns) {
             MemoRows rows(memo);
             rows.Rebuild(columns);
             ASSERT_EQ(Starts(rows), PlainStarts(text, columns))
                 << "gap " << gapAt << ", columns " << columns;
             ASSERT_EQ(MemoRows::CountFor(text, columns), rows.Count());
+            reused.LayOut(text, columns);
+            reused.TakeLaidOut();
+            ASSERT_EQ(Starts(reused), Starts(rows)) << "gap " << gapAt << ", columns " << columns;
+            ASSERT_EQ(reused.Columns(), columns);
         }
     }
 }

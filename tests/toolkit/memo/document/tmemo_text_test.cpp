@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -36,6 +40,51 @@ TEST(MemoText, EditsAnywhereGiveWhatAStringWouldHold) {
     }
     EXPECT_TRUE(text.Equals(expected));
     EXPECT_FALSE(text.Equals(expected + "x"));
+}
+
+// A version stands for one text: every change gives a new one, moving a text takes its version
+// along, and reading (View moves the gap) keeps it.
+TEST(MemoText, TheSameVersionIsTheSameText) {
+    MemoText a;
+    MemoText b;
+    EXPECT_EQ(a.Version(), b.Version());  // both the empty text
+    std::vector<std::pair<std::uint64_t, std::string>> seen{{a.Version(), ""}};
+    const auto see = [&seen](const MemoText& text) {
+        for (const auto& [version, was] : seen) {
+            if (version == text.Version()) {
+                ASSERT_EQ(All(text), was);
+            }
+        }
+        seen.emplace_back(text.Version(), All(text));
+    };
+    const std::uint64_t empty = a.Version();
+    a.Assign("12345");
+    EXPECT_NE(a.Version(), empty);
+    see(a);
+    const std::uint64_t assigned = a.Version();
+    a.Assign("12345");  // the same characters again: a new version all the same
+    EXPECT_NE(a.Version(), assigned);
+    see(a);
+    a.Replace(2, 1, "3");
+    see(a);
+    a.Replace(0, 0, "0");
+    see(a);
+    const std::uint64_t edited = a.Version();
+    static_cast<void>(a.View());
+    EXPECT_EQ(a.Version(), edited);
+    b.AssignWritten(3, true, [](char* out) { std::copy_n("987", 3, out); });
+    see(b);
+    const std::uint64_t written = b.Version();
+    a.Swap(b);
+    EXPECT_EQ(a.Version(), written);
+    EXPECT_EQ(b.Version(), edited);
+    see(a);
+    see(b);
+    MemoText moved(std::move(a));
+    EXPECT_EQ(moved.Version(), written);
+    see(moved);
+    b.Replace(0, b.Size(), "");
+    see(b);
 }
 
 TEST(MemoText, KeepsEveryByte) {
