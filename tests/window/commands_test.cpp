@@ -401,7 +401,7 @@ struct Toggle {
     const char* name;
     TBitBtn* TForm1::*button;
     TMemo* TForm1::*box;
-    std::string* saved;
+    SavedStream* saved;
 };
 
 void PrintTo(const Toggle& t, std::ostream* os) {
