@@ -12,10 +12,6 @@
 #include <string>
 #include <string_view>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include "common/conversion_messages.h"
 #include "common/text_model.h"
 #include "engine/conversion_table.h"
@@ -28,30 +24,6 @@ namespace {
 constexpr char32_t kCapitalSharpS = 0x1E9E;
 constexpr char32_t kByteOrderMark = 0xFEFF;
 constexpr std::string_view kByteOrderMarkBytes = "\xEF\xBB\xBF";
-
-// Copies the ASCII bytes that start the n at `from` to `to` and returns how many. May write up
-// to 16 bytes past them, never past `to + n`.
-std::size_t CopyAscii(const unsigned char* from, std::size_t n, char* to) {
-#ifdef __SSE2__
-    std::size_t done = 0;
-    for (; n - done >= 16; done += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + done), bytes);
-        const auto high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
-        if (high != 0) {
-            return done + static_cast<std::size_t>(std::countr_zero(high));
-        }
-    }
-    from += done;
-    to += done;
-    n -= done;
-#else
-    constexpr std::size_t done = 0;
-#endif
-    const std::size_t ascii = AsciiPrefixLength({reinterpret_cast<const char*>(from), n});
-    std::memcpy(to, from, ascii);
-    return done + ascii;
-}
 
 // The input's characters as the engine takes them, code page 1252 bytes, block by block. Code
 // page 1252 input is handed on as it stands. UTF-8 is decoded, a sequence cut by a block's end
@@ -129,7 +101,7 @@ class EngineText {
         }
         if (*p < 0x80) {
             const std::size_t ascii =
-                CopyAscii(p, static_cast<std::size_t>(end - p), text_.data() + n);
+                copyAscii_(p, static_cast<std::size_t>(end - p), text_.data() + n);
             n += ascii;
             p += ascii;
             atStart_ = false;
@@ -191,8 +163,9 @@ class EngineText {
 
     bool utf8_;
     bool atStart_ = true;
-    // The level's loop for long stretches of ASCII and Latin-1 letters; none on most levels.
+    // The level's loop for long stretches of ASCII and Latin-1 letters; none below SSSE3.
     kernels::Latin1Kernel latin1_ = kernels::ActiveText().latin1;
+    kernels::CopyAsciiKernel copyAscii_ = kernels::ActiveText().copyAscii;
     std::string text_;
     unsigned char cut_[4] = {};
     std::size_t cutCount_ = 0;

@@ -90,27 +90,8 @@ char HighUnicodeToCp1252(char32_t codePoint) {
 // ---- UTF-8 ----------------------------------------------------------------------------------
 
 std::size_t AsciiPrefixLength(std::string_view bytes) {
-    const char* const begin = bytes.data();
-    const char* const end = begin + bytes.size();
-    const char* p = begin;
-#ifdef __SSE2__
-    while (end - p >= 16) {
-        const auto mask = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
-        if (mask != 0) {
-            return static_cast<std::size_t>(p - begin) +
-                   static_cast<std::size_t>(std::countr_zero(mask));
-        }
-        p += 16;
-    }
-#endif
-    while (end - p >= 8 && IsAscii8(p)) {
-        p += 8;
-    }
-    while (p < end && static_cast<unsigned char>(*p) < 0x80) {
-        ++p;
-    }
-    return static_cast<std::size_t>(p - begin);
+    return kernels::ActiveText().asciiPrefix(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                             bytes.size());
 }
 
 std::size_t Utf8Decoder::Decode(std::string_view piece, char* out) {
@@ -201,6 +182,7 @@ std::size_t Utf8Decoder::Run(std::string_view piece, char* out) {
     const auto* p = begin;
     std::size_t o = 0;
     const kernels::Utf8BlocksKernel checkBlocks = kernels::ActiveText().utf8Blocks;
+    const kernels::AsciiPrefixKernel asciiPrefix = kernels::ActiveText().asciiPrefix;
     if (cutCount_ > 0) {
         p += FinishCut<kWrite>(piece, out, o);
         if (failed_ || cutCount_ > 0) {
@@ -223,8 +205,7 @@ std::size_t Utf8Decoder::Run(std::string_view piece, char* out) {
             }
         }
         if (*p < 0x80) {
-            const std::size_t ascii = AsciiPrefixLength(
-                {reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p)});
+            const std::size_t ascii = asciiPrefix(p, static_cast<std::size_t>(end - p));
             if constexpr (kWrite) {
                 std::memcpy(out + o, p, ascii);
             }

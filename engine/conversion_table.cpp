@@ -189,6 +189,10 @@ TextEncoder::TextEncoder(const ConversionTable& table)
             wideTables_->code[j][byte] = static_cast<unsigned char>(j < e.length ? e.digits[j] : 0);
         }
         wideTables_->mark[byte] = e.kind == kNumberMark ? 1 : 0;
+        if (e.kind == kNoCode) {
+            wideTables_->noCode[(byte & 15) + (byte >= 128 ? 16 : 0)] |=
+                static_cast<std::uint8_t>(1u << (byte >> 4 & 7));
+        }
     }
     wideTables_->figures = figures_;
 }

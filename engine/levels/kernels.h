@@ -125,6 +125,9 @@ struct TextTables {
     std::array<unsigned char, 256> mark{};
     std::array<char, 2> figures{};
     std::array<std::uint64_t, 3 * 256> codeSlots{};
+    // The bytes without a code, for byte shuffles: bit (b >> 4) & 7 of entry b & 15, among the
+    // first sixteen entries for b below 128 and the second sixteen from 128.
+    std::array<std::uint8_t, 32> noCode{};
 };
 
 // The slots of 64 bytes one after the other from `out`, by their indexes into
@@ -273,5 +276,42 @@ struct GroupLanes {
 };
 
 inline constexpr GroupLanes kGroupLanes;
+
+// The windows of digits in groups of five with one blank after each group, by the lane of the
+// window's first blank (0-5): the blanks' lanes, and for each sixteen lanes the byte shuffle that
+// moves their digits to the front (0x80 past them) and the digits before those sixteen.
+struct GroupedWindows {
+    std::array<std::uint64_t, 6> blanks{};
+    std::array<std::array<std::array<std::uint8_t, 16>, 4>, 6> shuffle{};
+    std::array<std::array<std::uint8_t, 4>, 6> before{};
+    std::array<std::uint8_t, 6> count{};
+
+    constexpr GroupedWindows() {
+        for (unsigned first = 0; first < 6; ++first) {
+            std::uint64_t lanes = 0;
+            for (unsigned lane = first; lane < 64; lane += 6) {
+                lanes |= std::uint64_t{1} << lane;
+            }
+            blanks[first] = lanes;
+            unsigned n = 0;
+            for (unsigned piece = 0; piece < 4; ++piece) {
+                before[first][piece] = static_cast<std::uint8_t>(n);
+                unsigned k = 0;
+                for (unsigned lane = 0; lane < 16; ++lane) {
+                    if (((lanes >> (16 * piece + lane)) & 1) == 0) {
+                        shuffle[first][piece][k++] = static_cast<std::uint8_t>(lane);
+                    }
+                }
+                n += k;
+                for (; k < 16; ++k) {
+                    shuffle[first][piece][k] = 0x80;
+                }
+            }
+            count[first] = static_cast<std::uint8_t>(n);
+        }
+    }
+};
+
+inline constexpr GroupedWindows kGroupedWindows;
 
 }  // namespace kernels

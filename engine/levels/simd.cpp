@@ -26,10 +26,10 @@ Features Detect() {
     __builtin_cpu_init();
     Features has{};
     has.ssse3 = __builtin_cpu_supports("ssse3");
-    has.avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    has.avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+               __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
     has.avx512 = has.avx2 && __builtin_cpu_supports("avx512f") &&
-                 __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
-                 __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+                 __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
     has.vbmi =
         has.avx512 && __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2");
     return has;

@@ -38,15 +38,27 @@ using NarrowAsciiKernel = std::size_t (*)(const char16_t* in, std::size_t n, cha
 // Bit k is set when row[k] is a blank, for k below 64.
 using BlankLanesKernel = std::uint64_t (*)(const char* row);
 
+// How many of the n bytes at `p` are ASCII before the first that is not.
+using AsciiPrefixKernel = std::size_t (*)(const unsigned char* p, std::size_t n);
+
+// The same, with those bytes copied to `to`; may write bytes past them, never past `to + n`.
+using CopyAsciiKernel = std::size_t (*)(const unsigned char* from, std::size_t n, char* to);
+
 struct TextLoops {
     Utf8BlocksKernel utf8Blocks;  // none: one character at a time
     Latin1Kernel latin1;          // none: one character at a time
     NarrowAsciiKernel narrowAscii;
     BlankLanesKernel blankLanes;
+    AsciiPrefixKernel asciiPrefix;
+    CopyAsciiKernel copyAscii;
 };
 
 const TextLoops& PortableText();
 #if defined(__x86_64__)
+// SSE2's ASCII loops, which the wider levels finish their ends with.
+std::size_t AsciiPrefixSse2(const unsigned char* p, std::size_t n);
+std::size_t CopyAsciiSse2(const unsigned char* from, std::size_t n, char* to);
+
 const TextLoops& Sse2Text();
 const TextLoops& Ssse3Text();
 const TextLoops& Avx2Text();

@@ -26,10 +26,12 @@
 // are not covered by GCC's region: loops in a region take none that pass vectors.
 // clang-format off
 #if defined(__clang__)
+#define QUORVEL_TARGET_SSSE3_BEGIN _Pragma("clang attribute push(__attribute__((target(\"ssse3\"))), apply_to = function)")
 #define QUORVEL_TARGET_AVX2_BEGIN _Pragma("clang attribute push(__attribute__((target(\"avx2,popcnt\"))), apply_to = function)")
 #define QUORVEL_TARGET_AVX512_BEGIN _Pragma("clang attribute push(__attribute__((target(\"avx512f,avx512bw,avx512vl,avx2,bmi,bmi2,popcnt\"))), apply_to = function)")
 #define QUORVEL_TARGET_END _Pragma("clang attribute pop")
 #else
+#define QUORVEL_TARGET_SSSE3_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"ssse3\")")
 #define QUORVEL_TARGET_AVX2_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2,popcnt\")")
 #define QUORVEL_TARGET_AVX512_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx512f,avx512bw,avx512vl,avx2,bmi,bmi2,popcnt\")")
 #define QUORVEL_TARGET_END _Pragma("GCC pop_options")
@@ -77,15 +79,12 @@ inline void Fetch(const char* p) {
     __builtin_prefetch(p);
 }
 
-// The hexadecimal digit characters, as the table of a byte lookup.
-#define QUORVEL_HEX_CHARS \
-    '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'
-
 #if defined(__x86_64__)
 
 struct Sse2 {
     using Vec = __m128i;
     static constexpr std::size_t kWidth = 16;
+    static constexpr bool kByteLookup = false;
 
     static Vec Load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const Vec*>(p)); }
     static void Store(char* p, Vec v) { _mm_storeu_si128(reinterpret_cast<Vec*>(p), v); }
@@ -94,6 +93,9 @@ struct Sse2 {
     static Vec Zero() { return _mm_setzero_si128(); }
     static bool AllZero(Vec v) {
         return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xFFFF;
+    }
+    static bool NoneZero(Vec v) {
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0;
     }
     static Vec Add(Vec a, Vec b) { return _mm_add_epi8(a, b); }
     static Vec Sub(Vec a, Vec b) { return _mm_sub_epi8(a, b); }
@@ -106,6 +108,24 @@ struct Sse2 {
         return _mm_add_epi8(_mm_add_epi8(v, Splat('0')), gap);
     }
 };
+
+// The levels from SSSE3 on have a byte lookup (kByteLookup): Lookup gives, in each lane, the byte
+// of `table` (sixteen bytes, repeated in every 128-bit lane) at the index's low four bits, and
+// zero where the index has bit 7 set.
+
+QUORVEL_TARGET_SSSE3_BEGIN
+
+struct Ssse3 : Sse2 {
+    static constexpr bool kByteLookup = true;
+    static Vec Table(const std::uint8_t* bytes) {
+        return Load(reinterpret_cast<const char*>(bytes));
+    }
+    static Vec Lookup(Vec table, Vec index) { return _mm_shuffle_epi8(table, index); }
+    static Vec HighNibbles(Vec v) { return _mm_and_si128(_mm_srli_epi16(v, 4), Splat(0x0F)); }
+    static Vec And(Vec a, Vec b) { return _mm_and_si128(a, b); }
+};
+
+QUORVEL_TARGET_END
 
 QUORVEL_TARGET_AVX2_BEGIN
 
@@ -124,8 +144,16 @@ struct Avx2 {
     static Vec SubSaturated(Vec a, Vec b) { return _mm256_subs_epu8(a, b); }
     static Vec Min(Vec a, Vec b) { return _mm256_min_epu8(a, b); }
     static Vec Or(Vec a, Vec b) { return _mm256_or_si256(a, b); }
-    static Vec HexChars(Vec v) {
-        return _mm256_shuffle_epi8(_mm256_setr_epi8(QUORVEL_HEX_CHARS, QUORVEL_HEX_CHARS), v);
+    static constexpr bool kByteLookup = true;
+    static Vec Table(const std::uint8_t* bytes) {
+        return _mm256_broadcastsi128_si256(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
+    }
+    static Vec Lookup(Vec table, Vec index) { return _mm256_shuffle_epi8(table, index); }
+    static Vec HighNibbles(Vec v) { return _mm256_and_si256(_mm256_srli_epi16(v, 4), Splat(0x0F)); }
+    static Vec And(Vec a, Vec b) { return _mm256_and_si256(a, b); }
+    static bool NoneZero(Vec v) {
+        return _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_setzero_si256())) == 0;
     }
 };
 
@@ -148,11 +176,15 @@ struct Avx512 {
     static Vec SubSaturated(Vec a, Vec b) { return _mm512_subs_epu8(a, b); }
     static Vec Min(Vec a, Vec b) { return _mm512_min_epu8(a, b); }
     static Vec Or(Vec a, Vec b) { return _mm512_or_si512(a, b); }
-    static Vec HexChars(Vec v) {
-        // (The broadcast intrinsic trips GCC 12's uninitialised-use warning.)
-        const __m128i chars = _mm_setr_epi8(QUORVEL_HEX_CHARS);
-        return _mm512_shuffle_epi8(_mm512_maskz_broadcast_i32x4(0xFFFF, chars), v);
+    static constexpr bool kByteLookup = true;
+    static Vec Table(const std::uint8_t* bytes) {
+        return _mm512_maskz_broadcast_i32x4(
+            0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
     }
+    static Vec Lookup(Vec table, Vec index) { return _mm512_shuffle_epi8(table, index); }
+    static Vec HighNibbles(Vec v) { return _mm512_and_si512(_mm512_srli_epi16(v, 4), Splat(0x0F)); }
+    static Vec And(Vec a, Vec b) { return _mm512_and_si512(a, b); }
+    static bool NoneZero(Vec v) { return _mm512_testn_epi8_mask(v, v) == 0; }
 };
 
 QUORVEL_TARGET_END
@@ -176,10 +208,16 @@ struct Neon {
     static Vec SubSaturated(Vec a, Vec b) { return vqsubq_u8(a, b); }
     static Vec Min(Vec a, Vec b) { return vminq_u8(a, b); }
     static Vec Or(Vec a, Vec b) { return vorrq_u8(a, b); }
-    static Vec HexChars(Vec v) {
-        static constexpr std::uint8_t kChars[16] = {QUORVEL_HEX_CHARS};
-        return vqtbl1q_u8(vld1q_u8(kChars), v);
+    static constexpr bool kByteLookup = true;
+    static Vec Table(const std::uint8_t* bytes) { return vld1q_u8(bytes); }
+    // TBL gives zero for an index past the table; bit 7 is kept so that such lanes give zero as
+    // on x86.
+    static Vec Lookup(Vec table, Vec index) {
+        return vqtbl1q_u8(table, vandq_u8(index, vdupq_n_u8(0x8F)));
     }
+    static Vec HighNibbles(Vec v) { return vshrq_n_u8(v, 4); }
+    static Vec And(Vec a, Vec b) { return vandq_u8(a, b); }
+    static bool NoneZero(Vec v) { return vminvq_u8(v) != 0; }
     // Bit k is set when lane k is all ones (each lane all ones or zero).
     static unsigned Mask(Vec lanes) {
         static constexpr std::uint8_t kBits[16] = {1, 2, 4, 8, 16, 32, 64, 128,
@@ -190,7 +228,5 @@ struct Neon {
 };
 
 #endif
-
-#undef QUORVEL_HEX_CHARS
 
 }  // namespace vec

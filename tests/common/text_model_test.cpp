@@ -312,6 +312,33 @@ TEST_P(Utf8DecoderAtEachLevel, TheBlockCheckTakesValidTextAndStopsBeforeAWrongSe
     }
 }
 
+// The ASCII runs: the first byte from 0x80 found at any place of a run of any length, whatever
+// the run's alignment, and the copy never writes past the length it was given.
+TEST_P(Utf8DecoderAtEachLevel, AsciiRunsEndAtTheFirstHighByteAndCopiesStayWithinTheirLength) {
+    const kernels::CopyAsciiKernel copy = kernels::ActiveText().copyAscii;
+    for (std::size_t offset = 0; offset < 3; ++offset) {
+        for (std::size_t n = 0; n <= 80; ++n) {
+            for (std::size_t high = 0; high <= n; ++high) {
+                std::string bytes(offset + n, 'a');
+                for (std::size_t i = 0; i < bytes.size(); ++i) {
+                    bytes[i] = static_cast<char>(0x20 + (i * 7) % 0x5F);
+                }
+                if (high < n) {
+                    bytes[offset + high] = static_cast<char>(high % 2 == 0 ? 0x80 : 0xFF);
+                }
+                const std::string_view run = std::string_view(bytes).substr(offset);
+                SCOPED_TRACE(testing::Message() << "offset " << offset << " n " << n);
+                ASSERT_EQ(AsciiPrefixLength(run), high);
+                std::string to(n + 1, '#');
+                ASSERT_EQ(copy(reinterpret_cast<const unsigned char*>(run.data()), n, to.data()),
+                          high);
+                ASSERT_EQ(to.substr(0, high), run.substr(0, high));
+                ASSERT_EQ(to[n], '#');
+            }
+        }
+    }
+}
+
 QUORVEL_AT_EACH_LEVEL(Utf8DecoderAtEachLevel);
 
 TEST(CodePage1252, EveryByteSurvivesTheRoundTripThroughUtf8) {

@@ -368,9 +368,13 @@ std::string LongStream(std::mt19937& rng, int round) {
     }
     static const std::string_view kBetween[] = {" ", " ", "\t", "\r\n", "\n", "  "};
     if (round % 2 == 0) {
+        // Now and then one blank between every two groups, as grouping writes them.
+        const bool asGrouped = round % 8 == 2;
         std::string grouped;
         for (std::size_t i = 0; i < digits.size(); ++i) {
-            grouped += i > 0 && i % 5 == 0 ? kBetween[rng() % std::size(kBetween)] : "";
+            grouped += i == 0 || i % 5 != 0 ? ""
+                       : asGrouped          ? " "
+                                            : kBetween[rng() % std::size(kBetween)];
             grouped += digits[i];
         }
         digits = grouped;

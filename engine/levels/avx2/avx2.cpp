@@ -141,6 +141,28 @@ kernels::DigitWindow Window(const char* in, char* out) {
     if (others != 0) {
         w.usable = static_cast<unsigned>(std::countr_zero(others));
         w.digits &= (std::uint64_t{1} << w.usable) - 1;
+    } else if (~digits == 0) {  // digits only
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32)));
+        w.count = static_cast<unsigned>(kernels::kWindow);
+        return w;
+    } else if (const auto first = static_cast<unsigned>(std::countr_zero(~digits));
+               first < 6 && ~digits == kernels::kGroupedWindows.blanks[first]) {
+        // Groups of five: each sixteen lanes' digits by one byte shuffle, the next sixteen's
+        // stored over what lies past them.
+        for (unsigned piece = 0; piece < 4; ++piece) {
+            const __m128i sixteen =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * piece));
+            const __m128i order = _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                kernels::kGroupedWindows.shuffle[first][piece].data()));
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i*>(out + kernels::kGroupedWindows.before[first][piece]),
+                _mm_shuffle_epi8(sixteen, order));
+        }
+        w.count = kernels::kGroupedWindows.count[first];
+        return w;
     }
     for (unsigned k = 0; k < kernels::kWindow / 8; ++k) {
         const unsigned mask = (w.digits >> (8 * k)) & 0xFF;

@@ -17,6 +17,15 @@
 #include "engine/levels/vector.h"
 
 QUORVEL_TARGET_AVX2_BEGIN
+// The code run's masks take BMI's bit instructions too (every AVX2 processor has them; the level
+// asks for them).
+// clang-format off
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,bmi,bmi2,popcnt"))), apply_to = function)
+#else
+#pragma GCC target("bmi,bmi2")
+#endif
+// clang-format on
 
 namespace level_avx2 {
 
@@ -71,10 +80,26 @@ kernels::CodeRun CodeRun(const char* digits, unsigned count, kernels::CodeState&
     return RunCodes<ShuffleBlock<Avx2Bytes>>(digits, count, state, tables, out);
 }
 
+// The lanes of x whose byte has no code, by the bitmap of TextTables::noCode: its entry by the
+// low nibble, from the half the high bit chooses, and its bit by the high nibble.
+std::uint32_t NoCodeLanes(__m256i x, __m256i low, __m256i high) {
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i bits =
+        _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16,
+                         32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+    const __m256i row = _mm256_and_si256(x, nibble);
+    const __m256i entry =
+        _mm256_blendv_epi8(_mm256_shuffle_epi8(low, row), _mm256_shuffle_epi8(high, row), x);
+    const __m256i bit =
+        _mm256_shuffle_epi8(bits, _mm256_and_si256(_mm256_srli_epi16(x, 4), nibble));
+    const __m256i coded = _mm256_cmpeq_epi8(_mm256_and_si256(entry, bit), _mm256_setzero_si256());
+    return ~static_cast<std::uint32_t>(_mm256_movemask_epi8(coded));
+}
+
 // Text to digits 64 bytes at a time: digits, CR and LF by compares, the marks between two digits
 // one by one (they are rare), where numbers open and close by the masks' shifts, and each byte's
-// slot by its index into the table. Stops before a span with a byte without a code, or where
-// fewer than kSpan + 1 bytes are left.
+// slot by its index into the table. Stops before a span with a byte without a code (found by the
+// bitmap before anything is written), or where fewer than kSpan + 1 bytes are left.
 const unsigned char* TextSpans(const unsigned char* p, const unsigned char* end, char*& out,
                                kernels::TextState& state, const kernels::TextTables& tables) {
     constexpr std::size_t kSpan = 64;
@@ -85,10 +110,18 @@ const unsigned char* TextSpans(const unsigned char* p, const unsigned char* end,
     const __m256i limit = _mm256_set1_epi8(static_cast<char>(0x80 + 10));
     const __m256i cr = _mm256_set1_epi8('\r');
     const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i noCodeLow = _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(tables.noCode.data())));
+    const __m256i noCodeHigh = _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(tables.noCode.data() + 16)));
     alignas(32) std::uint16_t index[kSpan];
     for (; static_cast<std::size_t>(end - p) > kSpan; p += kSpan) {
         const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
         const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+        if ((NoCodeLanes(x0, noCodeLow, noCodeHigh) | NoCodeLanes(x1, noCodeLow, noCodeHigh)) !=
+            0) {
+            break;  // a byte without a code
+        }
         const std::uint64_t d = Mask(_mm256_cmpgt_epi8(limit, _mm256_add_epi8(x0, shift)),
                                      _mm256_cmpgt_epi8(limit, _mm256_add_epi8(x1, shift)));
         const std::uint64_t crs = Mask(_mm256_cmpeq_epi8(x0, cr), _mm256_cmpeq_epi8(x1, cr));
@@ -125,12 +158,13 @@ const unsigned char* TextSpans(const unsigned char* p, const unsigned char* end,
             _mm256_store_si256(reinterpret_cast<__m256i*>(index + at + 16),
                                _mm256_unpacklo_epi8(high, beforeHigh));
         }
-        std::uint64_t seen = 0;
-        char* const next = kernels::PutSlots(index, tables.codeSlots.data(), o, seen);
-        if ((seen & kernels::kSlotNoCode) != 0) {
-            break;  // a byte without a code
+        // Every byte has a code: each slot as it stands.
+#pragma GCC unroll 16
+        for (std::size_t i = 0; i < kSpan; ++i) {
+            const std::uint64_t slot = tables.codeSlots[index[i]];
+            std::memcpy(o, &slot, sizeof slot);
+            o += slot >> 56;
         }
-        o = next;
         inFigures = (inNumber >> 63) != 0;
         afterCr = (crs >> 63) != 0;
     }
@@ -141,4 +175,7 @@ const unsigned char* TextSpans(const unsigned char* p, const unsigned char* end,
 
 }  // namespace level_avx2
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif
 QUORVEL_TARGET_END

@@ -141,12 +141,9 @@ class VbmiBlock {
         return m;
     }
 
-    QUORVEL_CODE_RUN_TARGET char* Put(char* out, const CodeLanes& lanes, std::uint64_t closes) {
-        const __m512i opening = _mm512_set1_epi8(tables_.bracketCharacters[0]);
-        const __m512i closing = _mm512_set1_epi8(tables_.bracketCharacters[1]);
-        __m512i result = _mm512_mask_add_epi8(chars_, lanes.digits, first_, _mm512_set1_epi8('0'));
-        result = _mm512_mask_mov_epi8(result, lanes.brackets & ~closes, opening);
-        result = _mm512_mask_mov_epi8(result, closes, closing);
+    QUORVEL_CODE_RUN_TARGET char* Put(char* out, const CodeLanes& lanes) {
+        const __m512i result =
+            _mm512_mask_add_epi8(chars_, lanes.digits, first_, _mm512_set1_epi8('0'));
         _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(lanes.taken, result));
         return out + _mm_popcnt_u64(lanes.taken);
     }

@@ -61,7 +61,8 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi2,popcnt"))) std::size_t WideL
 }  // namespace
 
 const kernels::TextLoops& kernels::Avx512VbmiText() {
-    static const TextLoops loops = {Avx2Text().utf8Blocks, WideLatin1, Avx2Text().narrowAscii,
-                                    Avx2Text().blankLanes};
+    static const TextLoops loops = {Avx2Text().utf8Blocks,  WideLatin1,
+                                    Avx2Text().narrowAscii, Avx2Text().blankLanes,
+                                    Avx2Text().asciiPrefix, Avx2Text().copyAscii};
     return loops;
 }

@@ -3,6 +3,7 @@
 
 // The text loops of the portable level: eight bytes at a time in a machine word.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -47,9 +48,52 @@ std::uint64_t BlankLanes(const char* row) {
     return lanes;
 }
 
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// The byte of the word, in memory order, that holds the first of the high bits.
+std::size_t FirstHighByte(std::uint64_t high) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return static_cast<std::size_t>(std::countr_zero(high)) / 8;
+    } else {
+        return static_cast<std::size_t>(std::countl_zero(high)) / 8;
+    }
+}
+
+std::size_t AsciiPrefix(const unsigned char* p, std::size_t n) {
+    std::size_t i = 0;
+    for (; n - i >= 8; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        if ((word & kHighBits) != 0) {
+            return i + FirstHighByte(word & kHighBits);
+        }
+    }
+    while (i < n && p[i] < 0x80) {
+        ++i;
+    }
+    return i;
+}
+
+std::size_t CopyAscii(const unsigned char* from, std::size_t n, char* to) {
+    std::size_t i = 0;
+    for (; n - i >= 8; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, from + i, 8);
+        std::memcpy(to + i, &word, 8);
+        if ((word & kHighBits) != 0) {
+            return i + FirstHighByte(word & kHighBits);
+        }
+    }
+    for (; i < n && from[i] < 0x80; ++i) {
+        to[i] = static_cast<char>(from[i]);
+    }
+    return i;
+}
+
 }  // namespace
 
 const kernels::TextLoops& kernels::PortableText() {
-    static const TextLoops loops = {nullptr, nullptr, NarrowAscii, BlankLanes};
+    static const TextLoops loops = {nullptr,    nullptr,     NarrowAscii,
+                                    BlankLanes, AsciiPrefix, CopyAscii};
     return loops;
 }

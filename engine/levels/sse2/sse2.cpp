@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Die Quorvel-Entwickler
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The loops of the SSE2 level, which every x86-64 processor has, and its variant whose cleaning
-// takes SSSE3's byte shuffle.
+// The loops of the SSE2 level, which every x86-64 processor has, and its variant whose cleaning,
+// digit windows and hexadecimal combining take SSSE3's byte shuffle.
 
 #include <emmintrin.h>
 #include <tmmintrin.h>
@@ -123,6 +123,18 @@ kernels::DigitWindow Window(const char* in, char* out) {
 
 }  // namespace level_sse2
 
+// With SSSE3's byte shuffle hexadecimal digits are classified and written by lookups.
+QUORVEL_TARGET_SSSE3_BEGIN
+
+namespace level_ssse3 {
+
+using V = vec::Ssse3;
+#include "engine/levels/combine_kernel.inc"
+
+}  // namespace level_ssse3
+
+QUORVEL_TARGET_END
+
 namespace level_sse2 {
 
 // Eight lanes a step, each moved to the front by a byte shuffle.
@@ -170,7 +182,7 @@ __attribute__((target("ssse3"))) kernels::CodeRun CodeRunSsse3(const char* digit
 const kernels::Level& kernels::Ssse3() {
     static const Level level = {
         2 * vec::Sse2::kWidth,
-        level_sse2::kCombine,
+        level_ssse3::kCombine,
         level_sse2::CleanSsse3,
         level_sse2::Group,
         SpanSsse3,

@@ -5,6 +5,7 @@
 
 #include <emmintrin.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -41,7 +42,39 @@ std::uint64_t BlankLanes(const char* row) {
 
 }  // namespace
 
+std::size_t kernels::AsciiPrefixSse2(const unsigned char* p, std::size_t n) {
+    std::size_t i = 0;
+    for (; n - i >= 16; i += 16) {
+        const auto high = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))));
+        if (high != 0) {
+            return i + static_cast<std::size_t>(std::countr_zero(high));
+        }
+    }
+    while (i < n && p[i] < 0x80) {
+        ++i;
+    }
+    return i;
+}
+
+std::size_t kernels::CopyAsciiSse2(const unsigned char* from, std::size_t n, char* to) {
+    std::size_t i = 0;
+    for (; n - i >= 16; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), bytes);
+        const auto high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+        if (high != 0) {
+            return i + static_cast<std::size_t>(std::countr_zero(high));
+        }
+    }
+    for (; i < n && from[i] < 0x80; ++i) {
+        to[i] = static_cast<char>(from[i]);
+    }
+    return i;
+}
+
 const kernels::TextLoops& kernels::Sse2Text() {
-    static const TextLoops loops = {nullptr, nullptr, NarrowAscii, BlankLanes};
+    static const TextLoops loops = {nullptr,    nullptr,         NarrowAscii,
+                                    BlankLanes, AsciiPrefixSse2, CopyAsciiSse2};
     return loops;
 }
