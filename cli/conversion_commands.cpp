@@ -5,12 +5,16 @@
 #include "cli/utf8_sequence.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "common/conversion_messages.h"
 #include "common/text_model.h"
@@ -24,6 +28,12 @@ namespace {
 constexpr char32_t kCapitalSharpS = 0x1E9E;
 constexpr char32_t kByteOrderMark = 0xFEFF;
 constexpr std::string_view kByteOrderMarkBytes = "\xEF\xBB\xBF";
+
+// A file from this size on is checked for UTF-8 by kCheckThreads threads, in pieces of
+// kCheckPiece bytes: the check is a pass of its own, before the text's, that reads the whole file.
+constexpr std::uint64_t kParallelCheckFrom = std::uint64_t{16} << 20;
+constexpr std::uint64_t kCheckPiece = std::uint64_t{4} << 20;
+constexpr unsigned kCheckThreads = 4;
 
 // The input's characters as the engine takes them, code page 1252 bytes, block by block. Code
 // page 1252 input is handed on as it stands. UTF-8 is decoded, a sequence cut by a block's end
@@ -172,11 +182,85 @@ class EngineText {
     std::string unmapped_;
 };
 
+}  // namespace
+
+// Each thread takes every so many pieces. A piece begins at its first byte that is no
+// continuation byte (up to three are skipped, which end the piece before it) and ends where the
+// next begins: the pieces of UTF-8 split between characters, and pieces that are each UTF-8 make
+// UTF-8, so the text is UTF-8 exactly when each piece is.
+bool IsUtf8InPieces(ByteSource& source, std::uint64_t size, std::uint64_t piece, unsigned threads) {
+    const std::uint64_t pieces = (size + piece - 1) / piece;
+    // Where the piece that nominally starts at `at` begins.
+    const auto begins = [&](std::uint64_t at) {
+        if (at == 0 || at >= size) {
+            return std::min(at, size);
+        }
+        char head[3];
+        const std::size_t got = source.ReadAt(head, sizeof head, at);
+        std::size_t skip = 0;
+        while (skip < got && (static_cast<unsigned char>(head[skip]) & 0xC0) == 0x80) {
+            ++skip;
+        }
+        return at + skip;
+    };
+    std::atomic<bool> invalid{false};
+    std::vector<std::exception_ptr> failures(threads);
+    const auto work = [&](unsigned first) {
+        try {
+            std::string buffer(kBlockSize, '\0');
+            for (std::uint64_t k = first; k < pieces && !invalid.load(); k += threads) {
+                const std::uint64_t end = begins((k + 1) * piece);
+                Utf8Decoder check;
+                for (std::uint64_t at = begins(k * piece); at < end && check.Valid();) {
+                    const auto want =
+                        static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, end - at));
+                    const std::size_t got = source.ReadAt(buffer.data(), want, at);
+                    if (got == 0 || invalid.load()) {
+                        break;
+                    }
+                    check.Check({buffer.data(), got});
+                    at += got;
+                }
+                check.Finish();
+                if (!check.Valid()) {
+                    invalid.store(true);
+                }
+            }
+        } catch (...) {
+            failures[first] = std::current_exception();
+            invalid.store(true);
+        }
+    };
+    {
+        std::vector<std::jthread> workers;
+        for (unsigned t = 1; t < threads; ++t) {
+            workers.emplace_back(work, t);
+        }
+        work(0);
+    }
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    }
+    return !invalid.load();
+}
+
+namespace {
+
 // Whether the input is UTF-8. A regular file is checked whole and read again from its start; of
 // a pipe, the first `lookahead` bytes are read into `first` and decide. `rewind` false decides
 // every input as a pipe, for a reader that must read no more than it can use.
 bool InputIsUtf8(InputStream& in, std::size_t blockSize, std::size_t lookahead,
                  std::string_view& first, bool rewind = true) {
+    // A large file is checked by several threads, beside the stream, which stays at its start.
+    if (const std::optional<std::uint64_t> size = rewind ? in.Source().Size() : std::nullopt;
+        size && *size >= kParallelCheckFrom) {
+        const unsigned threads = std::min(kCheckThreads, std::thread::hardware_concurrency());
+        if (threads > 1) {
+            return IsUtf8InPieces(in.Source(), *size, kCheckPiece, threads);
+        }
+    }
     Utf8Decoder check;
     if (rewind && in.Rewind()) {
         for (std::string_view block; check.Valid() && !(block = in.Next(blockSize)).empty();) {

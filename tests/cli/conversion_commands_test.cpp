@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
 
 #include "cli/conversion_commands.h"
+#include "common/text_model.h"
 #include "engine/conversion_table.h"
 #include "tests/cli/test_streams.h"
 #include "tests/engine/levels.h"
@@ -181,6 +184,53 @@ TEST(EncodeCommand, APipeLongerThanItsLookaheadTakesTheRestAfterAnInvalidByteAsC
 // Long UTF-8 texts go many bytes at a time (by the level's vector loop): umlauts at every place
 // of such a stretch, also cut at its end, and characters that end it, give what the same text
 // in code page 1252 gives.
+// A regular file in memory, read at any place, as the threads of the UTF-8 check read it.
+class PlacedSource : public FileSource {
+  public:
+    explicit PlacedSource(std::string text) : FileSource(text, 1), text_(std::move(text)) {}
+    std::optional<std::uint64_t> Size() const override { return text_.size(); }
+    std::size_t ReadAt(char* data, std::size_t size, std::uint64_t at) override {
+        const std::string_view rest =
+            std::string_view(text_).substr(std::min<std::size_t>(at, text_.size()));
+        const std::size_t n = std::min(size, rest.size());
+        std::copy_n(rest.data(), n, data);
+        return n;
+    }
+
+  private:
+    std::string text_;
+};
+
+// Checked in pieces by several threads, a text is UTF-8 exactly when it is so whole: characters
+// of every length across the pieces' borders, and a wrong byte, a lone continuation or a cut
+// sequence anywhere, also at a border or at the very start or end.
+TEST(EncodeCommand, TheUtf8CheckInPiecesDecidesAsTheWholeCheck) {
+    const std::string_view pieces[] = {
+        "a", "Gleis 3 ", "\xC3\xBC", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\r\n"};
+    const std::string_view wrong[] = {"\x80", "\xC3",         "\xE2\x82",
+                                      "\xFF", "\xED\xA0\x80", "\x80\x80\x80\x80"};
+    std::mt19937 rng(3);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const std::size_t length = rng() % 80;
+        while (text.size() < length) {
+            text += pieces[rng() % std::size(pieces)];
+        }
+        if (round % 2 != 0) {
+            text.insert(rng() % (text.size() + 1), wrong[rng() % std::size(wrong)]);
+        }
+        Utf8Decoder whole;
+        whole.Check(text);
+        whole.Finish();
+        PlacedSource source(text);
+        const std::uint64_t piece = 1 + rng() % 9;
+        const unsigned threads = 1 + static_cast<unsigned>(rng() % 4);
+        ASSERT_EQ(cli::IsUtf8InPieces(source, text.size(), piece, threads), whole.Valid())
+            << testing::PrintToString(text) << " pieces of " << piece << ", " << threads
+            << " threads";
+    }
+}
+
 class EncodeCommandAtEachLevel : public AtEachLevel {};
 
 TEST_P(EncodeCommandAtEachLevel, LongUtf8TextsGiveWhatTheirCodePage1252FormGives) {
