@@ -99,64 +99,86 @@ Progress Compute(std::string_view base, std::string_view key, const kernels::Lev
 }
 
 template <class F>
-CombineOutcome AppendPositions(std::string_view base, std::string_view key,
-                               OperationDirection direction, std::string& result) {
+Progress PositionsInto(std::string_view base, std::string_view key, OperationDirection direction,
+                       char* out) {
     const kernels::Level& level = kernels::Active();
-    CombineOutcome outcome;
-    const std::size_t kept = result.size();
-    ReserveStream(result, kept + base.size());
-    result.resize_and_overwrite(kept + base.size(), [&](char* data, std::size_t) {
-        Progress progress =
-            direction == OperationDirection::Addition
-                ? Compute<F, OperationDirection::Addition>(base, key, level, data + kept)
-                : Compute<F, OperationDirection::Subtraction>(base, key, level, data + kept);
-        outcome = std::move(progress.outcome);
-        return kept + progress.written;
-    });
-    return outcome;
+    return direction == OperationDirection::Addition
+               ? Compute<F, OperationDirection::Addition>(base, key, level, out)
+               : Compute<F, OperationDirection::Subtraction>(base, key, level, out);
+}
+
+Progress PositionsInto(std::string_view base, std::string_view key, NumberFormat format,
+                       OperationDirection direction, char* out) {
+    switch (format) {
+        case NumberFormat::Decimal:
+            return PositionsInto<formats::Decimal>(base, key, direction, out);
+        case NumberFormat::Binary:
+            return PositionsInto<formats::Binary>(base, key, direction, out);
+        case NumberFormat::Hexadecimal:
+            return PositionsInto<formats::Hexadecimal>(base, key, direction, out);
+    }
+    return {};
 }
 
 }  // namespace
 
 CombineOutcome CombineByPosition(std::string_view base, std::string_view key, NumberFormat format,
                                  OperationDirection direction, std::string& result) {
-    switch (format) {
-        case NumberFormat::Decimal:
-            return AppendPositions<formats::Decimal>(base, key, direction, result);
-        case NumberFormat::Binary:
-            return AppendPositions<formats::Binary>(base, key, direction, result);
-        case NumberFormat::Hexadecimal:
-            return AppendPositions<formats::Hexadecimal>(base, key, direction, result);
+    CombineOutcome outcome;
+    const std::size_t kept = result.size();
+    ReserveStream(result, kept + base.size());
+    result.resize_and_overwrite(kept + base.size(), [&](char* data, std::size_t) {
+        Progress progress = PositionsInto(base, key, format, direction, data + kept);
+        outcome = std::move(progress.outcome);
+        return kept + progress.written;
+    });
+    return outcome;
+}
+
+CombineOutcome CombineStreamsInto(std::string_view base, std::string_view key, NumberFormat format,
+                                  OperationDirection direction, char* out, std::size_t& written) {
+    written = 0;
+    if (format == NumberFormat::Hexadecimal && base.size() > key.size()) {
+        return {CombineOutcome::Kind::KeyTooShort, {}, key.size()};
     }
-    return {};
+    Progress progress = PositionsInto(base, key, format, direction, out);
+    if (format != NumberFormat::Binary) {
+        written = progress.written;
+        return progress.outcome;
+    }
+    CombineOutcome outcome = std::move(progress.outcome);
+    if (outcome.kind == CombineOutcome::Kind::NotBinary) {
+        // Every position is converted before a digit above 1 counts. Binary converts exactly
+        // what decimal converts, so the rest is run as decimal (into the room the refused
+        // result leaves) for a later conversion failure or the key's end.
+        const std::size_t from = outcome.position;
+        Progress rest = PositionsInto(base.substr(from), key.substr(from), NumberFormat::Decimal,
+                                      direction, out + from);
+        if (rest.outcome.kind == CombineOutcome::Kind::Done) {
+            outcome = {CombineOutcome::Kind::NotBinary, {}, 0};
+        } else {
+            rest.outcome.position += from;
+            outcome = std::move(rest.outcome);
+        }
+    }
+    if (outcome.kind == CombineOutcome::Kind::Done) {
+        written = progress.written;  // a refused text gives nothing
+    }
+    return outcome;
 }
 
 CombineOutcome CombineStreams(std::string_view base, std::string_view key, NumberFormat format,
                               OperationDirection direction, std::string& result) {
     if (format == NumberFormat::Hexadecimal && base.size() > key.size()) {
-        return {CombineOutcome::Kind::KeyTooShort, {}, key.size()};
+        return {CombineOutcome::Kind::KeyTooShort, {}, key.size()};  // no memory for nothing
     }
-    if (format != NumberFormat::Binary) {
-        return CombineByPosition(base, key, format, direction, result);
-    }
+    CombineOutcome outcome;
     const std::size_t kept = result.size();
-    CombineOutcome outcome = CombineByPosition(base, key, format, direction, result);
-    if (outcome.kind == CombineOutcome::Kind::NotBinary) {
-        // Every position is converted before a digit above 1 counts. Binary converts exactly
-        // what decimal converts, so the rest is run as decimal (into the space the result
-        // gives back below) for a later conversion failure or the key's end.
-        const std::size_t from = outcome.position;
-        CombineOutcome rest = CombineByPosition(base.substr(from), key.substr(from),
-                                                NumberFormat::Decimal, direction, result);
-        if (rest.kind == CombineOutcome::Kind::Done) {
-            outcome = {CombineOutcome::Kind::NotBinary, {}, 0};
-        } else {
-            rest.position += from;
-            outcome = std::move(rest);
-        }
-    }
-    if (outcome.kind != CombineOutcome::Kind::Done) {
-        result.resize(kept);  // a refused text appends nothing
-    }
+    ReserveStream(result, kept + base.size());
+    result.resize_and_overwrite(kept + base.size(), [&](char* data, std::size_t) {
+        std::size_t written = 0;
+        outcome = CombineStreamsInto(base, key, format, direction, data + kept, written);
+        return kept + written;
+    });
     return outcome;
 }

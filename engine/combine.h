@@ -41,3 +41,7 @@ CombineOutcome CombineByPosition(std::string_view base, std::string_view key, Nu
 // nothing when the base is longer than the key (KeyTooShort at the key's end).
 CombineOutcome CombineStreams(std::string_view base, std::string_view key, NumberFormat format,
                               OperationDirection direction, std::string& result);
+// The same written at `out`, which has room for base.size() characters: `written` of them hold
+// what CombineStreams would have appended.
+CombineOutcome CombineStreamsInto(std::string_view base, std::string_view key, NumberFormat format,
+                                  OperationDirection direction, char* out, std::size_t& written);

@@ -3,8 +3,6 @@
 // The ten command handlers of TForm1. Each is the ordered list of window operations of its
 // command; the digit work happens in the engine.
 
-#include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "common/convert_error.h"
@@ -52,61 +50,14 @@ void WarnIfChanged(std::size_t removed, const std::string& warning) {
     }
 }
 
-// Which text of its box each saved stream holds, as far as the commands know, so that reading
-// a box that has not changed since into its stream again can be skipped: a copy of 100 million
-// characters costs as much as the rest of a command. The stream's address and length are kept
-// too, so that a stream changed outside the commands is read again; short streams, cheap to
-// read, are read every time.
-struct SavedFrom {
-    const std::string* stream;
-    const TMemo* box = nullptr;
-    std::uint64_t version = 0;
-    const char* data = nullptr;
-    std::size_t size = 0;
-};
-SavedFrom savedFrom[] = {{&BaseStream}, {&KeyStream}, {&ResultStream}};
-
-SavedFrom& SavedFromOf(const std::string& stream) {
-    for (SavedFrom& saved : savedFrom) {
-        if (saved.stream == &stream) {
-            return saved;
-        }
-    }
-    std::abort();  // only the three streams are saved
-}
-
-// Before a command writes `stream` otherwise than from a box.
-void ForgetSavedFrom(const std::string& stream) {
-    SavedFromOf(stream).box = nullptr;
-}
-
-// After `stream` got, or was put into, the text `box` now holds.
-void NoteSavedFrom(const std::string& stream, const TMemo* box) {
-    SavedFromOf(stream) = {&stream, box, box->TextVersion(), stream.data(), stream.size()};
-}
-
-// `stream` := the text of `box`.
-void ReadBoxInto(TMemo* box, std::string& stream) {
-    const SavedFrom& saved = SavedFromOf(stream);
-    constexpr std::size_t kWorthSkipping = 64 * 1024;
-    if (saved.box == box && saved.version == box->TextVersion() && saved.data == stream.data() &&
-        saved.size == stream.size() && stream.size() >= kWorthSkipping) {
-        return;  // holds it already
-    }
-    ForgetSavedFrom(stream);
-    box->TextInto(stream);
-    NoteSavedFrom(stream, box);
-}
-
-// `box` := `stream`, as a command's step.
-void ReplaceBoxText(TMemo* box, const std::string& stream) {
-    box->ReplaceText(stream);
-    NoteSavedFrom(stream, box);
+// A command's step `stream` := the text of `box`: shared, not copied.
+void ReadBoxInto(TMemo* box, SavedStream& stream) {
+    stream.Share(box->ShareText());
 }
 
 // The three five-group toggles differ only in their box, its saved stream, and whether the
 // box's text is saved before grouping (the key box's toggle groups the saved key instead).
-void SwitchFiveGroupView(TBitBtn* toggle, TMemo* box, std::string& saved, bool saveBoxFirst) {
+void SwitchFiveGroupView(TBitBtn* toggle, TMemo* box, SavedStream& saved, bool saveBoxFirst) {
     if (toggle->Caption() == kBlockViewCaption) {
         if (saveBoxFirst) {
             ReadBoxInto(box, saved);
@@ -116,10 +67,10 @@ void SwitchFiveGroupView(TBitBtn* toggle, TMemo* box, std::string& saved, bool s
         // keeps.
         const std::size_t size = GroupedLength(saved.size());
         GroupLength = static_cast<int>(size);
-        box->ReplaceTextWritten(size, [&saved](char* out) { GroupInFivesTo(saved, out); });
+        box->ReplaceTextWritten(size, [&saved](char* out) { GroupInFivesTo(saved.View(), out); });
     } else {
         toggle->SetCaption(kBlockViewCaption);
-        ReplaceBoxText(box, saved);
+        box->ReplaceText(saved);
     }
 }
 
@@ -182,26 +133,20 @@ void TForm1::BitBtn5Click(QObject* /*Sender*/) {
         }
         if (Memo1->TextLength() >= Memo2->TextLength()) {
             Button1->setEnabled(true);
-            // Each stream is cleaned straight from its box into its saved stream; a box whose
-            // text lost nothing already holds it.
-            ForgetSavedFrom(BaseStream);
-            const std::size_t baseRemoved = CleanStreamInto(Memo1->TextView(), BaseStream);
-            if (baseRemoved == 0) {
-                NoteSavedFrom(BaseStream, Memo1);
-            }
+            // Each stream is cleaned straight from its box into its saved stream (which lets go
+            // of a box's text it shared first); a box whose text lost nothing already holds it.
+            std::string& base = BaseStream.Overwrite();
+            const std::size_t baseRemoved = CleanStreamInto(Memo1->TextView(), base);
             WarnIfChanged(baseRemoved, kBaseChangedWarning);
             if (baseRemoved > 0) {
-                ReplaceBoxText(Memo1, BaseStream);
+                Memo1->ReplaceText(BaseStream);
             }
             // Cleaned before the box is cleared, so that running out of memory here cannot
             // leave the key box empty; the cleaning itself is invisible. A key box that lost
             // nothing already holds its stream. The extension, the clearing and the cleaned key
             // are one undo step, which gives back the key as it was typed.
-            ForgetSavedFrom(KeyStream);
-            const std::size_t keyRemoved = CleanStreamInto(Memo2->TextView(), KeyStream);
-            if (keyRemoved == 0) {
-                NoteSavedFrom(KeyStream, Memo2);
-            }
+            std::string& key = KeyStream.Overwrite();
+            const std::size_t keyRemoved = CleanStreamInto(Memo2->TextView(), key);
             if (keyRemoved > 0) {
                 if (keyExtended) {
                     Memo2->ContinueReplaceText({});
@@ -210,7 +155,6 @@ void TForm1::BitBtn5Click(QObject* /*Sender*/) {
                 }
                 WarnIfChanged(keyRemoved, kKeyChangedWarning);
                 Memo2->ContinueReplaceText(KeyStream);
-                NoteSavedFrom(KeyStream, Memo2);
             }
         }
         Button1->setEnabled(true);
@@ -221,12 +165,13 @@ void TForm1::BitBtn5Click(QObject* /*Sender*/) {
     StatusBar1->SetPanelText(kKeyLengthPanel, keyLongEnough ? "JA" : "NEIN");
 }
 
-// Compute: combine the boxes as they stand now, position by position.
+// Compute: combine the boxes as they stand now, position by position. The result is written
+// straight into the memory the result box takes for it, and ResultStream shares it from there;
+// a result that fails is copied into ResultStream alone, and the box keeps its text.
 void TForm1::Button1Click(QObject* /*Sender*/) {
     Button1->setEnabled(false);
     ReadBoxInto(Memo1, BaseStream);
     ReadBoxInto(Memo2, KeyStream);
-    ForgetSavedFrom(ResultStream);
     ResultStream.clear();
     const OperationDirection direction = DirectionFromIndex(RadioGroup2->ItemIndex());
     const std::optional<NumberFormat> format = FormatFromIndex(RadioGroup1->ItemIndex());
@@ -235,11 +180,22 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
     }
     // Nothing has touched the boxes since they were read, so the saved streams stand for their
     // texts wherever the engine compares lengths.
-    const CombineOutcome outcome =
-        CombineStreams(BaseStream, KeyStream, *format, direction, ResultStream);
+    CombineOutcome outcome;
+    struct Failed {};
+    try {
+        Memo3->ReplaceTextWritten(BaseStream.size(), [&](char* out) {
+            std::size_t written = 0;
+            outcome = CombineStreamsInto(BaseStream, KeyStream, *format, direction, out, written);
+            if (outcome.kind != CombineOutcome::Kind::Done) {
+                ResultStream.Overwrite().assign(out, written);
+                throw Failed{};  // the box is left as it was
+            }
+        });
+        ResultStream.Share(Memo3->ShareText());
+    } catch (const Failed&) {
+    }
     switch (outcome.kind) {
         case CombineOutcome::Kind::Done:
-            ReplaceBoxText(Memo3, ResultStream);
             break;
         case CombineOutcome::Kind::NotBinary:
             ShowWarningBox(kNotBinaryWarning);

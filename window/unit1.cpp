@@ -27,9 +27,9 @@
 #include "window/random_key.h"
 #include "window/text_conversion.h"
 
-std::string BaseStream;
-std::string KeyStream;
-std::string ResultStream;
+SavedStream BaseStream;
+SavedStream KeyStream;
+SavedStream ResultStream;
 int GroupLength = 0;
 
 namespace {

@@ -4,9 +4,8 @@
 
 // Unit1: the calculator's one window and the streams its commands share.
 
-#include <string>
-
 #include "toolkit/tform.h"
+#include "window/saved_stream.h"
 
 class QObject;
 class TBitBtn;
@@ -21,9 +20,9 @@ class TStatusBar;
 
 // The saved streams, empty at start. They belong to the unit, not to the window, and are released
 // in reverse order at the end of the program.
-extern std::string BaseStream;
-extern std::string KeyStream;
-extern std::string ResultStream;
+extern SavedStream BaseStream;
+extern SavedStream KeyStream;
+extern SavedStream ResultStream;
 // The length of the last five-group text, 0 at start. Nothing in the program reads it; only
 // tests do.
 extern int GroupLength;

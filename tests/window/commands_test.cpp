@@ -338,8 +338,21 @@ TEST_F(Window, LongStreamsChangedInTheBoxAfterPreparationAreComputedAsTheyStand)
         return expected;
     };
 
+    // The saved streams keep what the computation read and made, whatever the boxes do after.
     prepared(base);
     Click(form_.Button1);
+    EXPECT_EQ(ResultStream, result('3'));
+    form_.Memo1->Select(0, 200'000);
+    form_.Memo1->SetSelText("7");
+    form_.Memo2->Select(200'000, 200'000);
+    form_.Memo2->SetSelText("7");
+    form_.Memo3->Select(3, 4);
+    form_.Memo3->SetSelText("x");
+    EXPECT_EQ(BaseStream, base);
+    EXPECT_EQ(KeyStream, key);
+    EXPECT_EQ(ResultStream, result('3'));
+    form_.Memo3->Undo();
+    form_.Memo3->Undo();  // back to the box's text before the computation
     EXPECT_EQ(ResultStream, result('3'));
 
     prepared(base);
@@ -401,7 +414,7 @@ struct Toggle {
     const char* name;
     TBitBtn* TForm1::*button;
     TMemo* TForm1::*box;
-    std::string* saved;
+    SavedStream* saved;
 };
 
 void PrintTo(const Toggle& t, std::ostream* os) {

@@ -53,6 +53,9 @@ class TMemo : public QAbstractScrollArea {
     // The same without a copy, valid until the box next changes. Moves the box's free room to the
     // end of its buffer, which nobody sees.
     std::string_view TextView();
+    // The same shared without a copy, for as long as the holder wants it: the box copies its
+    // text before it next changes it, or takes new memory for a new one (MemoText::Share).
+    SharedText ShareText() { return text_.Share(); }
     // Both leave the caret at the start with nothing selected, scroll to the top and forget the
     // undo history. Setting the text the box already holds changes nothing. When memory runs
     // out, std::bad_alloc leaves the box as it was, as it does for every edit. Clear keeps the
@@ -60,9 +63,6 @@ class TMemo : public QAbstractScrollArea {
     void SetText(std::string_view text);
     void Clear();
     std::int64_t TextLength() const { return text_.Size(); }
-    // Changes with every change of the text, so that the same version is the same text: for a
-    // copy of the text taken before, whether it still is the box's (MemoText::Version).
-    std::uint64_t TextVersion() const { return text_.Version(); }
 
     // The caret and the other end of the selection, as offsets from 0. A position inside a
     // CR LF pair moves to its CR.
@@ -89,11 +89,14 @@ class TMemo : public QAbstractScrollArea {
     void ReplaceText(std::string_view text);
     // ReplaceText for a text of `size` characters that `write` puts straight into the box's
     // buffer (at the address it is given), so that a long text made for the box is written once
-    // and takes no memory besides the box's. `write` runs once, before the box changes. Where
-    // memory runs out it differs from ReplaceText in two ways: the rows are counted after the
-    // text is written, so a failure there leaves the box as it was but may have cost the older
-    // undo steps; and without room for the step, the text is made aside before it goes in as a
-    // load, so that std::bad_alloc comes also when only the box's own buffer had room for it.
+    // and takes no memory besides the box's. `write` runs once, before the box changes; an
+    // exception from it (a writer that gives up) leaves the box's text as it was. It differs
+    // from ReplaceText where a long text turns out to be the one the box holds: nothing changes,
+    // but the redo steps and the older replaced texts the step would not have kept are gone. And
+    // where memory runs out: the rows are laid out after the text is written, so a failure there
+    // leaves the box as it was but may have cost the older undo steps; and without room for the
+    // step, the text is made aside before it goes in as a load, so that std::bad_alloc comes
+    // also when only the box's own buffer had room for it.
     void ReplaceTextWritten(std::size_t size, const std::function<void(char*)>& write);
     // The same as part of the step of the ReplaceText just before, when nothing has happened to
     // the box since (else as ReplaceText): for a command that empties a box while it warns,

@@ -64,16 +64,22 @@ void TMemo::ReplaceText(std::string_view text) {
 
 void TMemo::ReplaceTextWritten(std::size_t size, const std::function<void(char*)>& write) {
     const auto written = [size, &write] {
-        std::string text;
-        text.resize_and_overwrite(size, [&write](char* out, std::size_t n) {
-            write(out);
-            return n;
-        });
+        std::string text(size, '\0');
+        try {
+            write(text.data());
+        } catch (...) {
+            Wipe(text);  // a writer that gives up leaves nothing of what it wrote
+            throw;
+        }
         return text;
     };
-    if (static_cast<std::int64_t>(size) == text_.Size()) {
-        // Perhaps the text the box holds, which changes nothing: compared before anything is
-        // replaced, as ReplaceText does.
+    // A text of the box's own length may be the text it holds, which changes nothing. A short
+    // one is made aside and compared before anything is replaced, as ReplaceText does; a long
+    // one goes where it would go anyway and is compared there, at the cost of the redo steps and
+    // of the older replaced texts the step would not have kept.
+    constexpr std::size_t kMadeAside = 64 * 1024;
+    const bool maybeSame = static_cast<std::int64_t>(size) == text_.Size();
+    if (maybeSame && size < kMadeAside) {
         std::string text = written();
         const WipeOnExit wipe(text);
         ReplaceText(text);
@@ -90,11 +96,18 @@ void TMemo::ReplaceTextWritten(std::size_t size, const std::function<void(char*)
     MemoText replacement;
     if (!FillReplacement(fill, replacement)) {
         // Without room for both texts the step is not kept: made aside, the text goes in as a
-        // load; without room for that either, the box stays as it was.
+        // load (or changes nothing, as ReplaceText); without room for that either, the box stays
+        // as it was.
         std::string text = written();
         const WipeOnExit wipe(text);
+        if (text_.Equals(text)) {
+            return;
+        }
         undo_.Clear();
         Load(text, true);
+        return;
+    }
+    if (maybeSame && replacement.View() == text_.View()) {
         return;
     }
     rows_.LayOut(replacement.View(), columns_, mayShrink);

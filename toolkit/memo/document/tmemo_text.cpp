@@ -6,7 +6,6 @@
 #include "common/wipe.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -18,25 +17,21 @@ std::int64_t SpareRoom(std::int64_t size) {
     return std::max<std::int64_t>(4096, size / 16);
 }
 
-std::uint64_t NewVersion() {
-    static std::atomic<std::uint64_t> last{0};
-    return last.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-
 bool IsBlank(char c) {
     return c == ' ';
 }
 
 }  // namespace
 
-MemoText::~MemoText() {
-    Wipe(data_.get(), static_cast<std::size_t>(capacity_));
-}
-
 void MemoText::TakeBuffer(std::unique_ptr<char[]> data, std::int64_t capacity) {
-    Wipe(data_.get(), static_cast<std::size_t>(capacity_));
-    data_ = std::move(data);
+    // Wiped by whoever lets go of it last: this text, or a share of it.
+    const auto size = static_cast<std::size_t>(capacity);
+    data_ = std::shared_ptr<char[]>(data.release(), [size](char* bytes) {
+        Wipe(bytes, size);
+        delete[] bytes;
+    });
     capacity_ = capacity;
+    sharedUpTo_ = 0;
 }
 
 void MemoText::Assign(std::string_view text, bool mayShrink) {
@@ -47,7 +42,7 @@ void MemoText::Assign(std::string_view text, bool mayShrink) {
 void MemoText::AssignWritten(std::int64_t size, bool mayShrink,
                              const std::function<void(char*)>& write) {
     const std::int64_t capacity = size + SpareRoom(size);
-    if (size > capacity_) {
+    if (size > capacity_ || Shared()) {
         // The only allocation that may fail; the text is untouched until it succeeded.
         auto data = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(capacity));
         AdviseHugePages(data.get(), static_cast<std::size_t>(capacity));
@@ -56,14 +51,17 @@ void MemoText::AssignWritten(std::int64_t size, bool mayShrink,
     } else if (mayShrink && capacity_ > 2 * capacity) {
         // Giving memory back is a saving, not a need: without a smaller buffer, keep this one.
         if (char* smaller = new (std::nothrow) char[static_cast<std::size_t>(capacity)]) {
-            TakeBuffer(std::unique_ptr<char[]>(smaller), capacity);
-            size_ = gapStart_ = gapEnd_ = 0;
+            try {
+                TakeBuffer(std::unique_ptr<char[]>(smaller), capacity);
+                size_ = gapStart_ = gapEnd_ = 0;
+            } catch (const std::bad_alloc&) {
+                // TakeBuffer gave it back.
+            }
         }
     }
     const std::int64_t oldGapStart = gapStart_;
     const std::int64_t oldGapEnd = gapEnd_;
     const std::int64_t oldEnd = gapEnd_ + (size_ - gapStart_);
-    version_ = NewVersion();
     write(data_.get());
     // The old text's bytes beyond the new one's end, before and after the old gap (after the
     // writing, as the new text may come from them).
@@ -87,9 +85,29 @@ void MemoText::Replace(std::int64_t pos, std::int64_t count, std::string_view wi
 
 char* MemoText::MakeRoom(std::int64_t pos, std::int64_t count, std::int64_t length) {
     // The room first, so that running out of memory leaves the text as it was.
-    Reserve(length - count);
+    if (TouchesShared(pos)) {
+        // Into memory of its own, with only the characters that stay copied: replacing the whole
+        // text copies nothing.
+        const std::int64_t kept = size_ - count;
+        const std::int64_t capacity = kept + length + SpareRoom(kept + length);
+        auto data = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(capacity));
+        AdviseHugePages(data.get(), static_cast<std::size_t>(capacity));
+        const std::int64_t after = size_ - pos - count;
+        const auto [head, headRest] = Spans(0, pos);
+        const auto [tail, tailRest] = Spans(pos + count, size_);
+        char* out = std::copy(head.begin(), head.end(), data.get());
+        std::copy(headRest.begin(), headRest.end(), out);
+        out = std::copy(tail.begin(), tail.end(), data.get() + capacity - after);
+        std::copy(tailRest.begin(), tailRest.end(), out);
+        TakeBuffer(std::move(data), capacity);
+        size_ = kept;
+        gapStart_ = pos;
+        gapEnd_ = capacity - after;
+        count = 0;
+    } else {
+        Reserve(length - count);
+    }
     MoveGap(pos);
-    version_ = NewVersion();
     gapEnd_ += count;
     size_ -= count;
     if (length == 0) {
@@ -116,8 +134,8 @@ void MemoText::MoveGap(std::int64_t pos) {
     }
 }
 
-void MemoText::Reserve(std::int64_t gap) {
-    if (gapEnd_ - gapStart_ >= gap) {
+void MemoText::Reserve(std::int64_t gap, bool own) {
+    if (gapEnd_ - gapStart_ >= gap && !own) {
         return;
     }
     const std::int64_t capacity = size_ + gap + SpareRoom(size_ + gap);
@@ -151,8 +169,17 @@ std::string MemoText::Copy(std::int64_t pos, std::int64_t count) const {
 }
 
 std::string_view MemoText::View() {
+    if (TouchesShared(size_)) {
+        Reserve(0, true);  // shared characters never move: into memory of its own first
+    }
     MoveGap(size_);
     return {data_.get(), static_cast<std::size_t>(size_)};
+}
+
+SharedText MemoText::Share() {
+    View();
+    sharedUpTo_ = Shared() ? std::max(sharedUpTo_, size_) : size_;
+    return {data_, static_cast<std::size_t>(size_)};
 }
 
 std::pair<std::string_view, std::string_view> MemoText::Spans(std::int64_t from,

@@ -6,6 +6,7 @@
 // characters between the previous edit and this one. Positions are 64-bit offsets from 0.
 // Standard C++ only; the widget converts to Qt at its edge.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,14 +14,32 @@
 #include <string_view>
 #include <utility>
 
+// A box's text shared without a copy: it keeps the characters the box held when it was taken,
+// as the box writes no more into that memory (it copies its text first). The last of them to
+// let go wipes the memory.
+class SharedText {
+  public:
+    SharedText() = default;
+    std::string_view View() const { return {data_.get(), size_}; }
+
+  private:
+    friend class MemoText;
+    SharedText(std::shared_ptr<char[]> data, std::size_t size)
+        : data_(std::move(data)), size_(size) {}
+
+    std::shared_ptr<char[]> data_;
+    std::size_t size_ = 0;
+};
+
 class MemoText {
   public:
     MemoText() = default;
     // Moving hands the buffer over and leaves the source empty: a command's replaced text moves
     // into the undo history without a copy.
     MemoText(MemoText&& other) noexcept { Swap(other); }
-    // A box may hold a key: its buffer is wiped before it goes back to the allocator.
-    ~MemoText();
+    // A box may hold a key: its buffer is wiped before it goes back to the allocator (by the
+    // last holder of a shared one).
+    ~MemoText() = default;
     MemoText& operator=(MemoText&& other) noexcept {
         MemoText taken(std::move(other));
         Swap(taken);
@@ -32,13 +51,8 @@ class MemoText {
         std::swap(size_, other.size_);
         std::swap(gapStart_, other.gapStart_);
         std::swap(gapEnd_, other.gapEnd_);
-        std::swap(version_, other.version_);
+        std::swap(sharedUpTo_, other.sharedUpTo_);
     }
-
-    // Tells texts apart without reading them: every change gives the text a version no text had
-    // before, and a text keeps it when it moves. So texts of the same version are the same
-    // text; the empty text that nothing has changed yet has version 0.
-    std::uint64_t Version() const { return version_; }
 
     // What the Find functions return when the character is not there.
     static constexpr std::int64_t kNotFound = -1;
@@ -76,6 +90,10 @@ class MemoText {
     }
     // The whole text as one run: the gap moves to the end.
     std::string_view View();
+    // The whole text shared without a copy (the gap moves to the end). Until every share is
+    // gone, an edit within the characters shared copies the text into memory of its own first
+    // (typing after them does not), and a new whole text takes new memory.
+    SharedText Share();
     // The characters of [from, to) as the two runs before and after the gap (either may be empty).
     std::pair<std::string_view, std::string_view> Spans(std::int64_t from, std::int64_t to) const;
 
@@ -97,16 +115,22 @@ class MemoText {
 
   private:
     void MoveGap(std::int64_t pos);
-    void Reserve(std::int64_t gap);
-    // Takes `data` of `capacity` bytes as the buffer, the old one wiped.
+    bool Shared() const { return data_ && data_.use_count() > 1; }
+    // Whether moving the gap to pos would write into characters that a share still reads.
+    bool TouchesShared(std::int64_t pos) const {
+        return Shared() && std::min(pos, gapStart_) < sharedUpTo_;
+    }
+    // Room for `gap` characters in the gap; with `own`, in memory of its own, even if there is.
+    void Reserve(std::int64_t gap, bool own = false);
+    // Takes `data` of `capacity` bytes as the buffer, the old one wiped unless shared.
     void TakeBuffer(std::unique_ptr<char[]> data, std::int64_t capacity);
 
-    std::unique_ptr<char[]> data_;
+    std::shared_ptr<char[]> data_;  // wipes its bytes when the last holder lets go
     std::int64_t capacity_ = 0;
     std::int64_t size_ = 0;
     std::int64_t gapStart_ = 0;
     std::int64_t gapEnd_ = 0;
-    std::uint64_t version_ = 0;
+    std::int64_t sharedUpTo_ = 0;  // the characters [0, sharedUpTo_) may be shared
 };
 
 // The last occurrence of c in s, or npos. Wrapping a row looks for its last blank, which a plain

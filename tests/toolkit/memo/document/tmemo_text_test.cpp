@@ -42,49 +42,61 @@ TEST(MemoText, EditsAnywhereGiveWhatAStringWouldHold) {
     EXPECT_FALSE(text.Equals(expected + "x"));
 }
 
-// A version stands for one text: every change gives a new one, moving a text takes its version
-// along, and reading (View moves the gap) keeps it.
-TEST(MemoText, TheSameVersionIsTheSameText) {
-    MemoText a;
-    MemoText b;
-    EXPECT_EQ(a.Version(), b.Version());  // both the empty text
-    std::vector<std::pair<std::uint64_t, std::string>> seen{{a.Version(), ""}};
-    const auto see = [&seen](const MemoText& text) {
-        for (const auto& [version, was] : seen) {
-            if (version == text.Version()) {
-                ASSERT_EQ(All(text), was);
-            }
-        }
-        seen.emplace_back(text.Version(), All(text));
+// A shared text keeps what the box held, whatever the box does after: an edit anywhere, with
+// the gap before the end, and a new whole text that would fit its memory.
+TEST(MemoText, ASharedTextKeepsItsCharactersWhateverTheTextDoes) {
+    const std::string before = "0123456789";
+    const struct {
+        const char* name;
+        std::string after;
+        void (*change)(MemoText&);
+    } cases[] = {
+        {"typed at the end", before + "x", [](MemoText& t) { t.Replace(10, 0, "x"); }},
+        {"typed in the middle", "01234x56789", [](MemoText& t) { t.Replace(5, 0, "x"); }},
+        {"deleted", "012346789", [](MemoText& t) { t.Replace(5, 1, ""); }},
+        {"a new text", "987", [](MemoText& t) { t.Assign("987"); }},
+        {"a new text written", "55",
+         [](MemoText& t) {
+             t.AssignWritten(2, false, [](char* out) { std::fill_n(out, 2, '5'); });
+         }},
     };
-    const std::uint64_t empty = a.Version();
-    a.Assign("12345");
-    EXPECT_NE(a.Version(), empty);
-    see(a);
-    const std::uint64_t assigned = a.Version();
-    a.Assign("12345");  // the same characters again: a new version all the same
-    EXPECT_NE(a.Version(), assigned);
-    see(a);
-    a.Replace(2, 1, "3");
-    see(a);
-    a.Replace(0, 0, "0");
-    see(a);
-    const std::uint64_t edited = a.Version();
-    static_cast<void>(a.View());
-    EXPECT_EQ(a.Version(), edited);
-    b.AssignWritten(3, true, [](char* out) { std::copy_n("987", 3, out); });
-    see(b);
-    const std::uint64_t written = b.Version();
-    a.Swap(b);
-    EXPECT_EQ(a.Version(), written);
-    EXPECT_EQ(b.Version(), edited);
-    see(a);
-    see(b);
-    MemoText moved(std::move(a));
-    EXPECT_EQ(moved.Version(), written);
-    see(moved);
-    b.Replace(0, b.Size(), "");
-    see(b);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoText text = Make(before);
+        const SharedText shared = text.Share();
+        EXPECT_EQ(shared.View(), before);
+        EXPECT_EQ(shared.View().data(), text.View().data());  // no copy
+        c.change(text);
+        EXPECT_EQ(All(text), c.after);
+        EXPECT_EQ(shared.View(), before);
+        text.Replace(0, 0, "y");  // and on, in memory of its own
+        EXPECT_EQ(All(text), "y" + c.after);
+        EXPECT_EQ(shared.View(), before);
+    }
+    // Typing after the shared characters (and taking it back) writes beside them, no copy.
+    {
+        MemoText text = Make(before);
+        const SharedText shared = text.Share();
+        text.Replace(10, 0, "xy");
+        text.Replace(11, 1, "");
+        EXPECT_EQ(text.View().data(), shared.View().data());
+        EXPECT_EQ(All(text), before + "x");
+        EXPECT_EQ(shared.View(), before);
+        text.Replace(9, 1, "");  // into them: a copy first
+        EXPECT_NE(text.View().data(), shared.View().data());
+        EXPECT_EQ(All(text), "012345678x");
+        EXPECT_EQ(shared.View(), before);
+    }
+    // Shared with the gap in the middle, and outliving the text.
+    SharedText shared;
+    {
+        MemoText text = Make(before);
+        text.Replace(3, 0, "abc");
+        shared = text.Share();
+        text.Replace(0, 0, "z");
+        EXPECT_EQ(All(text), "z012abc3456789");
+    }
+    EXPECT_EQ(shared.View(), "012abc3456789");
 }
 
 TEST(MemoText, KeepsEveryByte) {
