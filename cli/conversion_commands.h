@@ -7,7 +7,8 @@
 //
 // Input text is UTF-8 where all of it is valid UTF-8 (a leading byte order mark dropped),
 // otherwise code page 1252. A regular file is read twice to know that before converting (a large
-// one checked by several threads at once). A pipe
+// one checked by several threads at once, and its text then read a block ahead of the encoder by
+// a thread of its own). A pipe
 // cannot be read twice: its first kEncodingLookahead bytes decide, exactly so where the input
 // ends within them; where a longer input turns out invalid later, its rest from the first
 // invalid byte on is taken as code page 1252.
