@@ -8,7 +8,9 @@
 #                                            (defaults: build, 1 GiB, 7, 256 MiB)
 #
 # Every row of the program runs at the best level and at each lower one this processor has
-# (QUORVEL_SIMD=avx2, sse2, portable), each beside the same cat row.
+# (QUORVEL_SIMD=avx2, sse2, portable), each beside the same cat row. The rows that read the base
+# from a pipe give their ratio to cat of the pipe ("cat BASE | cat - KEY", "x cat pipe", wall and
+# processor time) as well.
 #
 # encode and decode run on a message text of TEXT_BYTES (UTF-8 with umlauts, figures and line
 # breaks) and on digits of about that size in groups of five, each beside cat of its own file.
@@ -60,16 +62,22 @@ fi
 at_level() { [ "$1" = best ] && echo "'$program'" || echo "QUORVEL_SIMD=$1 '$program'"; }
 mark() { [ "$1" = best ] && echo "" || echo " [$1]"; }
 
-# Each row's name, command line, and the cat row it is compared with (the first row unless given).
-names=() lines=() refs=()
-row() { names+=("$1") lines+=("$2") refs+=("${3:-0}"); }
+# Each row's name, command line, the cat row it is compared with (the first row unless given),
+# and a second cat row it is compared with too (none: -1).
+names=() lines=() refs=() seconds=()
+row() { names+=("$1") lines+=("$2") refs+=("${3:-0}") seconds+=("${4:--1}"); }
 row "cat BASE KEY > /dev/null" "cat '$dir/base' '$dir/key'"
+# A pipe costs cat itself several times its files (the pipe's copies in and out and the writer
+# and reader taking turns): the pipe rows are compared with this one as well.
+pipe_row=${#names[@]}
+row "cat BASE | cat - KEY > /dev/null" "cat '$dir/base' | cat - '$dir/key'"
 for level in "${levels[@]}"; do
     p=$(at_level "$level") m=$(mark "$level")
     row "quorvel-stream combine BASE KEY$m" "$p combine '$dir/base' '$dir/key'"
     row "quorvel-stream combine --subtract --format hex$m" \
         "$p combine --subtract --format hex '$dir/base' '$dir/key'"
-    row "cat BASE | quorvel-stream combine - KEY$m" "cat '$dir/base' | $p combine - '$dir/key'"
+    row "cat BASE | quorvel-stream combine - KEY$m" "cat '$dir/base' | $p combine - '$dir/key'" \
+        0 "$pipe_row"
     row "quorvel-stream clean BASE$m" "$p clean '$dir/base'"
     row "quorvel-stream group BASE$m" "$p group '$dir/base'"
 done
@@ -108,7 +116,7 @@ echo "two files of $mib MiB each, TEXT of $text_mib MiB, DIGITS of $digits_mib M
     "load average $load_before before, $load_after after, on $(nproc) processors"
 printf '%-56s %14s %5s %5s %11s | %6s %11s\n' "" "wall s: median" min max "(median)" "cpu s" "(median)"
 for i in "${!names[@]}"; do
-    awk -v row="$i" -v ref="${refs[$i]}" -v name="${names[$i]}" '
+    awk -v row="$i" -v ref="${refs[$i]}" -v second="${seconds[$i]}" -v name="${names[$i]}" '
         function median(list, n,    sorted, k, j, v) {
             for (k = 1; k <= n; k++) {
                 v = list[k]
@@ -120,6 +128,7 @@ for i in "${!names[@]}"; do
         # A run under a millisecond counts as half of one.
         function atLeast(t) { return t > 0.0005 ? t : 0.0005 }
         $2 == ref { catWall[$1] = atLeast($3); catCpu[$1] = atLeast($4 + $5) }
+        $2 == second { pipeWall[$1] = atLeast($3); pipeCpu[$1] = atLeast($4 + $5) }
         $2 == row { n++; wall[n] = $3; cpu[n] = $4 + $5; round[n] = $1 }
         END {
             for (k = 1; k <= n; k++) {
@@ -128,8 +137,16 @@ for i in "${!names[@]}"; do
             }
             lo = wall[1]; hi = wall[1]
             for (k = 2; k <= n; k++) { if (wall[k] < lo) lo = wall[k]; if (wall[k] > hi) hi = wall[k] }
-            printf "%-56s %14.3f %5.3f %5.3f %5.2f x cat | %6.3f %5.2f x cat\n", name, median(wall, n),
+            printf "%-56s %14.3f %5.3f %5.3f %5.2f x cat | %6.3f %5.2f x cat", name, median(wall, n),
                 lo, hi, median(wallRatio, n), median(cpu, n), median(cpuRatio, n)
+            if (second >= 0) {
+                for (k = 1; k <= n; k++) {
+                    wallRatio[k] = wall[k] / pipeWall[round[k]]
+                    cpuRatio[k] = cpu[k] / pipeCpu[round[k]]
+                }
+                printf " | %5.2f / %5.2f x cat pipe", median(wallRatio, n), median(cpuRatio, n)
+            }
+            printf "\n"
         }' "$dir/runs"
 done
 

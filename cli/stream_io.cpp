@@ -16,6 +16,16 @@
 
 namespace cli {
 
+namespace {
+
+// A pipe of 64 KiB costs two switches between writer and reader per 64 KiB; a larger one lets a
+// block pass in a few reads or writes. Where the system refuses, the default stays.
+void WidenPipe(int fd) {
+    ::fcntl(fd, F_SETPIPE_SZ, 1 << 20);
+}
+
+}  // namespace
+
 IoError::IoError(const std::string& name, int error)
     : std::runtime_error(name + ": " + SystemErrorReason(error)), error_(error) {}
 
@@ -29,9 +39,7 @@ FdSource::FdSource(int fd, std::string name, bool owned)
         start_ = ::lseek(fd_, 0, SEEK_CUR);
     }
     if (S_ISFIFO(info.st_mode)) {
-        // A pipe of 64 KiB costs two switches between writer and reader per 64 KiB; a larger
-        // one lets a block arrive in a few reads. Where the system refuses, the default stays.
-        ::fcntl(fd_, F_SETPIPE_SZ, 1 << 20);
+        WidenPipe(fd_);
     }
 }
 
@@ -171,7 +179,13 @@ void InputStream::DropFinalLineBreak(char* data, std::size_t& count) {
     }
 }
 
-FdSink::FdSink(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+FdSink::FdSink(int fd, std::string name) : fd_(fd), name_(std::move(name)) {
+    // For the reader of the output, which may not widen the pipe itself (cat of a pipe).
+    struct stat info;
+    if (::fstat(fd_, &info) == 0 && S_ISFIFO(info.st_mode)) {
+        WidenPipe(fd_);
+    }
+}
 
 void FdSink::Write(std::string_view bytes) {
     while (!bytes.empty()) {

@@ -651,7 +651,7 @@ const unsigned char* DigitDecoder::FastRun(const unsigned char* p, const unsigne
     const kernels::DigitSpanKernel span = kernels::Active().digitSpan;
     // A span of windows with their blanks and line breaks left out, so that groups of five
     // decode as fast as one long run of digits; the vector loops read a little past its end.
-    constexpr std::size_t kSpanWindows = 64;
+    constexpr std::size_t kSpanWindows = 256;
     alignas(64) unsigned char digits[(kSpanWindows + 2) * kernels::kWindow];
     std::array<std::uint64_t, kSpanWindows> lanes;   // each window's digits
     std::array<std::uint32_t, kSpanWindows> before;  // the digits of the windows before it

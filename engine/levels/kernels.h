@@ -20,7 +20,7 @@ namespace kernels {
 
 // Vector rounds from position 0 for as long as no position of a round fails and a whole round is
 // left; returns the positions done, a multiple of the level's round. The caller does the rest one
-// by one.
+// by one. The round it stops at may have been written already.
 using CombineKernel = std::size_t (*)(const char* base, const char* key, std::size_t n, char* out);
 // By format, direction and whether the result is written with non-temporal stores (which take
 // an `out` aligned to vec::kStreamingAlignment).

@@ -101,7 +101,9 @@ struct Sse2 {
     static Vec Sub(Vec a, Vec b) { return _mm_sub_epi8(a, b); }
     static Vec SubSaturated(Vec a, Vec b) { return _mm_subs_epu8(a, b); }
     static Vec Min(Vec a, Vec b) { return _mm_min_epu8(a, b); }
+    static Vec Max(Vec a, Vec b) { return _mm_max_epu8(a, b); }
     static Vec Or(Vec a, Vec b) { return _mm_or_si128(a, b); }
+    static Vec And(Vec a, Vec b) { return _mm_and_si128(a, b); }
     // The characters of values 0 to 15; without a byte lookup, letters are digits moved up.
     static Vec HexChars(Vec v) {
         const Vec gap = _mm_and_si128(_mm_cmpgt_epi8(v, Splat(9)), Splat('A' - '9' - 1));
@@ -122,7 +124,6 @@ struct Ssse3 : Sse2 {
     }
     static Vec Lookup(Vec table, Vec index) { return _mm_shuffle_epi8(table, index); }
     static Vec HighNibbles(Vec v) { return _mm_and_si128(_mm_srli_epi16(v, 4), Splat(0x0F)); }
-    static Vec And(Vec a, Vec b) { return _mm_and_si128(a, b); }
 };
 
 QUORVEL_TARGET_END

@@ -101,6 +101,28 @@ big=$(( (1 << 20) * 3 + 5 ))
 [ "${PIPESTATUS[0]}" = 2 ] || fail "SIGPIPE during combine: not status 2"
 [ -s "$dir/err" ] && fail "SIGPIPE during combine: message $(cat "$dir/err")"
 
+# Pipes whose writers are slow and write in odd pieces, on both inputs, and a pipe for the
+# output: the same bytes as from files. More than a pipe holds, across several blocks.
+pieces() { # pieces FILE: FILE's bytes in pieces of odd sizes, a pause after each
+    local sizes=(1 7 4093 65537 3 300001 2 131071) total offset=0 i=0
+    total=$(wc -c <"$1")
+    while [ "$offset" -lt "$total" ]; do
+        tail -c +$((offset + 1)) "$1" | head -c "${sizes[i % 8]}"
+        offset=$((offset + sizes[i % 8])) i=$((i + 1))
+        sleep 0.01
+    done
+}
+odd=$(((1 << 20) + 70001))
+"$program" key --length $odd --format hex >"$dir/oddbase"
+"$program" key --length $odd --format hex >"$dir/oddkey"
+"$program" combine --subtract --format hex "$dir/oddbase" "$dir/oddkey" >"$dir/want"
+pieces "$dir/oddbase" |
+    "$program" combine --subtract --format hex - <(pieces "$dir/oddkey") | cat >"$dir/got"
+cmp -s "$dir/want" "$dir/got" || fail "combine of slow pipes differs from combine of files"
+"$program" group "$dir/oddbase" >"$dir/want"
+pieces "$dir/oddbase" | "$program" group | cat >"$dir/got"
+cmp -s "$dir/want" "$dir/got" || fail "group of a slow pipe differs from group of a file"
+
 # key: exactly N digits of the format and one line feed.
 [ "$("$program" key --length $big --format hex | wc -c)" = $((big + 1)) ] || fail "key length"
 "$program" key --length 5000 --format hex | grep -qE '^[0-9A-F]{5000}$' || fail "key digits"

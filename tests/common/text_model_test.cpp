@@ -339,6 +339,68 @@ TEST_P(Utf8DecoderAtEachLevel, AsciiRunsEndAtTheFirstHighByteAndCopiesStayWithin
     }
 }
 
+// The level's Latin-1 translation, where it has one, against its definition: 64 bytes at a
+// time while they are ASCII and the letters C2 A0..BF and C3 80..BF (a lead in the last lane
+// goes with the next 64), each letter its code point; it stops before any other 64.
+TEST_P(Utf8DecoderAtEachLevel, TheLatin1LoopTakesWholeSpansOfAsciiAndLatin1Letters) {
+    const kernels::Latin1Kernel latin1 = kernels::ActiveText().latin1;
+    if (latin1 == nullptr) {
+        GTEST_SKIP() << "no Latin-1 loop at this level";
+    }
+    const std::string_view pieces[] = {"Gleis 3 ", "\xC3\xA4", "\xC3\x9F", "\xC2\xB0",
+                                       "\xC2\xA0", "\xC3\x80", "\xC3\xBF", "x"};
+    const std::string_view others[] = {"\xC2\x80", "\xE2\x82\xAC", "\x80", "\xC3", "\xC4\x80"};
+    std::mt19937 rng(5);
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        while (text.size() < 64 + rng() % 400) {
+            text += pieces[rng() % std::size(pieces)];
+        }
+        if (round % 2 != 0) {
+            text.insert(rng() % (text.size() + 1), others[rng() % std::size(others)]);
+        }
+        // The definition, span by span.
+        std::string want;
+        std::size_t taken = 0;
+        for (; text.size() - taken >= 64;) {
+            std::string span;
+            std::size_t i = taken;
+            const std::size_t end = taken + 64;
+            bool whole = true;
+            while (i < end) {
+                const auto b = static_cast<unsigned char>(text[i]);
+                if (b < 0x80) {
+                    span += text[i++];
+                    continue;
+                }
+                if (i + 1 == end && (b == 0xC2 || b == 0xC3)) {
+                    break;  // goes with the next span
+                }
+                const auto c = i + 1 < end ? static_cast<unsigned char>(text[i + 1]) : 0;
+                if (!((b == 0xC3 && c >= 0x80 && c <= 0xBF) ||
+                      (b == 0xC2 && c >= 0xA0 && c <= 0xBF))) {
+                    whole = false;
+                    break;
+                }
+                span += static_cast<char>((b & 0x03) << 6 | (c & 0x3F));
+                i += 2;
+            }
+            if (!whole) {
+                break;
+            }
+            want += span;
+            taken = i;
+        }
+        std::string to(text.size() + 64, '#');
+        std::size_t written = 0;
+        const std::size_t got = latin1(reinterpret_cast<const unsigned char*>(text.data()),
+                                       text.size(), to.data(), written);
+        SCOPED_TRACE(testing::PrintToString(text));
+        ASSERT_EQ(got, taken);
+        ASSERT_EQ(to.substr(0, written), want);
+    }
+}
+
 QUORVEL_AT_EACH_LEVEL(Utf8DecoderAtEachLevel);
 
 TEST(CodePage1252, EveryByteSurvivesTheRoundTripThroughUtf8) {

@@ -18,58 +18,72 @@
 namespace level_portable {
 
 // The positions of a round of CombineStreams. Each position is plain byte arithmetic without a
-// branch or a table, which the compiler may run several lanes at a time.
-inline constexpr std::size_t kRound = 32;
+// branch or a table, which the compiler runs many lanes at a time; whether a position of the
+// round fails is gathered over the whole round and looked at once.
+inline constexpr std::size_t kRound = 64;
 
-// The digit value of a character, and whether it is no digit below the base (as the vector
-// levels decide it: a wrapped difference is large).
-template <class F>
-std::uint8_t Value(std::uint8_t c, std::uint8_t& bad) {
-    const auto digit = static_cast<std::uint8_t>(c - '0');
-    if constexpr (F::kLetters) {
-        // Setting bit 5 folds "A" to "F" onto "a" to "f" and leaves "0" to "9" alone.
-        const auto letter = static_cast<std::uint8_t>((c | 0x20) - 'a');
-        bad = static_cast<std::uint8_t>((digit > 9) & (letter > 5));
-        return std::min<std::uint8_t>(digit, static_cast<std::uint8_t>(letter + 10));
-    } else {
-        bad = static_cast<std::uint8_t>(digit > F::kBase - 1);
-        return digit;
-    }
+// A hexadecimal digit's value in the low four bits under 0xF0, and any other byte below 0xF0. The
+// digits "0" to "9" land on 0xF0 to 0xF9 and the letters on 0xFA to 0xFF, each range at an edge
+// where its neighbours fall out of it: below "0" and above "9" by the smaller of two differences,
+// one of which has wrapped; "A" to "F" and "a" to "f", one less and with bit 5 set, are 0x60 to
+// 0x65, which no other byte becomes.
+inline std::uint8_t HexValue(std::uint8_t c) {
+    const auto x = static_cast<std::uint8_t>(c - ':');
+    const std::uint8_t digit = std::min(x, static_cast<std::uint8_t>(x - 6));
+    const auto letter = static_cast<std::uint8_t>(((c - 1) | 0x20) - 0x66);
+    return std::max(digit, letter);
 }
 
 template <class F, OperationDirection direction>
 char Digit(std::uint8_t a, std::uint8_t b) {
-    constexpr auto base = static_cast<std::uint8_t>(F::kBase);
     std::uint8_t r;
-    if constexpr (direction == OperationDirection::Addition) {
-        r = static_cast<std::uint8_t>(a + b);
-        r = std::min<std::uint8_t>(r, static_cast<std::uint8_t>(r - base));
+    if constexpr (F::kLetters) {
+        // Modulo 16 only the low four bits count.
+        r = direction == OperationDirection::Addition ? static_cast<std::uint8_t>(a + b)
+                                                      : static_cast<std::uint8_t>(a - b);
+        r &= 0x0F;
+        // "A" follows "9" at a distance of seven.
+        return static_cast<char>(r + '0' + (r > 9 ? 'A' - '9' - 1 : 0));
     } else {
-        r = static_cast<std::uint8_t>(a - b);
-        r = std::min<std::uint8_t>(r, static_cast<std::uint8_t>(r + base));
+        constexpr auto base = static_cast<std::uint8_t>(F::kBase);
+        if constexpr (direction == OperationDirection::Addition) {
+            r = static_cast<std::uint8_t>(a + b);
+            r = std::min<std::uint8_t>(r, static_cast<std::uint8_t>(r - base));
+        } else {
+            r = static_cast<std::uint8_t>(a - b);
+            r = std::min<std::uint8_t>(r, static_cast<std::uint8_t>(r + base));
+        }
+        return static_cast<char>(r + '0');
     }
-    // "A" follows "9" at a distance of seven.
-    return static_cast<char>(r + '0' + (F::kBase > 10 && r > 9 ? 'A' - '9' - 1 : 0));
 }
 
+// A round is written before it is checked: the caller writes the positions of a failing round
+// again, up to the failure, and the result ends there.
 template <class F, OperationDirection direction>
-std::size_t Combine(const char* base, const char* key, std::size_t n, char* out) {
+std::size_t Combine(const char* __restrict base, const char* __restrict key, std::size_t n,
+                    char* __restrict out) {
     std::size_t p = 0;
     for (; p + kRound <= n; p += kRound) {
-        char round[kRound];
-        std::uint8_t bad = 0;
+        // Hexadecimal: every bit that every value of the round has; otherwise the largest value.
+        std::uint8_t seen = F::kLetters ? 0xFF : 0;
         for (std::size_t k = 0; k < kRound; ++k) {
-            std::uint8_t badA = 0;
-            std::uint8_t badB = 0;
-            const std::uint8_t a = Value<F>(static_cast<std::uint8_t>(base[p + k]), badA);
-            const std::uint8_t b = Value<F>(static_cast<std::uint8_t>(key[p + k]), badB);
-            bad |= badA | badB;
-            round[k] = Digit<F, direction>(a, b);
+            const auto c = static_cast<std::uint8_t>(base[p + k]);
+            const auto d = static_cast<std::uint8_t>(key[p + k]);
+            if constexpr (F::kLetters) {
+                const std::uint8_t a = HexValue(c);
+                const std::uint8_t b = HexValue(d);
+                seen &= a & b;
+                out[p + k] = Digit<F, direction>(a, b);
+            } else {
+                const auto a = static_cast<std::uint8_t>(c - '0');
+                const auto b = static_cast<std::uint8_t>(d - '0');
+                seen = std::max(seen, std::max(a, b));
+                out[p + k] = Digit<F, direction>(a, b);
+            }
         }
-        if (bad != 0) {
+        if (F::kLetters ? seen < 0xF0 : seen > F::kBase - 1) {
             break;
         }
-        std::memcpy(out + p, round, kRound);
     }
     return p;
 }
@@ -150,8 +164,52 @@ std::uint64_t Equal(std::uint64_t word, unsigned char c) {
 // Eight lanes a word: their classes by word arithmetic, the digits moved together in the word
 // and stored at once (faster than storing them one by one in the compaction table's order, and
 // than a fixed network of shifts).
+// A window of digits and single blanks only: of digits only, copied; of groups of five, their
+// runs copied eight bytes at a time, each next run stored over what lies past the one before.
+// False, and nothing written, for any other window.
+bool PlainWindow(const char* in, char* out, kernels::DigitWindow& w) {
+    std::uint64_t blanks = 0;
+    for (unsigned lane = 0; lane < kernels::kWindow; lane += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, in + lane, 8);
+        const std::uint64_t low = word & ~kHigh;
+        const std::uint64_t digit =
+            (low + kOnes * (0x80 - '0')) & ~(low + kOnes * (0x80 - '9' - 1)) & ~word & kHigh;
+        const std::uint64_t blank = Equal(word, ' ');
+        if ((digit | blank) != kHigh) {
+            return false;
+        }
+        blanks |= (((blank >> 7) * 0x0102040810204080ULL) >> 56) << lane;
+    }
+    const auto first = static_cast<unsigned>(std::countr_zero(blanks));
+    if (blanks == 0) {
+        std::memcpy(out, in, kernels::kWindow);
+        w = {~std::uint64_t{0}, static_cast<unsigned>(kernels::kWindow),
+             static_cast<unsigned>(kernels::kWindow)};
+        return true;
+    }
+    if (first >= 6 || blanks != kernels::kGroupedWindows.blanks[first]) {
+        return false;
+    }
+    std::memcpy(out, in, 8);  // the digits before the first blank
+    unsigned o = first;
+    unsigned lane = first + 1;
+    for (; lane + 8 <= kernels::kWindow; lane += 6, o += 5) {
+        std::memcpy(out + o, in + lane, 8);
+    }
+    for (; lane < kernels::kWindow; ++lane) {  // the last lanes, up to the window's end
+        out[o] = in[lane];
+        o += static_cast<unsigned>(((blanks >> lane) & 1) == 0);
+    }
+    w = {~blanks, kernels::kGroupedWindows.count[first], static_cast<unsigned>(kernels::kWindow)};
+    return true;
+}
+
 kernels::DigitWindow Window(const char* in, char* out) {
     kernels::DigitWindow w{0, 0, static_cast<unsigned>(kernels::kWindow)};
+    if (PlainWindow(in, out, w)) {
+        return w;
+    }
     for (unsigned lane = 0; lane < kernels::kWindow; lane += 8) {
         std::uint64_t word;
         std::memcpy(&word, in + lane, 8);

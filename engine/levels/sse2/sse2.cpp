@@ -140,6 +140,29 @@ namespace level_sse2 {
 // Eight lanes a step, each moved to the front by a byte shuffle.
 __attribute__((target("ssse3"))) kernels::DigitWindow WindowSsse3(const char* in, char* out) {
     kernels::DigitWindow w = SortWindow(in);
+    if (w.usable == kernels::kWindow) {
+        const std::uint64_t blanks = ~w.digits;
+        const auto first = static_cast<unsigned>(std::countr_zero(blanks));
+        if (blanks == 0) {  // digits only
+            for (unsigned k = 0; k < kernels::kWindow / 16; ++k) {
+                V::Store(out + 16 * k, V::Load(in + 16 * k));
+            }
+            w.count = static_cast<unsigned>(kernels::kWindow);
+            return w;
+        }
+        if (first < 6 && blanks == kernels::kGroupedWindows.blanks[first]) {
+            // Groups of five: each sixteen lanes' digits by one byte shuffle, the next sixteen's
+            // stored over what lies past them.
+            for (unsigned piece = 0; piece < 4; ++piece) {
+                const __m128i order = _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                    kernels::kGroupedWindows.shuffle[first][piece].data()));
+                V::Store(out + kernels::kGroupedWindows.before[first][piece],
+                         _mm_shuffle_epi8(V::Load(in + 16 * piece), order));
+            }
+            w.count = kernels::kGroupedWindows.count[first];
+            return w;
+        }
+    }
     for (unsigned k = 0; k < kernels::kWindow / 8; ++k) {
         const unsigned mask = (w.digits >> (8 * k)) & 0xFF;
         const __m128i chars = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + 8 * k));
