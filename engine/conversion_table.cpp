@@ -687,17 +687,18 @@ const unsigned char* DigitDecoder::FastRun(const unsigned char* p, const unsigne
     return p;
 }
 
-// Digits outside figures, 64 at a time: where their codes start follows from the runs of
+// Digits outside figures, up to 64 at a time: where their codes start follows from the runs of
 // digits that begin a pair (the first of a run starts one, and every second after it), and the
 // characters of the codes starting in each eight are looked up together. Stops before a code
-// that the steps take, or where fewer than nine digits are left.
+// that the steps take, or where fewer than nine digits are left. The first round takes 32
+// digits, as a run often stops soon in text with numbers; the rounds after a whole one take 64.
 void DigitDecoder::RunOutside(const unsigned char* d, unsigned m, unsigned& i, char*& out) const {
     const std::uint64_t prefixFrom = kOnes * (0x80u - prefixLow_);
     const std::uint64_t prefixPast = kOnes * (0x80u - prefixHigh_ - 1u);
     constexpr std::uint64_t kEven = 0x5555555555555555;
-    while (m - i >= 9) {
+    for (unsigned round = 32; m - i >= 9; round = 64) {
         // Whole eights, each with the digit after it.
-        const unsigned lanes = std::min(64u, (m - i - 1) / 8 * 8);
+        const unsigned lanes = std::min(round, (m - i - 1) / 8 * 8);
         const unsigned char* const at = d + i;
         // Each lane's pair index (its digit's low nibble, then the next digit's).
         std::array<unsigned char, 64> pairIndex;

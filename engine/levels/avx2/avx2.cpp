@@ -126,14 +126,18 @@ kernels::DigitWindow Window(const char* in, char* out) {
         const __m256i digit = _mm256_cmpeq_epi8(
             _mm256_subs_epu8(_mm256_sub_epi8(chars, _mm256_set1_epi8('0')), _mm256_set1_epi8(9)),
             _mm256_setzero_si256());
-        const __m256i blank =
-            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(chars, _mm256_set1_epi8(' ')),
-                                            _mm256_cmpeq_epi8(chars, _mm256_set1_epi8('\t'))),
-                            _mm256_or_si256(_mm256_cmpeq_epi8(chars, _mm256_set1_epi8('\r')),
-                                            _mm256_cmpeq_epi8(chars, _mm256_set1_epi8('\n'))));
+        // Most windows hold only digits and spaces; tabs and line breaks are looked for after.
+        __m256i blank = _mm256_cmpeq_epi8(chars, _mm256_set1_epi8(' '));
+        auto kept = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(digit, blank)));
+        if (kept != 0xFFFFFFFFu) {
+            blank = _mm256_or_si256(
+                blank,
+                _mm256_or_si256(_mm256_cmpeq_epi8(chars, _mm256_set1_epi8('\t')),
+                                _mm256_or_si256(_mm256_cmpeq_epi8(chars, _mm256_set1_epi8('\r')),
+                                                _mm256_cmpeq_epi8(chars, _mm256_set1_epi8('\n')))));
+            kept = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(digit, blank)));
+        }
         const auto d = static_cast<std::uint32_t>(_mm256_movemask_epi8(digit));
-        const auto kept =
-            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(digit, blank)));
         digits |= std::uint64_t{d} << (32 * k);
         others |= std::uint64_t{~kept} << (32 * k);
     }

@@ -63,6 +63,7 @@ struct Avx2Bytes {
     static Vec Shuffle(Vec table, Vec v) { return _mm256_shuffle_epi8(table, v); }
     static Vec Add(Vec a, Vec b) { return _mm256_add_epi8(a, b); }
     static Vec Sub(Vec a, Vec b) { return _mm256_sub_epi8(a, b); }
+    static Vec AddSaturated(Vec a, Vec b) { return _mm256_adds_epu8(a, b); }
     static Vec And(Vec a, Vec b) { return _mm256_and_si256(a, b); }
     static Vec Or(Vec a, Vec b) { return _mm256_or_si256(a, b); }
     static Vec Equal(Vec a, Vec b) { return _mm256_cmpeq_epi8(a, b); }

@@ -165,33 +165,57 @@ std::uint64_t Equal(std::uint64_t word, unsigned char c) {
 // Eight lanes a word: their classes by word arithmetic, the digits moved together in the word
 // and stored at once (faster than storing them one by one in the compaction table's order, and
 // than a fixed network of shifts).
+// For a window of digits and single blanks, by the lane of its first blank (0-5, 6 for none),
+// each word's bytes to compare with: a word xor-ed with `flip` has a digit's value where it should
+// hold a digit and 0 where it should hold a blank; adding `bound` to its low seven bits carries
+// into bit 7 of exactly the bytes beyond that.
+struct PlainWords {
+    std::array<std::array<std::uint64_t, 8>, 7> flip{};
+    std::array<std::array<std::uint64_t, 8>, 7> bound{};
+
+    constexpr PlainWords() {
+        for (unsigned first = 0; first < 7; ++first) {
+            const std::uint64_t blanks = first < 6 ? kernels::kGroupedWindows.blanks[first] : 0;
+            for (unsigned lane = 0; lane < kernels::kWindow; ++lane) {
+                const bool blank = ((blanks >> lane) & 1) != 0;
+                const unsigned shift = 8 * (lane % 8);
+                flip[first][lane / 8] |= std::uint64_t{blank ? 0x20u : 0x30u} << shift;
+                bound[first][lane / 8] |= std::uint64_t{blank ? 0x7Fu : 0x76u} << shift;
+            }
+        }
+    }
+};
+
+constexpr PlainWords kPlainWords;
+
 // A window of digits and single blanks only: of digits only, copied; of groups of five, their
 // runs copied eight bytes at a time, each next run stored over what lies past the one before.
 // False, and nothing written, for any other window.
 bool PlainWindow(const char* in, char* out, kernels::DigitWindow& w) {
-    std::uint64_t blanks = 0;
-    for (unsigned lane = 0; lane < kernels::kWindow; lane += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, in + lane, 8);
-        const std::uint64_t low = word & ~kHigh;
-        const std::uint64_t digit =
-            (low + kOnes * (0x80 - '0')) & ~(low + kOnes * (0x80 - '9' - 1)) & ~word & kHigh;
-        const std::uint64_t blank = Equal(word, ' ');
-        if ((digit | blank) != kHigh) {
-            return false;
-        }
-        blanks |= (((blank >> 7) * 0x0102040810204080ULL) >> 56) << lane;
+    std::uint64_t word;
+    std::memcpy(&word, in, 8);
+    const std::uint64_t firstBlanks = Equal(word, ' ');
+    const unsigned first =
+        firstBlanks == 0 ? 6 : static_cast<unsigned>(std::countr_zero(firstBlanks)) / 8;
+    if (firstBlanks != 0 && first >= 6) {
+        return false;
     }
-    const auto first = static_cast<unsigned>(std::countr_zero(blanks));
-    if (blanks == 0) {
+    std::uint64_t wrong = 0;
+    for (unsigned k = 0; k < kernels::kWindow / 8; ++k) {
+        std::memcpy(&word, in + 8 * k, 8);
+        const std::uint64_t x = word ^ kPlainWords.flip[first][k];
+        wrong |= ((x & ~kHigh) + kPlainWords.bound[first][k]) | x;
+    }
+    if ((wrong & kHigh) != 0) {
+        return false;
+    }
+    if (first == 6) {  // digits only
         std::memcpy(out, in, kernels::kWindow);
         w = {~std::uint64_t{0}, static_cast<unsigned>(kernels::kWindow),
              static_cast<unsigned>(kernels::kWindow)};
         return true;
     }
-    if (first >= 6 || blanks != kernels::kGroupedWindows.blanks[first]) {
-        return false;
-    }
+    const std::uint64_t blanks = kernels::kGroupedWindows.blanks[first];
     std::memcpy(out, in, 8);  // the digits before the first blank
     unsigned o = first;
     unsigned lane = first + 1;

@@ -40,6 +40,7 @@ struct Ssse3Bytes {
     static Vec Shuffle(Vec table, Vec v) { return _mm_shuffle_epi8(table, v); }
     static Vec Add(Vec a, Vec b) { return _mm_add_epi8(a, b); }
     static Vec Sub(Vec a, Vec b) { return _mm_sub_epi8(a, b); }
+    static Vec AddSaturated(Vec a, Vec b) { return _mm_adds_epu8(a, b); }
     static Vec And(Vec a, Vec b) { return _mm_and_si128(a, b); }
     static Vec Or(Vec a, Vec b) { return _mm_or_si128(a, b); }
     static Vec Equal(Vec a, Vec b) { return _mm_cmpeq_epi8(a, b); }
