@@ -104,36 +104,48 @@ inline constexpr kernels::CombineTable kCombine = {CombineFormat<formats::Decima
 inline constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
 inline constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
 
-// Bit k is set when byte k of the eight at `in` is a stream digit. Each byte's low seven bits
-// plus a constant below 0x51 carry into its bit 7 only, never into the next byte: bit 7 then
-// tells whether the byte is at least a bound.
-unsigned KeptLanes8(const char* in) {
+// Bit 7 of byte k is set when byte k of the eight at `in` is a stream digit. Each byte's low
+// seven bits plus a constant below 0x51 carry into its bit 7 only, never into the next byte:
+// bit 7 then tells whether the byte is at least a bound.
+std::uint64_t KeptBits8(const char* in) {
     std::uint64_t word;
     std::memcpy(&word, in, 8);
     const std::uint64_t low = word & ~kHigh;
     const auto atLeast = [low](unsigned bound) { return (low + kOnes * (0x80 - bound)) & kHigh; };
     const std::uint64_t digits = atLeast('0') & ~atLeast('9' + 1);
     const std::uint64_t letters = atLeast('A') & ~atLeast('F' + 1);
-    const std::uint64_t kept = (digits | letters) & ~word;
+    return (digits | letters) & ~word;
+}
+
+// Bit k is set when byte k of the eight at `in` is a stream digit.
+unsigned KeptLanes8(const char* in) {
     // Bit 7 of byte j to bit j.
-    return static_cast<unsigned>(((kept >> 7) * 0x0102040810204080ull) >> 56);
+    return static_cast<unsigned>(((KeptBits8(in) >> 7) * 0x0102040810204080ull) >> 56);
 }
 
 // Eight characters a round, their mask found in one word: a round that keeps everything is
 // copied, the others store every character and move on past the kept ones. (Storing each at
-// its place from the compaction table measured no faster.)
+// its place from the compaction table measured no faster.) After a round that keeps
+// everything, as in a stream of digits alone, the rounds go 32 characters at a time, with one
+// test and no masks gathered, until one has something to take out.
 char* Clean(const char* in, std::size_t n, char* out) {
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         const unsigned keep = KeptLanes8(in + i);
-        if (keep == 0xFF) {
-            std::memcpy(out, in + i, 8);
-            out += 8;
+        if (keep != 0xFF) {
+            for (unsigned k = 0; k < 8; ++k) {
+                *out = in[i + k];
+                out += (keep >> k) & 1;
+            }
             continue;
         }
-        for (unsigned k = 0; k < 8; ++k) {
-            *out = in[i + k];
-            out += (keep >> k) & 1;
+        std::memcpy(out, in + i, 8);
+        out += 8;
+        while (i + 40 <= n && (KeptBits8(in + i + 8) & KeptBits8(in + i + 16) &
+                               KeptBits8(in + i + 24) & KeptBits8(in + i + 32)) == kHigh) {
+            std::memcpy(out, in + i + 8, 32);
+            out += 32;
+            i += 32;
         }
     }
     return kernels::CleanOneByOne(in + i, n - i, out);
