@@ -305,9 +305,12 @@ struct GroupPermutes {
 
 inline constexpr GroupPermutes kGroupPermutes;
 
-template <bool kStreaming>
-__attribute__((target(QUORVEL_VBMI_TARGETS))) void GroupVbmiAs(const char* in, std::size_t n,
-                                                               char* out) {
+// Plain stores, not streaming ones: the grouped text is read again right after (the box lays
+// out its rows, the command writes it out), and into fresh memory, as a window's first grouping
+// writes, a streaming store comes after the kernel has zeroed the page into the cache
+// (100 M digits: 143 ms against 111 ms).
+__attribute__((target(QUORVEL_VBMI_TARGETS))) void GroupVbmi(const char* in, std::size_t n,
+                                                             char* out) {
     const std::size_t size = GroupedLength(n);
     std::size_t o = (64 - reinterpret_cast<std::uintptr_t>(out) % 64) % 64;
     o = o < size ? o : size;
@@ -321,11 +324,7 @@ __attribute__((target(QUORVEL_VBMI_TARGETS))) void GroupVbmiAs(const char* in, s
         // The blanks' lanes keep the blank; the others take their character.
         const __m512i grouped = _mm512_mask_permutexvar_epi8(blank, ~kGroupPermutes.blanks[phase],
                                                              order, _mm512_loadu_si512(from));
-        if constexpr (kStreaming) {
-            _mm512_stream_si512(reinterpret_cast<__m512i*>(out + o), grouped);
-        } else {
-            _mm512_storeu_si512(out + o, grouped);
-        }
+        _mm512_storeu_si512(out + o, grouped);
         o += 64;  // ten groups of six and four positions
         group += 10;
         phase += 4;
@@ -335,17 +334,6 @@ __attribute__((target(QUORVEL_VBMI_TARGETS))) void GroupVbmiAs(const char* in, s
         }
     }
     kernels::GroupOneByOne(in, out, o, size);
-    if constexpr (kStreaming) {
-        vec::StoreFence();
-    }
-}
-
-void GroupVbmi(const char* in, std::size_t n, char* out) {
-    if (vec::StreamingStores(GroupedLength(n))) {
-        GroupVbmiAs<true>(in, n, out);
-    } else {
-        GroupVbmiAs<false>(in, n, out);
-    }
 }
 
 #undef QUORVEL_VBMI_TARGETS
