@@ -5,12 +5,19 @@
 #include "cli/utf8_sequence.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <bit>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "common/conversion_messages.h"
 #include "common/text_model.h"
@@ -24,6 +31,13 @@ namespace {
 constexpr char32_t kCapitalSharpS = 0x1E9E;
 constexpr char32_t kByteOrderMark = 0xFEFF;
 constexpr std::string_view kByteOrderMarkBytes = "\xEF\xBB\xBF";
+
+// A regular file of kParallelBlocks blocks or more (16 MiB in blocks of 256 KiB) is checked for
+// UTF-8 by up to kCheckThreads threads, in pieces of kPieceBlocks blocks, and its text is read
+// and translated by a thread of its own a block ahead of the encoder.
+constexpr std::uint64_t kParallelBlocks = 64;
+constexpr std::uint64_t kPieceBlocks = 16;
+constexpr unsigned kCheckThreads = 4;
 
 // The input's characters as the engine takes them, code page 1252 bytes, block by block. Code
 // page 1252 input is handed on as it stands. UTF-8 is decoded, a sequence cut by a block's end
@@ -172,11 +186,91 @@ class EngineText {
     std::string unmapped_;
 };
 
+}  // namespace
+
+// Each thread takes every so many pieces. A piece begins at its first byte that is no
+// continuation byte (up to three are skipped, which end the piece before it) and ends where the
+// next begins: the pieces of UTF-8 split between characters, and pieces that are each UTF-8 make
+// UTF-8, so the text is UTF-8 exactly when each piece is.
+bool IsUtf8InPieces(ByteSource& source, std::uint64_t size, std::uint64_t piece, unsigned threads) {
+    const std::uint64_t pieces = (size + piece - 1) / piece;
+    // Where the piece that nominally starts at `at` begins.
+    const auto begins = [&](std::uint64_t at) {
+        if (at == 0 || at >= size) {
+            return std::min(at, size);
+        }
+        char head[3];
+        const std::size_t got = source.ReadAt(head, sizeof head, at);
+        std::size_t skip = 0;
+        while (skip < got && (static_cast<unsigned char>(head[skip]) & 0xC0) == 0x80) {
+            ++skip;
+        }
+        return at + skip;
+    };
+    std::atomic<bool> invalid{false};
+    std::vector<std::exception_ptr> failures(threads);
+    const auto work = [&](unsigned first) {
+        try {
+            std::string buffer(kBlockSize, '\0');
+            for (std::uint64_t k = first; k < pieces && !invalid.load(); k += threads) {
+                const std::uint64_t end = begins((k + 1) * piece);
+                Utf8Decoder check;
+                for (std::uint64_t at = begins(k * piece); at < end && check.Valid();) {
+                    const auto want =
+                        static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, end - at));
+                    const std::size_t got = source.ReadAt(buffer.data(), want, at);
+                    if (got == 0 || invalid.load()) {
+                        break;
+                    }
+                    check.Check({buffer.data(), got});
+                    at += got;
+                }
+                check.Finish();
+                if (!check.Valid()) {
+                    invalid.store(true);
+                }
+            }
+        } catch (...) {
+            failures[first] = std::current_exception();
+            invalid.store(true);
+        }
+    };
+    {
+        std::vector<std::jthread> workers;
+        for (unsigned t = 1; t < threads; ++t) {
+            workers.emplace_back(work, t);
+        }
+        work(0);
+    }
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    }
+    return !invalid.load();
+}
+
+namespace {
+
 // Whether the input is UTF-8. A regular file is checked whole and read again from its start; of
 // a pipe, the first `lookahead` bytes are read into `first` and decide. `rewind` false decides
 // every input as a pipe, for a reader that must read no more than it can use.
+// The threads for a large regular file; 1 for anything else, or where the processor has one.
+unsigned ThreadsFor(InputStream& in, std::size_t blockSize) {
+    const std::optional<std::uint64_t> size = in.Source().Size();
+    if (!size || *size < kParallelBlocks * blockSize) {
+        return 1;
+    }
+    return std::max(1u, std::min(kCheckThreads, std::thread::hardware_concurrency()));
+}
+
 bool InputIsUtf8(InputStream& in, std::size_t blockSize, std::size_t lookahead,
-                 std::string_view& first, bool rewind = true) {
+                 std::string_view& first, bool rewind = true, unsigned threads = 1) {
+    // A large file is checked by several threads, beside the stream, which stays at its start.
+    if (threads > 1) {
+        return IsUtf8InPieces(in.Source(), in.Source().Size().value_or(0), kPieceBlocks * blockSize,
+                              threads);
+    }
     Utf8Decoder check;
     if (rewind && in.Rewind()) {
         for (std::string_view block; check.Valid() && !(block = in.Next(blockSize)).empty();) {
@@ -204,27 +298,113 @@ std::string Utf8Of(unsigned char character) {
 
 }  // namespace
 
+// A file's text read and translated by a thread of its own, a block ahead of the encoder, so
+// that reading and translating one block and encoding the one before take place side by side.
+// Only for regular files: a pipe's reader could wait for ever on a writer that has nothing more
+// to say after the encoder stopped.
+class TextAhead {
+  public:
+    // A block's characters; the character (as written) before which the text stops, if any; and
+    // whether it is the last. An error of the reader comes in place of a block.
+    struct Piece {
+        std::string characters;
+        std::string unmapped;
+        bool last = false;
+        std::exception_ptr error;
+    };
+
+    TextAhead(InputStream& in, EngineText& text, std::size_t blockSize)
+        : reader_([this, &in, &text, blockSize] { Read(in, text, blockSize); }) {}
+    TextAhead(const TextAhead&) = delete;
+    TextAhead& operator=(const TextAhead&) = delete;
+    ~TextAhead() {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        reader_.join();
+    }
+
+    // The next piece, once it is read; stays valid until the next call.
+    Piece& Next() {
+        std::unique_lock lock(mutex_);
+        if (taken_) {
+            ++next_;  // the piece handed out before is free again
+            taken_ = false;
+            changed_.notify_all();
+        }
+        changed_.wait(lock, [&] { return ready_ > next_; });
+        taken_ = true;
+        return pieces_[next_ % pieces_.size()];
+    }
+
+  private:
+    void Read(InputStream& in, EngineText& text, std::size_t blockSize) {
+        for (std::uint64_t k = 0;; ++k) {
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return stop_ || k < next_ + pieces_.size(); });
+                if (stop_) {
+                    return;
+                }
+            }
+            Piece& piece = pieces_[k % pieces_.size()];
+            piece = Piece{};
+            try {
+                const std::string_view block = in.Next(blockSize);
+                piece.last = block.empty();
+                piece.characters = piece.last ? text.Finish() : text.Translate(block);
+                piece.unmapped = text.Unmapped();
+            } catch (...) {
+                piece.error = std::current_exception();
+            }
+            const bool done = piece.last || !piece.unmapped.empty() || piece.error;
+            {
+                const std::lock_guard lock(mutex_);
+                ready_ = k + 1;
+            }
+            changed_.notify_all();
+            if (done) {
+                return;
+            }
+        }
+    }
+
+    std::array<Piece, 2> pieces_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::uint64_t ready_ = 0;  // pieces read
+    std::uint64_t next_ = 0;   // the piece handed out, or to be handed out next
+    bool taken_ = false;
+    bool stop_ = false;
+    std::thread reader_;  // last: starts once the rest is there
+};
+
 CommandResult EncodeCommand(InputStream& in, ByteSink& out, std::size_t blockSize,
                             std::size_t lookahead) {
     std::string_view first;
-    EngineText text(InputIsUtf8(in, blockSize, lookahead, first));
+    const unsigned threads = ThreadsFor(in, blockSize);
+    EngineText text(InputIsUtf8(in, blockSize, lookahead, first, true, threads));
     TextEncoder encoder;
     std::string digits;
     std::uint64_t fed = 0;
-    // Converts `characters`; the failure, with the digits before it written, or nothing.
-    const auto convert = [&](std::string_view characters) -> std::optional<CommandResult> {
+    // Converts `characters`, before which the text stops at `unmapped` where that is given; the
+    // failure, with the digits before it written, or nothing.
+    const auto convert = [&](std::string_view characters,
+                             std::string_view unmapped) -> std::optional<CommandResult> {
         digits.clear();
         ConversionOutcome outcome = encoder.Feed(characters, digits);
         fed += characters.size();
         std::string shown;
         if (outcome.kind != ConversionOutcome::Kind::Done) {
             shown = Utf8Of(outcome.character);
-        } else if (!text.Unmapped().empty()) {
+        } else if (!unmapped.empty()) {
             // Ends the text before the character, as a failure found by the engine does.
             encoder.Finish(digits);
             outcome.kind = ConversionOutcome::Kind::NoCode;
             outcome.position = fed + 1;
-            shown = text.Unmapped();
+            shown = unmapped;
         } else {
             out.Write(digits);
             return std::nullopt;
@@ -233,24 +413,40 @@ CommandResult EncodeCommand(InputStream& in, ByteSink& out, std::size_t blockSiz
         out.Write(digits);
         return CommandResult{1, ConversionMessage(outcome, ShownCharacter(shown))};
     };
-    for (;;) {
-        std::string_view block;
-        if (!first.empty()) {
-            // The pipe's deciding bytes, in blocks of the usual size.
-            block = first.substr(0, blockSize);
-            first.remove_prefix(block.size());
-        } else {
-            block = in.Next(blockSize);
+    if (threads > 1) {
+        TextAhead ahead(in, text, blockSize);
+        for (;;) {
+            const TextAhead::Piece& piece = ahead.Next();
+            if (piece.error) {
+                std::rethrow_exception(piece.error);
+            }
+            if (auto failure = convert(piece.characters, piece.unmapped)) {
+                return *failure;
+            }
+            if (piece.last) {
+                break;
+            }
         }
-        if (block.empty()) {
-            break;
+    } else {
+        for (;;) {
+            std::string_view block;
+            if (!first.empty()) {
+                // The pipe's deciding bytes, in blocks of the usual size.
+                block = first.substr(0, blockSize);
+                first.remove_prefix(block.size());
+            } else {
+                block = in.Next(blockSize);
+            }
+            if (block.empty()) {
+                break;
+            }
+            if (auto failure = convert(text.Translate(block), text.Unmapped())) {
+                return *failure;
+            }
         }
-        if (auto failure = convert(text.Translate(block))) {
+        if (auto failure = convert(text.Finish(), text.Unmapped())) {
             return *failure;
         }
-    }
-    if (auto failure = convert(text.Finish())) {
-        return *failure;
     }
     digits.clear();
     encoder.Finish(digits);

@@ -6,12 +6,15 @@
 // conversion table, block by block in constant memory.
 //
 // Input text is UTF-8 where all of it is valid UTF-8 (a leading byte order mark dropped),
-// otherwise code page 1252. A regular file is read twice to know that before converting. A pipe
+// otherwise code page 1252. A regular file is read twice to know that before converting (a large
+// one checked by several threads at once, and its text then read a block ahead of the encoder by
+// a thread of its own). A pipe
 // cannot be read twice: its first kEncodingLookahead bytes decide, exactly so where the input
 // ends within them; where a longer input turns out invalid later, its rest from the first
 // invalid byte on is taken as code page 1252.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "cli/commands.h"
@@ -25,6 +28,11 @@ inline constexpr std::size_t kEncodingLookahead = std::size_t{4} << 20;
 // the final line feed, and the message names the character as written (in UTF-8).
 CommandResult EncodeCommand(InputStream& in, ByteSink& out, std::size_t blockSize = kBlockSize,
                             std::size_t lookahead = kEncodingLookahead);
+
+// Whether the `size` bytes of a source read at any place (a regular file: ByteSource::Size) are
+// UTF-8, as a Utf8Decoder would find them, checked by `threads` threads at once in pieces of
+// `piece` bytes. encode checks large files so. Throws IoError.
+bool IsUtf8InPieces(ByteSource& source, std::uint64_t size, std::uint64_t piece, unsigned threads);
 
 // Digits to text (plain ASCII). The failure's message names a character as written (in UTF-8):
 // the input from that character on decides its encoding, up to kEncodingLookahead bytes. A

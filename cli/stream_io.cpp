@@ -69,6 +69,40 @@ std::uint64_t FdSource::StartOffset() const {
     return start_ > 0 ? static_cast<std::uint64_t>(start_) : 0;
 }
 
+std::size_t ByteSource::ReadAt(char*, std::size_t, std::uint64_t) {
+    throw IoError("Eingabe", ESPIPE);
+}
+
+std::optional<std::uint64_t> FdSource::Size() const {
+    struct stat info;
+    if (start_ < 0 || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    const auto start = static_cast<std::uint64_t>(start_);
+    return size > start ? size - start : 0;
+}
+
+std::size_t FdSource::ReadAt(char* data, std::size_t size, std::uint64_t at) {
+    std::size_t count = 0;
+    while (count < size) {
+        const ssize_t got =
+            ::pread(fd_, data + count, size - count,
+                    static_cast<off_t>(static_cast<std::uint64_t>(start_) + at + count));
+        if (got == 0) {
+            break;
+        }
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw IoError(name_, errno);
+        }
+        count += static_cast<std::size_t>(got);
+    }
+    return count;
+}
+
 std::unique_ptr<ByteSource> OpenInput(const std::string& path) {
     if (path == "-") {
         return std::make_unique<FdSource>(STDIN_FILENO, "Standardeingabe", false);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -36,6 +37,13 @@ class ByteSource {
     virtual bool Rewind() { return false; }
     // The file offset of the first byte (a regular file opened part-way); 0 for anything else.
     virtual std::uint64_t StartOffset() const { return 0; }
+    // Where the source can be read at any place (a regular file): its bytes from the first on,
+    // as it is now. Nothing where not.
+    virtual std::optional<std::uint64_t> Size() const { return std::nullopt; }
+    // Up to `size` bytes from byte `at` on (counted from the first), fewer only at the end;
+    // leaves the place of ReadSome as it is, and may be called by several threads at once.
+    // Only where Size() is given. Throws IoError.
+    virtual std::size_t ReadAt(char* data, std::size_t size, std::uint64_t at);
 };
 
 // A file descriptor, read with large reads (retried when interrupted).
@@ -46,6 +54,8 @@ class FdSource : public ByteSource {
     std::size_t ReadSome(char* data, std::size_t size) override;
     bool Rewind() override;
     std::uint64_t StartOffset() const override;
+    std::optional<std::uint64_t> Size() const override;
+    std::size_t ReadAt(char* data, std::size_t size, std::uint64_t at) override;
 
   private:
     int fd_;
@@ -76,6 +86,8 @@ class InputStream {
     std::string_view Next(std::size_t want);
     // Starts the stream again from its first byte, where the source allows; false where not.
     bool Rewind();
+    // The source, for reads at any place beside the stream's own (ByteSource::ReadAt).
+    ByteSource& Source() { return *source_; }
 
     static constexpr std::size_t kReadAlignment = 64;
 

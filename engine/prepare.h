@@ -22,3 +22,7 @@ CleanedStream CleanStream(std::string_view text);
 
 // The same into a caller's buffer, which is replaced; lets a caller reuse its memory.
 std::size_t CleanStreamInto(std::string_view text, std::string& cleaned);
+
+// Whether the text holds nothing but stream digits, so that cleaning it would change nothing:
+// read, never copied.
+bool HasOnlyStreamDigits(std::string_view text);

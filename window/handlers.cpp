@@ -55,6 +55,17 @@ void ReadBoxInto(TMemo* box, SavedStream& stream) {
     stream.Share(box->ShareText());
 }
 
+// A command's steps `stream` := the text of `box`, then `stream` := its cleaned text; gives how
+// many characters the cleaning removed.
+std::size_t SaveCleaned(TMemo* box, SavedStream& stream) {
+    if (HasOnlyStreamDigits(box->TextView())) {
+        ReadBoxInto(box, stream);
+        return 0;
+    }
+    std::string& cleaned = stream.Overwrite();
+    return CleanStreamInto(box->TextView(), cleaned);
+}
+
 // The three five-group toggles differ only in their box, its saved stream, and whether the
 // box's text is saved before grouping (the key box's toggle groups the saved key instead).
 void SwitchFiveGroupView(TBitBtn* toggle, TMemo* box, SavedStream& saved, bool saveBoxFirst) {
@@ -134,9 +145,9 @@ void TForm1::BitBtn5Click(QObject* /*Sender*/) {
         if (Memo1->TextLength() >= Memo2->TextLength()) {
             Button1->setEnabled(true);
             // Each stream is cleaned straight from its box into its saved stream (which lets go
-            // of a box's text it shared first); a box whose text lost nothing already holds it.
-            std::string& base = BaseStream.Overwrite();
-            const std::size_t baseRemoved = CleanStreamInto(Memo1->TextView(), base);
+            // of a box's text it shared first); a box whose text loses nothing holds it
+            // already, and the stream shares it.
+            const std::size_t baseRemoved = SaveCleaned(Memo1, BaseStream);
             WarnIfChanged(baseRemoved, kBaseChangedWarning);
             if (baseRemoved > 0) {
                 Memo1->ReplaceText(BaseStream);
@@ -145,8 +156,7 @@ void TForm1::BitBtn5Click(QObject* /*Sender*/) {
             // leave the key box empty; the cleaning itself is invisible. A key box that lost
             // nothing already holds its stream. The extension, the clearing and the cleaned key
             // are one undo step, which gives back the key as it was typed.
-            std::string& key = KeyStream.Overwrite();
-            const std::size_t keyRemoved = CleanStreamInto(Memo2->TextView(), key);
+            const std::size_t keyRemoved = SaveCleaned(Memo2, KeyStream);
             if (keyRemoved > 0) {
                 if (keyExtended) {
                     Memo2->ContinueReplaceText({});

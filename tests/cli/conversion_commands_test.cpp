@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
 
 #include "cli/conversion_commands.h"
+#include "common/text_model.h"
 #include "engine/conversion_table.h"
 #include "tests/cli/test_streams.h"
 #include "tests/engine/levels.h"
@@ -25,6 +29,26 @@ struct Converted {
     cli::CommandResult result;
 };
 
+// A regular file in memory, read at any place as the threads of the UTF-8 check read it. A file
+// of 64 blocks or more is checked in pieces and its text read a block ahead of the encoder, so
+// that the tests' small blocks take that way too.
+class PlacedSource : public FileSource {
+  public:
+    PlacedSource(std::string text, unsigned seed)
+        : FileSource(text, seed), text_(std::move(text)) {}
+    std::optional<std::uint64_t> Size() const override { return text_.size(); }
+    std::size_t ReadAt(char* data, std::size_t size, std::uint64_t at) override {
+        const std::string_view rest =
+            std::string_view(text_).substr(std::min<std::size_t>(at, text_.size()));
+        const std::size_t n = std::min(size, rest.size());
+        std::copy_n(rest.data(), n, data);
+        return n;
+    }
+
+  private:
+    std::string text_;
+};
+
 enum class Source { Pipe, File };
 
 Converted Encode(const std::string& input, Source source, std::size_t block,
@@ -32,7 +56,7 @@ Converted Encode(const std::string& input, Source source, std::size_t block,
     cli::InputStream in =
         source == Source::Pipe
             ? InputOf(input, unsigned(block))
-            : cli::InputStream(std::make_unique<FileSource>(input, unsigned(block)));
+            : cli::InputStream(std::make_unique<PlacedSource>(input, unsigned(block)));
     StringSink out;
     Converted run;
     run.result = cli::EncodeCommand(in, out, block, lookahead);
@@ -181,6 +205,73 @@ TEST(EncodeCommand, APipeLongerThanItsLookaheadTakesTheRestAfterAnInvalidByteAsC
 // Long UTF-8 texts go many bytes at a time (by the level's vector loop): umlauts at every place
 // of such a stretch, also cut at its end, and characters that end it, give what the same text
 // in code page 1252 gives.
+// A file whose reads fail from some place on.
+class FailingFile : public PlacedSource {
+  public:
+    FailingFile(std::string text, std::size_t failFrom)
+        : PlacedSource(std::move(text), 1), failFrom_(failFrom) {}
+    std::size_t ReadSome(char* data, std::size_t size) override {
+        if (read_ >= failFrom_) {
+            throw cli::IoError("Eingabe", EIO);
+        }
+        const std::size_t got = PlacedSource::ReadSome(data, std::min(size, failFrom_ - read_));
+        read_ += got;
+        return got;
+    }
+    bool Rewind() override {
+        read_ = 0;
+        return PlacedSource::Rewind();
+    }
+
+  private:
+    std::size_t failFrom_;
+    std::size_t read_ = 0;
+};
+
+// A large file's text is read a block ahead of the encoder: a read that fails arrives as the
+// error all the same, after the digits of the blocks before it.
+TEST(EncodeCommand, AReadErrorAheadOfTheEncoderEndsTheCommandWithIt) {
+    const std::string text(2000, 'a');
+    const std::string all = Encoded(text);
+    for (const std::size_t failFrom : {std::size_t{0}, std::size_t{7}, std::size_t{1000}}) {
+        cli::InputStream in(std::make_unique<FailingFile>(text, failFrom));
+        StringSink out;
+        EXPECT_THROW(cli::EncodeCommand(in, out, 5), cli::IoError) << failFrom;
+        EXPECT_LE(out.text.size(), all.size());
+        EXPECT_EQ(out.text, all.substr(0, out.text.size()));
+    }
+}
+
+// Checked in pieces by several threads, a text is UTF-8 exactly when it is so whole: characters
+// of every length across the pieces' borders, and a wrong byte, a lone continuation or a cut
+// sequence anywhere, also at a border or at the very start or end.
+TEST(EncodeCommand, TheUtf8CheckInPiecesDecidesAsTheWholeCheck) {
+    const std::string_view pieces[] = {
+        "a", "Gleis 3 ", "\xC3\xBC", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\r\n"};
+    const std::string_view wrong[] = {"\x80", "\xC3",         "\xE2\x82",
+                                      "\xFF", "\xED\xA0\x80", "\x80\x80\x80\x80"};
+    std::mt19937 rng(3);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const std::size_t length = rng() % 80;
+        while (text.size() < length) {
+            text += pieces[rng() % std::size(pieces)];
+        }
+        if (round % 2 != 0) {
+            text.insert(rng() % (text.size() + 1), wrong[rng() % std::size(wrong)]);
+        }
+        Utf8Decoder whole;
+        whole.Check(text);
+        whole.Finish();
+        PlacedSource source(text, 1);
+        const std::uint64_t piece = 1 + rng() % 9;
+        const unsigned threads = 1 + static_cast<unsigned>(rng() % 4);
+        ASSERT_EQ(cli::IsUtf8InPieces(source, text.size(), piece, threads), whole.Valid())
+            << testing::PrintToString(text) << " pieces of " << piece << ", " << threads
+            << " threads";
+    }
+}
+
 class EncodeCommandAtEachLevel : public AtEachLevel {};
 
 TEST_P(EncodeCommandAtEachLevel, LongUtf8TextsGiveWhatTheirCodePage1252FormGives) {

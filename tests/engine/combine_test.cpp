@@ -270,11 +270,13 @@ TEST_P(CombineAtEachLevel, MatchesThePlainVersionOnArbitraryBytes) {
 // of every level: the same outcome and result as the plain version.
 TEST_P(CombineAtEachLevel, EveryByteAtEveryPlaceOfARoundMatchesThePlainVersion) {
     std::mt19937 rng(256);
+    const std::size_t round = GetParam()->loops->combineRound;
     for (NumberFormat format : {kDec, kBin, kHex}) {
         for (OperationDirection direction : {kAdd, kSub}) {
-            const std::string base = RandomDigits(rng, 160, Alphabet(format));
-            const std::string key = RandomDigits(rng, 160, Alphabet(format));
-            for (std::size_t at : {0u, 17u, 31u, 32u, 63u, 64u, 100u, 127u, 128u}) {
+            const std::string base = RandomDigits(rng, 2 * round + 32, Alphabet(format));
+            const std::string key = RandomDigits(rng, 2 * round + 32, Alphabet(format));
+            for (std::size_t at : {std::size_t{0}, std::size_t{17}, round / 2, round - 1, round,
+                                   round + 1, 2 * round - 1, 2 * round}) {
                 for (int byte = 0; byte < 256; ++byte) {
                     for (bool inKey : {false, true}) {
                         std::string b = base, k = key;

@@ -90,6 +90,25 @@ TEST_P(CleanAtEachLevel, EveryByteAtEveryPlaceMatchesThePlainVersion) {
     }
 }
 
+// Says no exactly when cleaning would remove something: every byte, in a text longer than the
+// pieces it is read in, at their edges, at the ends and in between.
+TEST_P(CleanAtEachLevel, OnlyStreamDigitsWhenCleaningWouldRemoveNothing) {
+    const std::string digits(3 * 16 * 1024 + 100, 'F');
+    EXPECT_TRUE(HasOnlyStreamDigits(digits));
+    EXPECT_TRUE(HasOnlyStreamDigits(""));
+    for (const std::size_t at :
+         {std::size_t{0}, std::size_t{63}, std::size_t{16 * 1024 - 1}, std::size_t{16 * 1024},
+          std::size_t{32 * 1024 + 7}, digits.size() - 1}) {
+        for (int byte = 0; byte < 256; ++byte) {
+            std::string text = digits;
+            text[at] = static_cast<char>(byte);
+            std::size_t removed = 0;
+            PlainClean(text, removed);
+            ASSERT_EQ(HasOnlyStreamDigits(text), removed == 0) << "byte " << byte << " at " << at;
+        }
+    }
+}
+
 QUORVEL_AT_EACH_LEVEL(CleanAtEachLevel);
 
 TEST(CleanStreamInto, ReplacesWhatTheBufferHeld) {

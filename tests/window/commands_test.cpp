@@ -358,6 +358,8 @@ TEST_F(Window, LongStreamsChangedInTheBoxAfterPreparationAreComputedAsTheyStand)
     prepared(base);
     form_.Memo1->Select(7, 8);
     form_.Memo1->SetSelText("5");  // the same length, one digit other
+    EXPECT_EQ(BaseStream, base);   // as the preparation saved it
+    EXPECT_EQ(KeyStream, key);
     Click(form_.Button1);
     EXPECT_EQ(ResultStream, result('3', 7, '7'));
     EXPECT_EQ(BaseStream, form_.Memo1->Text());

@@ -19,10 +19,11 @@ namespace level_portable {
 
 // The positions of a round of CombineStreams. Each position is plain byte arithmetic without a
 // branch or a table, which the compiler runs many lanes at a time; whether a position of the
-// round fails is gathered over the whole round and looked at once.
-inline constexpr std::size_t kRound = 64;
+// round fails is gathered over the whole round and looked at once. That look gathers the lanes
+// too: at 64 positions a round it cost the decimal loop a sixth of its time, at 256 little.
+inline constexpr std::size_t kRound = 256;
 
-// A hexadecimal digit's value in the low four bits under 0xF0, and any other byte below 0xF0. The
+// A hexadecimal digit as 0xF0 plus its value, and any other byte as a value below 0xF0. The
 // digits "0" to "9" land on 0xF0 to 0xF9 and the letters on 0xFA to 0xFF, each range at an edge
 // where its neighbours fall out of it: below "0" and above "9" by the smaller of two differences,
 // one of which has wrapped; "A" to "F" and "a" to "f", one less and with bit 5 set, are 0x60 to

@@ -41,10 +41,7 @@ class FlatText {
     const char* Run(std::int64_t pos, std::int64_t count) const {
         return pos + count <= Size() ? text_.data() + pos : nullptr;
     }
-    std::int64_t LineEnd(std::int64_t pos) const {
-        const auto i = text_.find("\r\n", static_cast<std::size_t>(pos));
-        return i == std::string_view::npos ? Size() : static_cast<std::int64_t>(i);
-    }
+    char At(std::int64_t pos) const { return text_[static_cast<std::size_t>(pos)]; }
 
   private:
     std::string_view text_;
@@ -55,17 +52,21 @@ template <typename Text>
 class RowScanner {
   public:
     RowScanner(const Text& text, int columns, std::int64_t rowStart)
-        : text_(text), columns_(columns), rowStart_(rowStart), lineEnd_(text.LineEnd(rowStart)) {}
+        : text_(text), columns_(columns), rowStart_(rowStart) {
+        FindLineEnd(rowStart);
+    }
 
     // The start of the next row; false at the end of the text.
     bool Next(std::int64_t& start) {
+        while (!lineEndFound_ && lineEnd_ - rowStart_ <= columns_) {
+            FindLineEnd(lineEnd_);
+        }
         if (lineEnd_ - rowStart_ <= columns_) {
             if (lineEnd_ == text_.Size()) {
                 return false;
             }
             rowStart_ = lineEnd_ + 2;
-            lineEnd_ = text_.LineEnd(rowStart_);
-            nextBlank_ = -1;
+            FindLineEnd(rowStart_);
         } else {
             rowStart_ = WrapAfter(rowStart_);
         }
@@ -74,6 +75,27 @@ class RowScanner {
     }
 
   private:
+    // Looks for the end of the line from `from` on (the CR of its line break, or the end of the
+    // text), a window of characters at a time: a long line is then searched while the rows are
+    // laid out, in memory the row search reads next, rather than in a pass of its own over the
+    // whole text. Until it is found, lineEnd_ is where the search stopped.
+    void FindLineEnd(std::int64_t from) {
+        constexpr std::int64_t kWindow = 256 * 1024;
+        const std::int64_t size = text_.Size();
+        const std::int64_t to = size - from > kWindow ? from + kWindow : size;
+        lineEnd_ = to;
+        lineEndFound_ = to == size;
+        for (std::int64_t cr = text_.Find('\r', from, to); cr != MemoText::kNotFound;
+             cr = text_.Find('\r', cr + 1, to)) {
+            if (cr + 1 < size && text_.At(cr + 1) == '\n') {
+                lineEnd_ = cr;
+                lineEndFound_ = true;
+                break;
+            }
+        }
+        nextBlank_ = -1;  // looked for up to the old end only
+    }
+
     // Where a row that starts at r and does not fit ends: after its last blank that fits, else
     // after `columns` characters. The next blank of the line is remembered, so that a long run
     // without blanks costs one search, not one per row.
@@ -131,7 +153,8 @@ class RowScanner {
     const Text& text_;
     const std::int64_t columns_;
     std::int64_t rowStart_;
-    std::int64_t lineEnd_;
+    std::int64_t lineEnd_ = 0;
+    bool lineEndFound_ = false;
     std::int64_t nextBlank_ = -1;
     // The blanks of blankWordCount_ * 64 characters from blankBase_ on, as the level's blank lanes
     // give them.

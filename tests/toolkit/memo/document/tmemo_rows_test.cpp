@@ -48,18 +48,24 @@ class MemoRowsWrap : public testing::TestWithParam<RowCase> {};
 std::vector<std::int64_t> PlainStarts(const std::string& text, int columns) {
     std::vector<std::int64_t> starts{0};
     std::size_t r = 0;
+    std::size_t lineEnd = 0;
+    bool newLine = true;
     for (;;) {
-        const std::size_t found = text.find("\r\n", r);
-        const std::size_t lineEnd = found == std::string::npos ? text.size() : found;
+        if (newLine) {
+            const std::size_t found = text.find("\r\n", r);
+            lineEnd = found == std::string::npos ? text.size() : found;
+            newLine = false;
+        }
         if (lineEnd - r <= static_cast<std::size_t>(columns)) {
             if (lineEnd == text.size()) {
                 return starts;
             }
             r = lineEnd + 2;
+            newLine = true;
         } else {
             const std::size_t limit = r + static_cast<std::size_t>(columns);
-            const std::size_t blank = text.rfind(' ', limit - 1);
-            r = blank != std::string::npos && blank >= r ? blank + 1 : limit;
+            const std::size_t blank = std::string_view(text).substr(r, limit - r).rfind(' ');
+            r = blank != std::string::npos ? r + blank + 1 : limit;
         }
         starts.push_back(static_cast<std::int64_t>(r));
     }
@@ -140,6 +146,34 @@ TEST_P(MemoRowsAtEachLevel, LongTextsWrapAsTheRuleSaysAtEveryWidthAndGap) {
 }
 
 QUORVEL_AT_EACH_LEVEL(MemoRowsAtEachLevel);
+
+// Lines far longer than the stretch a line's end is looked for in at a time (256 KiB), with
+// line breaks and blanks at and around the edges of such stretches, and a CR alone before one.
+TEST(MemoRows, VeryLongLinesWrapAsTheRuleSays) {
+    constexpr std::size_t kStretch = 256 * 1024;
+    std::string text(3 * kStretch + 1000, '4');
+    for (const std::size_t at : {kStretch - 1, 2 * kStretch + 1, 2 * kStretch + 40}) {
+        text.replace(at, 2, "\r\n");
+    }
+    text[kStretch + 1] = '\r';
+    for (std::size_t at = 5; at < text.size(); at += 99'991) {
+        text[at] = ' ';
+    }
+    for (const std::int64_t gapAt : {std::int64_t{0}, static_cast<std::int64_t>(kStretch)}) {
+        MemoText memo;
+        memo.Assign(text);
+        memo.Replace(gapAt, 0, "");
+        for (const int columns : {1, 7, 64, 80}) {
+            MemoRows rows(memo);
+            rows.Rebuild(columns);
+            ASSERT_EQ(Starts(rows), PlainStarts(text, columns))
+                << "gap " << gapAt << ", columns " << columns;
+            rows.LayOut(text, columns);
+            rows.TakeLaidOut();
+            ASSERT_EQ(Starts(rows), PlainStarts(text, columns)) << "columns " << columns;
+        }
+    }
+}
 
 TEST(MemoRows, RowOfIsTheLastRowStartingAtOrBefore) {
     MemoText text;
