@@ -746,10 +746,13 @@ void DigitDecoder::RunOutside(const unsigned char* d, unsigned m, unsigned& i, c
     }
 }
 
+// The steps below are inlined into DecodeWindow: at the levels without a code run they take
+// every code in figures, one by one.
+
 // Outside figures, the code at d[i] when its first digit tells it: a one-digit code or a code
 // group.
-DigitDecoder::WindowStep DigitDecoder::FirstDigitCode(const unsigned char* d, unsigned m,
-                                                      unsigned& i, char*& out) const {
+[[gnu::always_inline]] inline DigitDecoder::WindowStep DigitDecoder::FirstDigitCode(
+    const unsigned char* d, unsigned m, unsigned& i, char*& out) const {
     const DecodeFirst& f = first_[d[i]];
     if (f.kind == kSingle) {
         *out++ = f.character;
@@ -771,8 +774,8 @@ DigitDecoder::WindowStep DigitDecoder::FirstDigitCode(const unsigned char* d, un
 }
 
 // In figures three equal digits are that digit.
-DigitDecoder::WindowStep DigitDecoder::FigureDigit(const unsigned char* d, unsigned m, unsigned& i,
-                                                   char*& out) const {
+[[gnu::always_inline]] inline DigitDecoder::WindowStep DigitDecoder::FigureDigit(
+    const unsigned char* d, unsigned m, unsigned& i, char*& out) const {
     if (m - i < 2 || d[i] != d[i + 1]) {
         return WindowStep::Pair;
     }
@@ -788,8 +791,8 @@ DigitDecoder::WindowStep DigitDecoder::FigureDigit(const unsigned char* d, unsig
 }
 
 // The two-digit code at d[i]; the figures code turns figures on or off.
-DigitDecoder::WindowStep DigitDecoder::PairCode(const unsigned char* d, unsigned m, unsigned& i,
-                                                char*& out, bool& figures, bool& open) const {
+[[gnu::always_inline]] inline DigitDecoder::WindowStep DigitDecoder::PairCode(
+    const unsigned char* d, unsigned m, unsigned& i, char*& out, bool& figures, bool& open) const {
     if (m - i < 2) {
         return WindowStep::Cut;
     }

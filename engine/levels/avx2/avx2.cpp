@@ -4,6 +4,7 @@
 
 #include <immintrin.h>
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -179,9 +180,80 @@ kernels::DigitWindow Window(const char* in, char* out) {
     return w;
 }
 
+// For a window of groups of five by the lane of its first blank (0-5): xor-ed with `flip`, each
+// byte the window should hold becomes a digit's value where a digit belongs and 0 where the
+// blank does, at most `bound`.
+struct GroupedBytes {
+    std::array<std::array<std::uint8_t, 64>, 6> flip{};
+    std::array<std::array<std::uint8_t, 64>, 6> bound{};
+
+    constexpr GroupedBytes() {
+        for (unsigned first = 0; first < 6; ++first) {
+            for (unsigned lane = 0; lane < 64; ++lane) {
+                const bool blank = lane % 6 == first;
+                flip[first][lane] = blank ? ' ' : '0';
+                bound[first][lane] = blank ? 0 : 9;
+            }
+        }
+    }
+};
+
+constexpr GroupedBytes kGroupedBytes;
+
+__m256i Load32(const void* p) {
+    return _mm256_loadu_si256(static_cast<const __m256i*>(p));
+}
+
+// Windows one after the other. Once a window was groups of five, the next is checked against
+// the groups at its place (64 lanes on, its first blank two lanes later) with two compares, and
+// its digits taken by the fixed shuffles; any other window goes through Window.
 __attribute__((flatten)) kernels::DigitSpan Span(const char* in, std::size_t windows, char* out,
                                                  std::uint64_t* lanes, std::uint32_t* before) {
-    return kernels::SpanOfWindows<Window>(in, windows, out, lanes, before);
+    kernels::DigitSpan span{0, 0, 0};
+    unsigned first = 6;  // the lane of the next window's first blank; 6 where it is not known
+    while (span.windows < windows) {
+        const char* const at = in + span.bytes;
+        char* const to = out + span.count;
+        if (first < 6) {
+            const std::uint8_t* const flip = kGroupedBytes.flip[first].data();
+            const std::uint8_t* const bound = kGroupedBytes.bound[first].data();
+            const __m256i over = _mm256_or_si256(
+                _mm256_subs_epu8(_mm256_xor_si256(Load32(at), Load32(flip)), Load32(bound)),
+                _mm256_subs_epu8(_mm256_xor_si256(Load32(at + 32), Load32(flip + 32)),
+                                 Load32(bound + 32)));
+            if (_mm256_testz_si256(over, over) != 0) {
+                for (unsigned piece = 0; piece < 4; ++piece) {
+                    const __m128i sixteen =
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * piece));
+                    const __m128i order = _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                        kernels::kGroupedWindows.shuffle[first][piece].data()));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(
+                                         to + kernels::kGroupedWindows.before[first][piece]),
+                                     _mm_shuffle_epi8(sixteen, order));
+                }
+                lanes[span.windows] = ~kernels::kGroupedWindows.blanks[first];
+                before[span.windows] = span.count;
+                ++span.windows;
+                span.count += kernels::kGroupedWindows.count[first];
+                span.bytes += kernels::kWindow;
+                first = (first + 2) % 6;
+                continue;
+            }
+        }
+        const kernels::DigitWindow w = Window(at, to);
+        lanes[span.windows] = w.digits;
+        before[span.windows] = span.count;
+        ++span.windows;
+        span.count += w.count;
+        span.bytes += w.usable;
+        if (w.usable < kernels::kWindow) {
+            break;
+        }
+        const std::uint64_t blanks = ~w.digits;
+        const auto blank = static_cast<unsigned>(std::countr_zero(blanks));
+        first = blank < 6 && blanks == kernels::kGroupedWindows.blanks[blank] ? (blank + 2) % 6 : 6;
+    }
+    return span;
 }
 
 }  // namespace level_avx2
