@@ -292,6 +292,17 @@ bool InputIsUtf8(InputStream& in, std::size_t blockSize, std::size_t lookahead,
 }
 
 // A code page 1252 character in UTF-8.
+// The next block of the input: first the bytes a pipe's encoding was decided by, in blocks of
+// the usual size, then the stream's own.
+std::string_view NextBlock(InputStream& in, std::string_view& first, std::size_t blockSize) {
+    if (first.empty()) {
+        return in.Next(blockSize);
+    }
+    const std::string_view block = first.substr(0, blockSize);
+    first.remove_prefix(block.size());
+    return block;
+}
+
 std::string Utf8Of(unsigned char character) {
     return Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(&character), 1));
 }
@@ -429,14 +440,7 @@ CommandResult EncodeCommand(InputStream& in, ByteSink& out, std::size_t blockSiz
         }
     } else {
         for (;;) {
-            std::string_view block;
-            if (!first.empty()) {
-                // The pipe's deciding bytes, in blocks of the usual size.
-                block = first.substr(0, blockSize);
-                first.remove_prefix(block.size());
-            } else {
-                block = in.Next(blockSize);
-            }
+            const std::string_view block = NextBlock(in, first, blockSize);
             if (block.empty()) {
                 break;
             }
@@ -479,13 +483,7 @@ MessageText ReadMessageText(InputStream& in, std::size_t digitLimit) {
         return true;
     };
     for (;;) {
-        std::string_view block;
-        if (!first.empty()) {
-            block = first.substr(0, kBlockSize);
-            first.remove_prefix(block.size());
-        } else {
-            block = in.Next(kBlockSize);
-        }
+        const std::string_view block = NextBlock(in, first, kBlockSize);
         if (block.empty()) {
             break;
         }
