@@ -692,8 +692,8 @@ const unsigned char* DigitDecoder::FastRun(const unsigned char* p, const unsigne
 // characters of the codes starting in each eight are looked up together. Stops before a code
 // that the steps take, or where fewer than nine digits are left. The first round takes 32
 // digits, as a run often stops soon in text with numbers; the rounds after a whole one take 64.
-void DigitDecoder::RunOutside(const unsigned char* d, unsigned m, unsigned& iRef,
-                              char*& outRef) const {
+[[gnu::always_inline]] inline void DigitDecoder::RunOutside(const unsigned char* d, unsigned m,
+                                                            unsigned& iRef, char*& outRef) const {
     // Locals, as every store through a char pointer could otherwise change them.
     char* out = outRef;
     unsigned i = iRef;
