@@ -689,7 +689,7 @@ const unsigned char* DigitDecoder::FastRun(const unsigned char* p, const unsigne
 
 // Digits outside figures, up to 64 at a time: where their codes start follows from the runs of
 // digits that begin a pair (the first of a run starts one, and every second after it), and the
-// characters of the codes starting in each eight are looked up together. Stops before a code
+// characters of the codes that start are looked up one after the other. Stops before a code
 // that the steps take, or where fewer than nine digits are left. The first round takes 32
 // digits, as a run often stops soon in text with numbers; the rounds after a whole one take 64.
 [[gnu::always_inline]] inline void DigitDecoder::RunOutside(const unsigned char* d, unsigned m,
