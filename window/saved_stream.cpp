@@ -31,5 +31,8 @@ void SavedStream::Share(SharedText text) {
 }
 
 void SavedStream::shrink_to_fit() {
-    owned_.shrink_to_fit();
+    // A copy of just its characters, the old buffer wiped before it goes: it may hold a key.
+    std::string smaller(owned_);
+    Wipe(owned_);
+    owned_ = std::move(smaller);
 }

@@ -35,7 +35,7 @@ class SavedStream {
     std::string& Overwrite();
     // The text a box holds, shared; its own string keeps its memory as clear() does.
     void Share(SharedText text);
-    // Gives back what its own string holds beyond its characters.
+    // Gives back what its own string holds beyond its characters, wiped first.
     void shrink_to_fit();
 
     friend bool operator==(const SavedStream& a, std::string_view b) { return a.View() == b; }
