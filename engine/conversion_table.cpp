@@ -689,10 +689,14 @@ const unsigned char* DigitDecoder::FastRun(const unsigned char* p, const unsigne
 
 // Digits outside figures, up to 64 at a time: where their codes start follows from the runs of
 // digits that begin a pair (the first of a run starts one, and every second after it), and the
-// characters of the codes starting in each eight are looked up together. Stops before a code
+// characters of the codes that start are looked up one after the other. Stops before a code
 // that the steps take, or where fewer than nine digits are left. The first round takes 32
 // digits, as a run often stops soon in text with numbers; the rounds after a whole one take 64.
-void DigitDecoder::RunOutside(const unsigned char* d, unsigned m, unsigned& i, char*& out) const {
+[[gnu::always_inline]] inline void DigitDecoder::RunOutside(const unsigned char* d, unsigned m,
+                                                            unsigned& iRef, char*& outRef) const {
+    // Locals, as every store through a char pointer could otherwise change them.
+    char* out = outRef;
+    unsigned i = iRef;
     const std::uint64_t prefixFrom = kOnes * (0x80u - prefixLow_);
     const std::uint64_t prefixPast = kOnes * (0x80u - prefixHigh_ - 1u);
     constexpr std::uint64_t kEven = 0x5555555555555555;
@@ -718,32 +722,26 @@ void DigitDecoder::RunOutside(const unsigned char* d, unsigned m, unsigned& i, c
         // stays.
         const std::uint64_t carried = prefix + (prefix & ~(prefix << 1) & kEven);
         const std::uint64_t pairs = (prefix & ~carried & kEven) | (prefix & carried & ~kEven);
-        const std::uint64_t starts = ~(pairs << 1);
-        for (unsigned b = 0; b < lanes; b += 8) {
-            const unsigned mask = (starts >> b) & 0xFF;
-            const auto& order = kernels::kCompaction.shuffle[mask];
-            const unsigned count = kernels::kCompaction.count[mask];
-            std::uint64_t chars = 0;
-            for (unsigned k = 0; k < 8; ++k) {
-                const auto c = static_cast<unsigned char>(fastPairs_[pairIndex[b + order[k]]]);
-                chars |= std::uint64_t{c} << (8 * k);
-            }
-            const std::uint64_t inside =
-                count == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
-            const std::uint64_t zero = (chars - kOnes) & ~chars & kHighBits & inside;
-            std::memcpy(out, &chars, 8);
-            if (zero != 0) {
+        // The characters of the codes that start, one after the other: a loop over the starts
+        // costs less than sorting each eight's lanes, as half of them or more start a code.
+        const std::uint64_t starts =
+            ~(pairs << 1) & (lanes == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << lanes) - 1);
+        for (std::uint64_t left = starts; left != 0; left &= left - 1) {
+            const auto lane = static_cast<unsigned>(std::countr_zero(left));
+            const char c = fastPairs_[pairIndex[lane]];
+            if (c == '\0') {
                 // A code the steps take: everything before it is done.
-                const unsigned k = static_cast<unsigned>(std::countr_zero(zero)) / 8;
-                out += k;
-                i += b + order[k];
+                iRef = i + lane;
+                outRef = out;
                 return;
             }
-            out += count;
+            *out++ = c;
         }
         // A pair that starts at the last lane takes the digit after it.
         i += lanes + static_cast<unsigned>(pairs >> (lanes - 1) & 1);
     }
+    iRef = i;
+    outRef = out;
 }
 
 // The steps below are inlined into DecodeWindow: at the levels without a code run they take

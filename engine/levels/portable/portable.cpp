@@ -203,7 +203,7 @@ constexpr PlainWords kPlainWords;
 // A window of digits and single blanks only: of digits only, copied; of groups of five, their
 // runs copied eight bytes at a time, each next run stored over what lies past the one before.
 // False, and nothing written, for any other window.
-bool PlainWindow(const char* in, char* out, kernels::DigitWindow& w) {
+[[gnu::always_inline]] inline bool PlainWindow(const char* in, char* out, kernels::DigitWindow& w) {
     std::uint64_t word;
     std::memcpy(&word, in, 8);
     const std::uint64_t firstBlanks = Equal(word, ' ');
