@@ -53,8 +53,10 @@ struct Avx2Bytes {
     using Vec = __m256i;
     static constexpr unsigned kWidth = 32;
     static Vec Load(const char* p) { return _mm256_loadu_si256(reinterpret_cast<const Vec*>(p)); }
-    static void Store(char* p, Vec v) { _mm256_store_si256(reinterpret_cast<Vec*>(p), v); }
     static Vec Splat(char c) { return _mm256_set1_epi8(c); }
+    static __m128i Sixteen(Vec v, unsigned q) {
+        return q == 0 ? _mm256_castsi256_si128(v) : _mm256_extracti128_si256(v, 1);
+    }
     static Vec Zero() { return _mm256_setzero_si256(); }
     static Vec Table(const char* sixteen) {
         return _mm256_broadcastsi128_si256(

@@ -33,7 +33,7 @@ struct Ssse3Bytes {
     using Vec = __m128i;
     static constexpr unsigned kWidth = 16;
     static Vec Load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const Vec*>(p)); }
-    static void Store(char* p, Vec v) { _mm_store_si128(reinterpret_cast<Vec*>(p), v); }
+    static Vec Sixteen(Vec v, unsigned /*q*/) { return v; }
     static Vec Splat(char c) { return _mm_set1_epi8(c); }
     static Vec Zero() { return _mm_setzero_si128(); }
     static Vec Table(const char* sixteen) { return Load(sixteen); }
