@@ -252,9 +252,6 @@ bool IsUtf8InPieces(ByteSource& source, std::uint64_t size, std::uint64_t piece,
 
 namespace {
 
-// Whether the input is UTF-8. A regular file is checked whole and read again from its start; of
-// a pipe, the first `lookahead` bytes are read into `first` and decide. `rewind` false decides
-// every input as a pipe, for a reader that must read no more than it can use.
 // The threads for a large regular file; 1 for anything else, or where the processor has one.
 unsigned ThreadsFor(InputStream& in, std::size_t blockSize) {
     const std::optional<std::uint64_t> size = in.Source().Size();
@@ -264,6 +261,9 @@ unsigned ThreadsFor(InputStream& in, std::size_t blockSize) {
     return std::max(1u, std::min(kCheckThreads, std::thread::hardware_concurrency()));
 }
 
+// Whether the input is UTF-8. A regular file is checked whole and read again from its start; of
+// a pipe, the first `lookahead` bytes are read into `first` and decide. `rewind` false decides
+// every input as a pipe, for a reader that must read no more than it can use.
 bool InputIsUtf8(InputStream& in, std::size_t blockSize, std::size_t lookahead,
                  std::string_view& first, bool rewind = true, unsigned threads = 1) {
     // A large file is checked by several threads, beside the stream, which stays at its start.
@@ -291,7 +291,6 @@ bool InputIsUtf8(InputStream& in, std::size_t blockSize, std::size_t lookahead,
     return check.Valid();
 }
 
-// A code page 1252 character in UTF-8.
 // The next block of the input: first the bytes a pipe's encoding was decided by, in blocks of
 // the usual size, then the stream's own.
 std::string_view NextBlock(InputStream& in, std::string_view& first, std::size_t blockSize) {
@@ -303,6 +302,7 @@ std::string_view NextBlock(InputStream& in, std::string_view& first, std::size_t
     return block;
 }
 
+// A code page 1252 character in UTF-8.
 std::string Utf8Of(unsigned char character) {
     return Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(&character), 1));
 }
