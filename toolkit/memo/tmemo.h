@@ -221,6 +221,9 @@ class TMemo : public QAbstractScrollArea {
     // fits; the replacement is then empty.
     template <typename Fill>
     bool FillReplacement(const Fill& fill, MemoText& replacement);
+    // The filled replacement as the box's text, with the rows laid out for it aside: one undo
+    // step that keeps the text it replaced.
+    void TakeReplacement(MemoText& replacement, const QString& old);
     void WholeTextReplaced(const QString& old);
     QString AnnouncedStart() const;
     void SetSelection(std::int64_t anchor, std::int64_t caret, bool atRowEnd);

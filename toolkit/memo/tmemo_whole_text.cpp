@@ -32,6 +32,15 @@ bool TMemo::FillReplacement(const Fill& fill, MemoText& replacement) {
     }
 }
 
+void TMemo::TakeReplacement(MemoText& replacement, const QString& old) {
+    const MemoSelection before{anchor_, caret_};
+    text_.Swap(replacement);
+    rows_.TakeLaidOut();
+    undo_.RecordWhole(std::move(replacement), before);
+    caret_ = anchor_ = 0;
+    WholeTextReplaced(old);
+}
+
 void TMemo::ReplaceText(std::string_view text) {
     if (text_.Equals(text)) {
         return;
@@ -54,12 +63,7 @@ void TMemo::ReplaceText(std::string_view text) {
         Load(text, true);
         return;
     }
-    const MemoSelection before{anchor_, caret_};
-    text_.Swap(replacement);
-    rows_.TakeLaidOut();
-    undo_.RecordWhole(std::move(replacement), before);
-    caret_ = anchor_ = 0;
-    WholeTextReplaced(old);
+    TakeReplacement(replacement, old);
 }
 
 void TMemo::ReplaceTextWritten(std::size_t size, const std::function<void(char*)>& write) {
@@ -111,12 +115,7 @@ void TMemo::ReplaceTextWritten(std::size_t size, const std::function<void(char*)
         return;
     }
     rows_.LayOut(replacement.View(), columns_, mayShrink);
-    const MemoSelection before{anchor_, caret_};
-    text_.Swap(replacement);
-    rows_.TakeLaidOut();
-    undo_.RecordWhole(std::move(replacement), before);
-    caret_ = anchor_ = 0;
-    WholeTextReplaced(old);
+    TakeReplacement(replacement, old);
 }
 
 void TMemo::ContinueReplaceText(std::string_view text) {
