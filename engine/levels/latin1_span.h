@@ -97,4 +97,16 @@ inline char* PutRuns(const unsigned char* from, const Masks& m, unsigned width, 
     return out;
 }
 
+// Takes the span the masks give of the bytes at `from`, `left` of them before the input's end:
+// its code page 1252 bytes written at `out`, which moves past them. Gives the lanes it took, 0
+// where it takes nothing.
+inline unsigned Take(const unsigned char* from, std::size_t left, const Masks& m, char*& out) {
+    const unsigned width = Width(m);
+    if (width != 0) {
+        // Where 128 bytes are left, the runs between the leads as they stand.
+        out = left >= 128 ? PutRuns(from, m, width, out) : Put(from, m, out);
+    }
+    return width;
+}
+
 }  // namespace latin1_span

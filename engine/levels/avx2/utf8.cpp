@@ -127,13 +127,10 @@ __attribute__((target("avx2,popcnt"))) std::size_t Latin1(const unsigned char* f
         // Signed, the bytes from 0x80 are the negative ones: 80..BF below C0, 80..9F below A0.
         m.continuations = Below(x0, x1, static_cast<char>(0xC0));
         m.below0xA0 = Below(x0, x1, static_cast<char>(0xA0));
-        const unsigned width = latin1_span::Width(m);
+        const unsigned width = latin1_span::Take(from + taken, n - taken, m, out);
         if (width == 0) {
             break;
         }
-        // Where 128 bytes are left, the runs between the leads as they stand.
-        out = n - taken >= 128 ? latin1_span::PutRuns(from + taken, m, width, out)
-                               : latin1_span::Put(from + taken, m, out);
         taken += width;
     }
     written += static_cast<std::size_t>(out - to);

@@ -115,13 +115,10 @@ __attribute__((target("ssse3,popcnt"))) std::size_t Latin1(const unsigned char* 
             [](__m128i v) { return _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xC0))); });
         m.below0xA0 = classed(
             [](__m128i v) { return _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xA0))); });
-        const unsigned width = latin1_span::Width(m);
+        const unsigned width = latin1_span::Take(from + taken, n - taken, m, out);
         if (width == 0) {
             break;
         }
-        // Where 128 bytes are left, the runs between the leads as they stand.
-        out = n - taken >= 128 ? latin1_span::PutRuns(from + taken, m, width, out)
-                               : latin1_span::Put(from + taken, m, out);
         taken += width;
     }
     written += static_cast<std::size_t>(out - to);
