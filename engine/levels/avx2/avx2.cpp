@@ -180,26 +180,6 @@ kernels::DigitWindow Window(const char* in, char* out) {
     return w;
 }
 
-// For a window of groups of five by the lane of its first blank (0-5): xor-ed with `flip`, each
-// byte the window should hold becomes a digit's value where a digit belongs and 0 where the
-// blank does, at most `bound`.
-struct GroupedBytes {
-    std::array<std::array<std::uint8_t, 64>, 6> flip{};
-    std::array<std::array<std::uint8_t, 64>, 6> bound{};
-
-    constexpr GroupedBytes() {
-        for (unsigned first = 0; first < 6; ++first) {
-            for (unsigned lane = 0; lane < 64; ++lane) {
-                const bool blank = lane % 6 == first;
-                flip[first][lane] = blank ? ' ' : '0';
-                bound[first][lane] = blank ? 0 : 9;
-            }
-        }
-    }
-};
-
-constexpr GroupedBytes kGroupedBytes;
-
 __m256i Load32(const void* p) {
     return _mm256_loadu_si256(static_cast<const __m256i*>(p));
 }
@@ -215,8 +195,8 @@ __attribute__((flatten)) kernels::DigitSpan Span(const char* in, std::size_t win
         const char* const at = in + span.bytes;
         char* const to = out + span.count;
         if (first < 6) {
-            const std::uint8_t* const flip = kGroupedBytes.flip[first].data();
-            const std::uint8_t* const bound = kGroupedBytes.bound[first].data();
+            const std::uint8_t* const flip = kernels::kGroupedBytes.flip[first].data();
+            const std::uint8_t* const bound = kernels::kGroupedBytes.bound[first].data();
             const __m256i over = _mm256_or_si256(
                 _mm256_subs_epu8(_mm256_xor_si256(Load32(at), Load32(flip)), Load32(bound)),
                 _mm256_subs_epu8(_mm256_xor_si256(Load32(at + 32), Load32(flip + 32)),
