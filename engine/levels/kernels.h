@@ -235,12 +235,15 @@ inline void GroupOneByOne(const char* in, char* out, std::size_t from, std::size
 struct Compaction {
     std::array<std::array<std::uint8_t, 16>, 256> shuffle{};
     std::array<std::uint8_t, 256> count{};
+    // The same orders in eight bytes each, for a loop whose loads take the mask as their index.
+    std::array<std::array<std::uint8_t, 8>, 256> eight{};
 
     constexpr Compaction() {
         for (unsigned mask = 0; mask < 256; ++mask) {
             unsigned n = 0;
             for (unsigned lane = 0; lane < 8; ++lane) {
                 if (mask & (1u << lane)) {
+                    eight[mask][n] = static_cast<std::uint8_t>(lane);
                     shuffle[mask][n++] = static_cast<std::uint8_t>(lane);
                 }
             }
