@@ -235,8 +235,10 @@ inline void GroupOneByOne(const char* in, char* out, std::size_t from, std::size
 struct Compaction {
     std::array<std::array<std::uint8_t, 16>, 256> shuffle{};
     std::array<std::uint8_t, 256> count{};
-    // The same orders in eight bytes each, for a loop whose loads take the mask as their index.
+    // The same orders in eight bytes each, for a loop whose loads take the mask as their index,
+    // and those of the upper eight of sixteen lanes.
     std::array<std::array<std::uint8_t, 8>, 256> eight{};
+    std::array<std::array<std::uint8_t, 8>, 256> upperEight{};
 
     constexpr Compaction() {
         for (unsigned mask = 0; mask < 256; ++mask) {
@@ -244,6 +246,7 @@ struct Compaction {
             for (unsigned lane = 0; lane < 8; ++lane) {
                 if (mask & (1u << lane)) {
                     eight[mask][n] = static_cast<std::uint8_t>(lane);
+                    upperEight[mask][n] = static_cast<std::uint8_t>(8 + lane);
                     shuffle[mask][n++] = static_cast<std::uint8_t>(lane);
                 }
             }
