@@ -102,8 +102,15 @@ class RowScanner {
     std::int64_t WrapAfter(std::int64_t r) {
         const std::int64_t limit = r + columns_;
         if (nextBlank_ < r) {
-            // A text with blanks every few characters (groups of five) finds each row's last
-            // blank in the row's bits, without the two searches below.
+            // A row of groups of five has its last blank among its last six characters: looked
+            // for backwards from the row's end, it costs a few reads, not a scan of the row.
+            for (std::int64_t p = limit - 1; p >= std::max(r, limit - kNearEnd); --p) {
+                if (text_.At(p) == ' ') {
+                    return p + 1;
+                }
+            }
+            // A text with blanks every few characters finds each row's last blank in the row's
+            // bits, without the two searches below.
             if (std::uint64_t blanks = 0; columns_ <= 64 && BlanksAt(r, blanks)) {
                 blanks &= ~std::uint64_t{0} >> (64 - columns_);
                 if (blanks != 0) {
@@ -149,6 +156,9 @@ class RowScanner {
                           : blankWords_[word] >> shift | blankWords_[word + 1] << (64 - shift);
         return true;
     }
+
+    // How far back from a row's end its last blank is looked for one character at a time.
+    static constexpr std::int64_t kNearEnd = 8;
 
     const Text& text_;
     const std::int64_t columns_;
