@@ -47,6 +47,48 @@ class FlatText {
     std::string_view text_;
 };
 
+// A text that is written while it is read: each read first has the characters it reads written,
+// at least a piece at a time.
+class WrittenText {
+  public:
+    WrittenText(const char* data, std::int64_t size, const MemoRows::WrittenUpTo& reach)
+        : flat_(std::string_view(data, static_cast<std::size_t>(size))), reach_(reach) {}
+    std::int64_t Size() const { return flat_.Size(); }
+    std::int64_t Find(char c, std::int64_t from, std::int64_t to) const {
+        Reach(to);
+        return flat_.Find(c, from, to);
+    }
+    std::int64_t FindLast(char c, std::int64_t from, std::int64_t to) const {
+        Reach(to);
+        return flat_.FindLast(c, from, to);
+    }
+    const char* Run(std::int64_t pos, std::int64_t count) const {
+        if (pos + count > Size()) {
+            return nullptr;
+        }
+        Reach(pos + count);
+        return flat_.Run(pos, count);
+    }
+    char At(std::int64_t pos) const {
+        Reach(pos + 1);
+        return flat_.At(pos);
+    }
+
+  private:
+    // Small pieces would cost a call each; big ones would leave the cache before they are read.
+    static constexpr std::int64_t kPiece = 64 * 1024;
+
+    void Reach(std::int64_t to) const {
+        if (to > written_) {
+            written_ = reach_(std::min(Size(), std::max(to, written_ + kPiece)));
+        }
+    }
+
+    FlatText flat_;
+    const MemoRows::WrittenUpTo& reach_;
+    mutable std::int64_t written_ = 0;
+};
+
 // Walks the rows of a text from a known row start, giving the start of each following row.
 template <typename Text>
 class RowScanner {
@@ -273,6 +315,13 @@ void MemoRows::LayOut(std::string_view text, int columns, bool mayShrink) {
     std::vector<std::int64_t>().swap(laidOut_);
     Reserve(CountRows(FlatText(text), laidOutColumns_));
     inPlace_ = true;
+}
+
+void MemoRows::LayOutWritten(const char* data, std::int64_t size, int columns, bool mayShrink,
+                             const WrittenUpTo& reach) {
+    laidOutColumns_ = std::max(1, columns);
+    inPlace_ = false;
+    LayOutInto(WrittenText(data, size, reach), laidOutColumns_, mayShrink, laidOut_);
 }
 
 void MemoRows::TakeLaidOut() noexcept {
