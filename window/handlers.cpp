@@ -75,10 +75,13 @@ void SwitchFiveGroupView(TBitBtn* toggle, TMemo* box, SavedStream& saved, bool s
         }
         toggle->SetCaption(kGroupedViewCaption);
         // Grouped straight into the box: the grouped text is written once, into memory the box
-        // keeps.
+        // keeps, a piece at a time just before the box lays its rows out from it.
         const std::size_t size = GroupedLength(saved.size());
         GroupLength = static_cast<int>(size);
-        box->ReplaceTextWritten(size, [&saved](char* out) { GroupInFivesTo(saved.View(), out); });
+        box->ReplaceTextWrittenInPieces(size,
+                                        [&saved](char* out, std::size_t from, std::size_t to) {
+                                            return GroupInFivesPiece(saved.View(), out, from, to);
+                                        });
     } else {
         toggle->SetCaption(kBlockViewCaption);
         box->ReplaceText(saved);
