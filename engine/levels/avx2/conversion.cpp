@@ -74,6 +74,19 @@ struct Avx2Bytes {
     static Vec Spread(std::uint64_t bits) {
         return level_avx2::Spread(static_cast<std::uint32_t>(bits));
     }
+    static Vec Broadcast(std::uint64_t bits) {
+        return _mm256_set1_epi64x(static_cast<long long>(bits));
+    }
+    static Vec Part(Vec broadcast, unsigned h) {
+        // Each lane's byte of the 64 bits, and its bit in it.
+        const Vec bytes = _mm256_shuffle_epi8(
+            broadcast, h == 0 ? _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2,
+                                                 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3)
+                              : _mm256_setr_epi8(4, 4, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5, 5, 5, 6,
+                                                 6, 6, 6, 6, 6, 6, 6, 7, 7, 7, 7, 7, 7, 7, 7));
+        const Vec lanes = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201));
+        return _mm256_cmpeq_epi8(_mm256_and_si256(bytes, lanes), lanes);
+    }
 };
 
 #include "engine/levels/shuffle_block.inc"

@@ -55,6 +55,19 @@ struct Ssse3Bytes {
         const Vec lanes = _mm_set1_epi64x(static_cast<long long>(0x8040201008040201));
         return _mm_cmpeq_epi8(_mm_and_si128(bytes, lanes), lanes);
     }
+    static Vec Broadcast(std::uint64_t bits) {
+        return _mm_set1_epi64x(static_cast<long long>(bits));
+    }
+    static Vec Part(Vec broadcast, unsigned h) {
+        // Each lane's byte of the 64 bits, and its bit in it.
+        const auto low = static_cast<char>(2 * h);
+        const auto high = static_cast<char>(2 * h + 1);
+        const Vec bytes =
+            _mm_shuffle_epi8(broadcast, _mm_setr_epi8(low, low, low, low, low, low, low, low, high,
+                                                      high, high, high, high, high, high, high));
+        const Vec lanes = _mm_set1_epi64x(static_cast<long long>(0x8040201008040201));
+        return _mm_cmpeq_epi8(_mm_and_si128(bytes, lanes), lanes);
+    }
 };
 
 #include "engine/levels/shuffle_block.inc"
