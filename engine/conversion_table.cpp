@@ -464,6 +464,8 @@ DigitDecoder::DigitDecoder(const ConversionTable& table)
     FindPrefixRange();
     FillPairTables();
     FillFigureTables(table);
+    codes_->characterRows = kernels::PairRows(codes_->characters);
+    codes_->figureCharacterRows = kernels::PairRows(codes_->figureCharacters);
 }
 
 // What each first digit and each pair of digits stands for, and which bytes are skipped.

@@ -73,6 +73,46 @@ DigitSpan SpanOfWindows(const char* in, std::size_t windows, char* out, std::uin
     return span;
 }
 
+// A table of up to 100 characters by first and second digit (10 * first + second), in the rows
+// that byte shuffles of sixteen entries look up: the rows whose characters are all alike (the
+// one-digit codes, the digits that start no code) as one row by the first digit, and each other
+// row of its own; the first three of those also side by side, at 10 * their place. Made once with
+// the table, as the loops would otherwise sort the rows each time they start.
+struct PairRows {
+    std::array<char, 16> uniform{};
+    std::array<char, 16> tens{};  // 10 * the place of each of the first three other rows, 0x90 else
+    std::array<char, 32> joined{};                // those rows side by side
+    std::array<std::array<char, 16>, 10> rows{};  // every other row
+    std::array<char, 10> digits{};                // and its first digit
+    unsigned count = 0;                           // of other rows
+
+    PairRows() = default;
+    explicit PairRows(const std::array<char, 128>& table) {
+        tens.fill(static_cast<char>(0x90));
+        for (unsigned d0 = 0; d0 < 10; ++d0) {
+            std::array<char, 16> row{};
+            bool alike = true;
+            for (unsigned d1 = 0; d1 < 10; ++d1) {
+                row[d1] = table[10 * d0 + d1];
+                alike = alike && row[d1] == row[0];
+            }
+            if (alike) {
+                uniform[d0] = row[0];
+                continue;
+            }
+            if (count < 3) {
+                tens[d0] = static_cast<char>(10 * count);
+                for (unsigned d1 = 0; d1 < 10; ++d1) {
+                    joined[10 * count + d1] = row[d1];
+                }
+            }
+            rows[count] = row;
+            digits[count] = static_cast<char>(d0);
+            ++count;
+        }
+    }
+};
+
 // What the run below needs of a conversion table, by digit value (0-9): ten times it, whether it
 // starts a two-digit code outside figures, and the character of each code by its first and
 // second digit value (10 * first + second; a one-digit code's character stands for every second
@@ -88,6 +128,8 @@ struct CodeTables {
     std::uint8_t figures = 0xFF;   // the code that starts and ends figures, as 10 * first + second
     std::uint8_t brackets = 0xFF;  // the code of the two brackets, which alternate
     std::array<char, 2> bracketCharacters{};
+    PairRows characterRows;        // `characters` for byte shuffles
+    PairRows figureCharacterRows;  // and `figureCharacters`
 };
 
 // Decodes the `count` digits at `digits` from the start of a code, in or outside figures, up to
