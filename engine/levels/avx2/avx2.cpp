@@ -216,7 +216,7 @@ __attribute__((flatten)) kernels::DigitSpan Span(const char* in, std::size_t win
                 ++span.windows;
                 span.count += kernels::kGroupedWindows.count[first];
                 span.bytes += kernels::kWindow;
-                first = (first + 2) % 6;
+                first = first >= 4 ? first - 4 : first + 2;  // (first + 2) % 6, without a division
                 continue;
             }
         }

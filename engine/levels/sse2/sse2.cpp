@@ -241,7 +241,7 @@ __attribute__((target("ssse3"), flatten)) kernels::DigitSpan kernels::SpanSsse3(
                 ++span.windows;
                 span.count += kGroupedWindows.count[first];
                 span.bytes += kWindow;
-                first = (first + 2) % 6;
+                first = first >= 4 ? first - 4 : first + 2;  // (first + 2) % 6, without a division
                 continue;
             }
         }
