@@ -23,16 +23,20 @@ namespace level_portable {
 // too: at 64 positions a round it cost the decimal loop a sixth of its time, at 256 little.
 inline constexpr std::size_t kRound = 256;
 
-// A hexadecimal digit as 0xF0 plus its value, and any other byte as a value below 0xF0. The
-// digits "0" to "9" land on 0xF0 to 0xF9 and the letters on 0xFA to 0xFF, each range at an edge
-// where its neighbours fall out of it: below "0" and above "9" by the smaller of two differences,
-// one of which has wrapped; "A" to "F" and "a" to "f", one less and with bit 5 set, are 0x60 to
-// 0x65, which no other byte becomes.
-inline std::uint8_t HexValue(std::uint8_t c) {
-    const auto x = static_cast<std::uint8_t>(c - ':');
-    const std::uint8_t digit = std::min(x, static_cast<std::uint8_t>(x - 6));
+// A hexadecimal digit as 0xF0 plus its value: the larger of two pieces, each at least 0xF0 for
+// one kind of digit. "0" to "9" less 0x40 are 0xF0 to 0xF9; so are the six bytes ":" to "?",
+// as 0xFA to 0xFF, which the round's second test (`HexDigitPiece` at most 0xF9) turns away: a
+// test over the whole round costs a character one operation, where a third piece that leaves
+// them out would cost two. "A" to "F" and "a" to "f", one less and with bit 5 set, are 0x60 to
+// 0x65, which no other byte becomes; less 0x66 they are 0xFA to 0xFF, and every other byte falls
+// below 0xF0.
+inline std::uint8_t HexDigitPiece(std::uint8_t c) {
+    return static_cast<std::uint8_t>(c - 0x40);
+}
+
+inline std::uint8_t HexValue(std::uint8_t c, std::uint8_t digitPiece) {
     const auto letter = static_cast<std::uint8_t>(((c - 1) | 0x20) - 0x66);
-    return std::max(digit, letter);
+    return std::max(digitPiece, letter);
 }
 
 template <class F, OperationDirection direction>
@@ -68,15 +72,20 @@ std::size_t Combine(const char* __restrict base, const char* __restrict key, std
                     char* __restrict out) {
     std::size_t p = 0;
     for (; p + kRound <= n; p += kRound) {
-        // Hexadecimal: every bit that every value of the round has; otherwise the largest value.
+        // Hexadecimal: every bit that every value of the round has, and the largest digit piece;
+        // otherwise the largest value.
         std::uint8_t seen = F::kLetters ? 0xFF : 0;
+        std::uint8_t largestPiece = 0;
         for (std::size_t k = 0; k < kRound; ++k) {
             const auto c = static_cast<std::uint8_t>(base[p + k]);
             const auto d = static_cast<std::uint8_t>(key[p + k]);
             if constexpr (F::kLetters) {
-                const std::uint8_t a = HexValue(c);
-                const std::uint8_t b = HexValue(d);
+                const std::uint8_t pieceA = HexDigitPiece(c);
+                const std::uint8_t pieceB = HexDigitPiece(d);
+                const std::uint8_t a = HexValue(c, pieceA);
+                const std::uint8_t b = HexValue(d, pieceB);
                 seen &= a & b;
+                largestPiece = std::max(largestPiece, std::max(pieceA, pieceB));
                 out[p + k] = Digit<F, direction>(a, b);
             } else {
                 const auto a = static_cast<std::uint8_t>(c - '0');
@@ -85,7 +94,7 @@ std::size_t Combine(const char* __restrict base, const char* __restrict key, std
                 out[p + k] = Digit<F, direction>(a, b);
             }
         }
-        if (F::kLetters ? seen < 0xF0 : seen > F::kBase - 1) {
+        if (F::kLetters ? seen < 0xF0 || largestPiece > 0xF9 : seen > F::kBase - 1) {
             break;
         }
     }
