@@ -196,14 +196,27 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
     CombineOutcome outcome;
     struct Failed {};
     try {
-        Memo3->ReplaceTextWritten(BaseStream.size(), [&](char* out) {
-            std::size_t written = 0;
-            outcome = CombineStreamsInto(BaseStream, KeyStream, *format, direction, out, written);
-            if (outcome.kind != CombineOutcome::Kind::Done) {
+        // A piece at a time, as the box lays its rows out: each position is computed on its own.
+        // A piece that fails is computed again from the start, for the outcome of the whole.
+        const std::string_view base = BaseStream.View();
+        const std::string_view key = KeyStream.View();
+        Memo3->ReplaceTextWrittenInPieces(
+            base.size(), [&](char* out, std::size_t from, std::size_t to) {
+                std::size_t written = 0;
+                const std::string_view keyPiece =
+                    from < key.size() ? key.substr(from, to - from) : std::string_view();
+                outcome = CombineStreamsInto(base.substr(from, to - from), keyPiece, *format,
+                                             direction, out + from, written);
+                if (outcome.kind == CombineOutcome::Kind::Done) {
+                    return to;
+                }
+                outcome = CombineStreamsInto(base, key, *format, direction, out, written);
+                if (outcome.kind == CombineOutcome::Kind::Done) {
+                    return base.size();
+                }
                 ResultStream.Overwrite().assign(out, written);
                 throw Failed{};  // the box is left as it was
-            }
-        });
+            });
         ResultStream.Share(Memo3->ShareText());
     } catch (const Failed&) {
     }
