@@ -39,12 +39,15 @@ template <class F, OperationDirection direction>
 char Digit(std::uint8_t a, std::uint8_t b) {
     std::uint8_t r;
     if constexpr (F::kLetters) {
-        // Modulo 16 only the low four bits count.
+        // Modulo 16 only the low four bits count: with the high four set, the result is a signed
+        // byte from -16 for "0" to -1 for "F", which takes one signed compare where an unsigned
+        // one takes three operations.
         r = direction == OperationDirection::Addition ? static_cast<std::uint8_t>(a + b)
                                                       : static_cast<std::uint8_t>(a - b);
-        r &= 0x0F;
+        const auto value = static_cast<std::int8_t>(r | 0xF0);
         // "A" follows "9" at a distance of seven.
-        return static_cast<char>(r + '0' + (r > 9 ? 'A' - '9' - 1 : 0));
+        const std::uint8_t letter = value > 9 - 16 ? 'A' - '9' - 1 : 0;
+        return static_cast<char>(static_cast<std::uint8_t>(value + ('0' + 16) + letter));
     } else {
         constexpr auto base = static_cast<std::uint8_t>(F::kBase);
         if constexpr (direction == OperationDirection::Addition) {
