@@ -69,22 +69,32 @@ std::size_t SaveCleaned(TMemo* box, SavedStream& stream) {
 // The three five-group toggles differ only in their box, its saved stream, and whether the
 // box's text is saved before grouping (the key box's toggle groups the saved key instead).
 void SwitchFiveGroupView(TBitBtn* toggle, TMemo* box, SavedStream& saved, bool saveBoxFirst) {
-    if (toggle->Caption() == kBlockViewCaption) {
-        if (saveBoxFirst) {
-            ReadBoxInto(box, saved);
+    // A box that runs out of memory for the other view keeps the one it shows, and so does its
+    // toggle's caption, which the next click goes by.
+    const std::string caption(toggle->Caption());
+    const int groupLength = GroupLength;
+    try {
+        if (caption == kBlockViewCaption) {
+            if (saveBoxFirst) {
+                ReadBoxInto(box, saved);
+            }
+            toggle->SetCaption(kGroupedViewCaption);
+            // Grouped straight into the box: the grouped text is written once, into memory the
+            // box keeps, a piece at a time just before the box lays its rows out from it.
+            const std::size_t size = GroupedLength(saved.size());
+            GroupLength = static_cast<int>(size);
+            box->ReplaceTextWrittenInPieces(
+                size, [&saved](char* out, std::size_t from, std::size_t to) {
+                    return GroupInFivesPiece(saved.View(), out, from, to);
+                });
+        } else {
+            toggle->SetCaption(kBlockViewCaption);
+            box->ReplaceText(saved);
         }
-        toggle->SetCaption(kGroupedViewCaption);
-        // Grouped straight into the box: the grouped text is written once, into memory the box
-        // keeps, a piece at a time just before the box lays its rows out from it.
-        const std::size_t size = GroupedLength(saved.size());
-        GroupLength = static_cast<int>(size);
-        box->ReplaceTextWrittenInPieces(size,
-                                        [&saved](char* out, std::size_t from, std::size_t to) {
-                                            return GroupInFivesPiece(saved.View(), out, from, to);
-                                        });
-    } else {
-        toggle->SetCaption(kBlockViewCaption);
-        box->ReplaceText(saved);
+    } catch (...) {
+        toggle->SetCaption(caption);
+        GroupLength = groupLength;
+        throw;
     }
 }
 

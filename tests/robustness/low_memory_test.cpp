@@ -183,6 +183,11 @@ int RunChild(const std::string& step) {
     FillBoxes(step, form);
     const std::string before[] = {Fingerprint(form.Memo1), Fingerprint(form.Memo2),
                                   Fingerprint(form.Memo3)};
+    const auto toggles = [&form] {
+        return form.BitBtn6->Caption() + "|" + form.BitBtn7->Caption() + "|" +
+               form.BitBtn8->Caption();
+    };
+    const std::string togglesBefore = toggles();
     if (step == "paste") {
         form.Memo1->setFocus();
         form.Memo1->Select(2, 2);
@@ -207,6 +212,7 @@ int RunChild(const std::string& step) {
         std::cout << "Memo" << i + 1 << (before[i] == after[i] ? "=kept" : "=changed") << " "
                   << before[i] << " -> " << after[i] << "\n";
     }
+    std::cout << "toggles=" << (toggles() == togglesBefore ? "kept" : "changed") << "\n";
     std::cout << "out_of_memory=" << outOfMemory << "\n";
     ReportTyping(form);
     std::cout << "end=1" << std::endl;
@@ -260,6 +266,7 @@ TEST_P(LowMemory, EndsInTheErrorBoxAndKeepsEveryBox) {
     for (const char* box : {"Memo1", "Memo2", "Memo3"}) {
         EXPECT_EQ(report[box].substr(0, 4), "kept") << box << " " << report[box];
     }
+    EXPECT_EQ(report["toggles"], "kept");
 #endif
 }
 
@@ -300,6 +307,7 @@ TEST_P(LowMemoryAnywhere, NeverLeavesABoxHalfDone) {
             for (const char* box : {"Memo1", "Memo2", "Memo3"}) {
                 EXPECT_EQ(report[box].substr(0, 4), "kept") << box << " " << report[box];
             }
+            EXPECT_EQ(report["toggles"], "kept");
         } else {
             EXPECT_NE(report[sweep.box].find(sweep.done), std::string::npos) << report[sweep.box];
         }
