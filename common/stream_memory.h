@@ -29,3 +29,13 @@ bool HugePagesWithoutWaiting(std::string_view defragSetting);
 // stream asks for huge pages before anything is written into it; one that is big enough stays.
 // The buffer left behind by growing is wiped.
 void ReserveStream(std::string& s, std::size_t n);
+
+// Wipes a buffer and hands it to `free`. A large one goes to a thread of its own for that, where
+// one can be had: wiping and giving back a buffer of 100 million characters takes tens of
+// milliseconds, which a step in the window would otherwise wait for. Until that thread is done
+// with it, an allocation that fails waits for it and is tried again, so that memory about to be
+// given back counts as free. Every buffer handed over is wiped before the program ends.
+void WipeAndFree(char* data, std::size_t size, void (*free)(char*)) noexcept;
+
+// Returns once every buffer handed to WipeAndFree so far is wiped and freed.
+void FinishWipes() noexcept;

@@ -15,5 +15,7 @@ std::string GroupInFives(std::string_view text);
 // The same into a caller's buffer, which is replaced.
 void GroupInFivesInto(std::string_view text, std::string& grouped);
 
-// The same written at `out`, which has room for GroupedLength(text.size()) characters.
-void GroupInFivesTo(std::string_view text, char* out);
+// The same a piece at a time: writes the grouped text at `out` from `from` on (0, or where the
+// call before stopped) up to at least `to`, and gives where it stopped: after a group's blank,
+// or at the end of the grouped text.
+std::size_t GroupInFivesPiece(std::string_view text, char* out, std::size_t from, std::size_t to);

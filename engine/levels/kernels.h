@@ -314,4 +314,24 @@ struct GroupedWindows {
 
 inline constexpr GroupedWindows kGroupedWindows;
 
+// For a window of groups of five by the lane of its first blank (0-5): xor-ed with `flip`, each
+// byte the window should hold becomes a digit's value where a digit belongs and 0 where the
+// blank does, at most `bound`.
+struct GroupedBytes {
+    std::array<std::array<std::uint8_t, 64>, 6> flip{};
+    std::array<std::array<std::uint8_t, 64>, 6> bound{};
+
+    constexpr GroupedBytes() {
+        for (unsigned first = 0; first < 6; ++first) {
+            for (unsigned lane = 0; lane < 64; ++lane) {
+                const bool blank = lane % 6 == first;
+                flip[first][lane] = blank ? ' ' : '0';
+                bound[first][lane] = blank ? 0 : 9;
+            }
+        }
+    }
+};
+
+inline constexpr GroupedBytes kGroupedBytes;
+
 }  // namespace kernels

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <memory>
 #include <string>
 
 // Huge pages are asked for only where a fault in advised memory does not wait for compaction.
@@ -34,4 +37,36 @@ TEST(ReserveStream, KeepsTheTextWhenItGrowsPastTheAdviceThreshold) {
     s.append(std::string(16 << 20, '7'));
     ReserveStream(s, 4);
     EXPECT_EQ(s.substr(0, 11), "01234567897");
+}
+
+namespace {
+
+std::atomic<int> wipedBuffers{0};
+std::atomic<int> unwipedBuffers{0};
+
+void CountAndFree(char* data) {
+    const std::unique_ptr<char[]> owned(data);
+    const bool wiped = std::all_of(data, data + 4096, [](char c) { return c == 0; });
+    ++(wiped ? wipedBuffers : unwipedBuffers);
+}
+
+}  // namespace
+
+// Small buffers are wiped where they are let go, large ones beside it; both are wiped before they
+// are freed, also many large ones at once, more than the thread takes in one go.
+TEST(WipeAndFree, WipesEveryBufferBeforeItIsFreed) {
+    const std::size_t sizes[] = {4096, std::size_t{16} << 20};
+    for (const std::size_t size : sizes) {
+        wipedBuffers = 0;
+        unwipedBuffers = 0;
+        constexpr int kBuffers = 40;
+        for (int i = 0; i < kBuffers; ++i) {
+            char* data = new char[size];
+            std::fill_n(data, size, '7');
+            WipeAndFree(data, size, &CountAndFree);
+        }
+        FinishWipes();
+        EXPECT_EQ(wipedBuffers, kBuffers) << size;
+        EXPECT_EQ(unwipedBuffers, 0) << size;
+    }
 }

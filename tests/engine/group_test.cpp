@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "levels.h"
@@ -82,6 +83,35 @@ TEST_P(GroupAtEachLevel, LongTextsMatchTheOneByOneGrouping) {
         const char expected = j % 6 == 5 ? ' ' : text[j / 6 * 5 + j % 6];
         if (grouped[j] != expected) {
             FAIL() << "position " << j;
+        }
+    }
+}
+
+// Written a piece at a time, asked for up to any place: each piece stops at or past it, after a
+// group's blank or at the end, and the pieces together are the whole grouping, of any bytes.
+TEST_P(GroupAtEachLevel, PiecesMakeTheWholeGrouping) {
+    std::mt19937 rng(13);
+    for (const std::size_t n :
+         {std::size_t{0}, std::size_t{1}, std::size_t{5}, std::size_t{6}, std::size_t{29},
+          std::size_t{30}, std::size_t{31}, std::size_t{4321}, std::size_t{100'000}}) {
+        std::string text(n, '0');
+        for (char& c : text) {
+            c = static_cast<char>(rng());
+        }
+        const std::string expected = PlainGroup(text);
+        for (const std::size_t most : {std::size_t{1}, std::size_t{7}, std::size_t{700}}) {
+            std::string grouped(expected.size(), 'x');
+            std::size_t from = 0;
+            while (from < grouped.size()) {
+                const std::size_t to = std::min(grouped.size(), from + 1 + rng() % most);
+                const std::size_t stop = GroupInFivesPiece(text, grouped.data(), from, to);
+                ASSERT_GE(stop, to);
+                ASSERT_LE(stop, grouped.size());
+                ASSERT_TRUE(stop == grouped.size() || stop % 6 == 0) << stop;
+                from = stop;
+            }
+            ASSERT_EQ(GroupInFivesPiece(text, grouped.data(), from, from + 1), grouped.size());
+            ASSERT_EQ(grouped, expected) << n << ", pieces up to " << most;
         }
     }
 }

@@ -98,6 +98,13 @@ class TMemo : public QAbstractScrollArea {
     // step, the text is made aside before it goes in as a load, so that std::bad_alloc comes
     // also when only the box's own buffer had room for it.
     void ReplaceTextWritten(std::size_t size, const std::function<void(char*)>& write);
+    // Writes the text at `text` from `from` on (0, or where the call before stopped) up to at
+    // least `to`, and gives where it stopped (at most the size).
+    using PieceWriter = std::function<std::size_t(char* text, std::size_t from, std::size_t to)>;
+    // ReplaceTextWritten for a text written a piece at a time, each piece just before the rows
+    // are laid out from it, so that it is read from the cache and not again from memory. A text
+    // of the box's own length is written whole before it is compared.
+    void ReplaceTextWrittenInPieces(std::size_t size, const PieceWriter& write);
     // The same as part of the step of the ReplaceText just before, when nothing has happened to
     // the box since (else as ReplaceText): for a command that empties a box while it warns,
     // then fills it. When memory runs out, the box gets back the text that step replaced, so the

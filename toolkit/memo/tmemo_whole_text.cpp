@@ -67,10 +67,35 @@ void TMemo::ReplaceText(std::string_view text) {
 }
 
 void TMemo::ReplaceTextWritten(std::size_t size, const std::function<void(char*)>& write) {
+    ReplaceTextWrittenInPieces(size, [size, &write](char* out, std::size_t, std::size_t) {
+        write(out);
+        return size;
+    });
+}
+
+namespace {
+
+// Has `write` write the text at `out` up to at least `to`, from `written` on; gives how far. The
+// empty text is written by one call too, so that a writer always runs.
+std::size_t WriteUpTo(const TMemo::PieceWriter& write, char* out, std::size_t& written,
+                      std::size_t to) {
+    if (to == 0) {
+        write(out, 0, 0);
+    }
+    while (written < to) {
+        written = write(out, written, to);
+    }
+    return written;
+}
+
+}  // namespace
+
+void TMemo::ReplaceTextWrittenInPieces(std::size_t size, const PieceWriter& write) {
     const auto written = [size, &write] {
         std::string text(size, '\0');
         try {
-            write(text.data());
+            std::size_t done = 0;
+            WriteUpTo(write, text.data(), done, size);
         } catch (...) {
             Wipe(text);  // a writer that gives up leaves nothing of what it wrote
             throw;
@@ -91,11 +116,40 @@ void TMemo::ReplaceTextWritten(std::size_t size, const std::function<void(char*)
     }
     const QString old = AnnouncedStart();
     const bool mayShrink = size > 0;
-    const auto fill = [size, mayShrink, &write](MemoText& buffer) {
+    // Another text is laid out while it is written; one that may be the box's own is compared
+    // first.
+    bool laidOut = false;
+    const auto fill = [&](MemoText& buffer) {
         if (buffer.Capacity() < static_cast<std::int64_t>(size)) {
             buffer = MemoText();
         }
-        buffer.AssignWritten(static_cast<std::int64_t>(size), mayShrink, write);
+        laidOut = false;
+        buffer.AssignWritten(static_cast<std::int64_t>(size), mayShrink, [&](char* out) {
+            std::size_t done = 0;
+            bool writerFailed = false;
+            const auto reach = [&](std::int64_t to) {
+                try {
+                    return static_cast<std::int64_t>(
+                        WriteUpTo(write, out, done, static_cast<std::size_t>(to)));
+                } catch (...) {
+                    writerFailed = true;
+                    throw;
+                }
+            };
+            try {
+                if (!maybeSame) {
+                    rows_.LayOutWritten(out, static_cast<std::int64_t>(size), columns_, mayShrink,
+                                        reach);
+                    laidOut = true;
+                }
+            } catch (const std::bad_alloc&) {
+                if (writerFailed) {
+                    throw;
+                }
+                // No memory for rows aside: LayOut lays them out once the text is in.
+            }
+            WriteUpTo(write, out, done, size);
+        });
     };
     MemoText replacement;
     if (!FillReplacement(fill, replacement)) {
@@ -114,7 +168,9 @@ void TMemo::ReplaceTextWritten(std::size_t size, const std::function<void(char*)
     if (maybeSame && replacement.View() == text_.View()) {
         return;
     }
-    rows_.LayOut(replacement.View(), columns_, mayShrink);
+    if (!laidOut) {
+        rows_.LayOut(replacement.View(), columns_, mayShrink);
+    }
     TakeReplacement(replacement, old);
 }
 

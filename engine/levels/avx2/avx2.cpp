@@ -118,41 +118,41 @@ void Group(const char* in, std::size_t n, char* out) {
 }
 
 // The digit and other lanes of a window in two rounds of 32; the digits of each eight moved to
-// the front with one byte shuffle. The digits after the first other byte are dropped.
+// the front with one byte shuffle. The digits after the first other byte are dropped. A window of
+// digits only is told by its digit lanes alone; blanks, tabs and line breaks are looked up after,
+// each by the byte its low four bits choose (the others choose a byte they cannot equal).
 kernels::DigitWindow Window(const char* in, char* out) {
+    __m256i chars[2];
+    __m256i digit[2];
     std::uint64_t digits = 0;
-    std::uint64_t others = 0;
-    for (unsigned k = 0; k < kernels::kWindow / 32; ++k) {
-        const __m256i chars = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32 * k));
-        const __m256i digit = _mm256_cmpeq_epi8(
-            _mm256_subs_epu8(_mm256_sub_epi8(chars, _mm256_set1_epi8('0')), _mm256_set1_epi8(9)),
-            _mm256_setzero_si256());
-        // Most windows hold only digits and spaces; tabs and line breaks are looked for after.
-        __m256i blank = _mm256_cmpeq_epi8(chars, _mm256_set1_epi8(' '));
-        auto kept = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(digit, blank)));
-        if (kept != 0xFFFFFFFFu) {
-            blank = _mm256_or_si256(
-                blank,
-                _mm256_or_si256(_mm256_cmpeq_epi8(chars, _mm256_set1_epi8('\t')),
-                                _mm256_or_si256(_mm256_cmpeq_epi8(chars, _mm256_set1_epi8('\r')),
-                                                _mm256_cmpeq_epi8(chars, _mm256_set1_epi8('\n')))));
-            kept = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(digit, blank)));
-        }
-        const auto d = static_cast<std::uint32_t>(_mm256_movemask_epi8(digit));
-        digits |= std::uint64_t{d} << (32 * k);
-        others |= std::uint64_t{~kept} << (32 * k);
+    for (unsigned k = 0; k < 2; ++k) {
+        chars[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32 * k));
+        digit[k] = _mm256_cmpgt_epi8(
+            _mm256_set1_epi8(static_cast<char>(0x80 + 10)),
+            _mm256_add_epi8(chars[k], _mm256_set1_epi8(static_cast<char>(0x80 - '0'))));
+        digits |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(digit[k]))}
+                  << (32 * k);
     }
     kernels::DigitWindow w{digits, 0, static_cast<unsigned>(kernels::kWindow)};
+    if (~digits == 0) {  // digits only
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), chars[0]);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), chars[1]);
+        w.count = static_cast<unsigned>(kernels::kWindow);
+        return w;
+    }
+    const __m256i blanks =
+        _mm256_setr_epi8(' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', 0, 0, '\r', 0, 0, ' ', 0, 0, 0, 0,
+                         0, 0, 0, 0, '\t', '\n', 0, 0, '\r', 0, 0);
+    std::uint64_t others = 0;
+    for (unsigned k = 0; k < 2; ++k) {
+        const __m256i blank = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(blanks, chars[k]), chars[k]);
+        const auto kept =
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(digit[k], blank)));
+        others |= std::uint64_t{~kept} << (32 * k);
+    }
     if (others != 0) {
         w.usable = static_cast<unsigned>(std::countr_zero(others));
         w.digits &= (std::uint64_t{1} << w.usable) - 1;
-    } else if (~digits == 0) {  // digits only
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
-                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32),
-                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32)));
-        w.count = static_cast<unsigned>(kernels::kWindow);
-        return w;
     } else if (const auto first = static_cast<unsigned>(std::countr_zero(~digits));
                first < 6 && ~digits == kernels::kGroupedWindows.blanks[first]) {
         // Groups of five: each sixteen lanes' digits by one byte shuffle, the next sixteen's
@@ -180,26 +180,6 @@ kernels::DigitWindow Window(const char* in, char* out) {
     return w;
 }
 
-// For a window of groups of five by the lane of its first blank (0-5): xor-ed with `flip`, each
-// byte the window should hold becomes a digit's value where a digit belongs and 0 where the
-// blank does, at most `bound`.
-struct GroupedBytes {
-    std::array<std::array<std::uint8_t, 64>, 6> flip{};
-    std::array<std::array<std::uint8_t, 64>, 6> bound{};
-
-    constexpr GroupedBytes() {
-        for (unsigned first = 0; first < 6; ++first) {
-            for (unsigned lane = 0; lane < 64; ++lane) {
-                const bool blank = lane % 6 == first;
-                flip[first][lane] = blank ? ' ' : '0';
-                bound[first][lane] = blank ? 0 : 9;
-            }
-        }
-    }
-};
-
-constexpr GroupedBytes kGroupedBytes;
-
 __m256i Load32(const void* p) {
     return _mm256_loadu_si256(static_cast<const __m256i*>(p));
 }
@@ -215,8 +195,8 @@ __attribute__((flatten)) kernels::DigitSpan Span(const char* in, std::size_t win
         const char* const at = in + span.bytes;
         char* const to = out + span.count;
         if (first < 6) {
-            const std::uint8_t* const flip = kGroupedBytes.flip[first].data();
-            const std::uint8_t* const bound = kGroupedBytes.bound[first].data();
+            const std::uint8_t* const flip = kernels::kGroupedBytes.flip[first].data();
+            const std::uint8_t* const bound = kernels::kGroupedBytes.bound[first].data();
             const __m256i over = _mm256_or_si256(
                 _mm256_subs_epu8(_mm256_xor_si256(Load32(at), Load32(flip)), Load32(bound)),
                 _mm256_subs_epu8(_mm256_xor_si256(Load32(at + 32), Load32(flip + 32)),

@@ -195,12 +195,40 @@ char* Clean(const char* in, std::size_t n, char* out) {
     return kernels::CleanOneByOne(in + i, n - i, out);
 }
 
+// Four groups a round, in three words of output: each word is the eight characters from
+// where it starts, with the characters behind its blank moved up one byte and the blank put in.
+// Three stores where a group a round takes eight.
+std::size_t GroupWords(const char* in, std::size_t n, char* out) {
+    constexpr std::uint64_t kBlank = ' ';
+    std::size_t i = 0;
+    for (; i + 22 <= n; i += 20, out += 24) {
+        std::uint64_t w0;
+        std::uint64_t w1;
+        std::uint64_t w2;
+        std::memcpy(&w0, in + i, 8);
+        std::memcpy(&w1, in + i + 7, 8);
+        std::memcpy(&w2, in + i + 14, 8);
+        // Output 0-7: "ccccc cc"; 8-15: "ccc cccc"; 16-23: "c ccccc ".
+        w0 = (w0 & 0x000000FFFFFFFFFFULL) | kBlank << 40 | ((w0 << 8) & 0xFFFF000000000000ULL);
+        w1 = (w1 & 0x0000000000FFFFFFULL) | kBlank << 24 | ((w1 << 8) & 0xFFFFFFFF00000000ULL);
+        w2 = (w2 & 0x00000000000000FFULL) | kBlank << 8 | ((w2 << 8) & 0x00FFFFFFFFFF0000ULL) |
+             kBlank << 56;
+        std::memcpy(out, &w0, 8);
+        std::memcpy(out + 8, &w1, 8);
+        std::memcpy(out + 16, &w2, 8);
+    }
+    return i;
+}
+
 // A group a round: eight characters are copied, of which the group's five and its blank are
 // kept; the next round overwrites the other two.
 void Group(const char* in, std::size_t n, char* out) {
     const std::size_t size = GroupedLength(n);
     std::size_t i = 0;  // input position, always at the start of a group
-    std::size_t o = 0;  // output position
+    if constexpr (std::endian::native == std::endian::little) {
+        i = GroupWords(in, n, out);
+    }
+    std::size_t o = i / 5 * 6;  // output position
     while (i + 8 <= n && o + 8 <= size) {
         std::memcpy(out + o, in + i, 8);
         out[o + 5] = ' ';

@@ -137,38 +137,72 @@ QUORVEL_TARGET_END
 
 namespace level_sse2 {
 
-// Eight lanes a step, each moved to the front by a byte shuffle.
+// The lanes of sixteen characters that hold a digit: '0' to '9' moved to the ten lowest signed
+// bytes.
+__attribute__((target("ssse3"))) inline __m128i DigitLanes(__m128i chars) {
+    return _mm_cmpgt_epi8(V::Splat(static_cast<char>(0x80 + 10)),
+                          _mm_add_epi8(chars, V::Splat(static_cast<char>(0x80 - '0'))));
+}
+
+// The lanes of sixteen characters that hold a blank, a tab, a CR or an LF: each is the one
+// byte its low four bits look up (the others look up a byte they cannot equal).
+__attribute__((target("ssse3"))) inline __m128i BlankLanes(__m128i chars) {
+    const __m128i blanks = _mm_setr_epi8(' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', 0, 0, '\r', 0, 0);
+    return _mm_cmpeq_epi8(_mm_shuffle_epi8(blanks, chars), chars);
+}
+
+// A window of groups of five whose first blank is at lane `first`: each sixteen lanes' digits by
+// one byte shuffle, the next sixteen's stored over what lies past them.
+__attribute__((target("ssse3"))) inline void PutGrouped(const char* in, unsigned first, char* out) {
+    for (unsigned piece = 0; piece < 4; ++piece) {
+        const __m128i order = _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+            kernels::kGroupedWindows.shuffle[first][piece].data()));
+        V::Store(out + kernels::kGroupedWindows.before[first][piece],
+                 _mm_shuffle_epi8(V::Load(in + 16 * piece), order));
+    }
+}
+
+// Eight lanes a step, each moved to the front by a byte shuffle. A window of digits only is
+// told by its digit lanes alone and copied; blanks and the rest are looked for after.
 __attribute__((target("ssse3"))) kernels::DigitWindow WindowSsse3(const char* in, char* out) {
-    kernels::DigitWindow w = SortWindow(in);
-    if (w.usable == kernels::kWindow) {
-        const std::uint64_t blanks = ~w.digits;
-        const auto first = static_cast<unsigned>(std::countr_zero(blanks));
-        if (blanks == 0) {  // digits only
-            for (unsigned k = 0; k < kernels::kWindow / 16; ++k) {
-                V::Store(out + 16 * k, V::Load(in + 16 * k));
-            }
-            w.count = static_cast<unsigned>(kernels::kWindow);
-            return w;
+    __m128i chars[4];
+    __m128i digit[4];
+    std::uint64_t digits = 0;
+    for (unsigned k = 0; k < 4; ++k) {
+        chars[k] = V::Load(in + 16 * k);
+        digit[k] = DigitLanes(chars[k]);
+        digits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(digit[k]))}
+                  << (16 * k);
+    }
+    kernels::DigitWindow w{digits, 0, static_cast<unsigned>(kernels::kWindow)};
+    if (~digits == 0) {  // digits only
+        for (unsigned k = 0; k < 4; ++k) {
+            V::Store(out + 16 * k, chars[k]);
         }
-        if (first < 6 && blanks == kernels::kGroupedWindows.blanks[first]) {
-            // Groups of five: each sixteen lanes' digits by one byte shuffle, the next sixteen's
-            // stored over what lies past them.
-            for (unsigned piece = 0; piece < 4; ++piece) {
-                const __m128i order = _mm_loadu_si128(reinterpret_cast<const __m128i*>(
-                    kernels::kGroupedWindows.shuffle[first][piece].data()));
-                V::Store(out + kernels::kGroupedWindows.before[first][piece],
-                         _mm_shuffle_epi8(V::Load(in + 16 * piece), order));
-            }
-            w.count = kernels::kGroupedWindows.count[first];
-            return w;
-        }
+        w.count = static_cast<unsigned>(kernels::kWindow);
+        return w;
+    }
+    std::uint64_t others = 0;
+    for (unsigned k = 0; k < 4; ++k) {
+        const auto kept = static_cast<std::uint16_t>(
+            _mm_movemask_epi8(_mm_or_si128(digit[k], BlankLanes(chars[k]))));
+        others |= std::uint64_t{static_cast<std::uint16_t>(~kept)} << (16 * k);
+    }
+    if (others != 0) {
+        w.usable = static_cast<unsigned>(std::countr_zero(others));
+        w.digits &= (std::uint64_t{1} << w.usable) - 1;
+    } else if (const auto first = static_cast<unsigned>(std::countr_zero(~digits));
+               first < 6 && ~digits == kernels::kGroupedWindows.blanks[first]) {
+        PutGrouped(in, first, out);
+        w.count = kernels::kGroupedWindows.count[first];
+        return w;
     }
     for (unsigned k = 0; k < kernels::kWindow / 8; ++k) {
         const unsigned mask = (w.digits >> (8 * k)) & 0xFF;
-        const __m128i chars = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + 8 * k));
+        const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + 8 * k));
         const __m128i order = _mm_loadu_si128(
             reinterpret_cast<const __m128i*>(kernels::kCompaction.shuffle[mask].data()));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + w.count), _mm_shuffle_epi8(chars, order));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + w.count), _mm_shuffle_epi8(eight, order));
         w.count += kernels::kCompaction.count[mask];
     }
     return w;
@@ -176,9 +210,55 @@ __attribute__((target("ssse3"))) kernels::DigitWindow WindowSsse3(const char* in
 
 }  // namespace level_sse2
 
+// Windows one after the other. Once a window was groups of five, the next is checked against
+// the groups at its place (64 lanes on, its first blank two lanes later) by xor and subtract
+// with saturation, and its digits taken by the fixed shuffles; any other window goes through
+// WindowSsse3.
 __attribute__((target("ssse3"), flatten)) kernels::DigitSpan kernels::SpanSsse3(
     const char* in, std::size_t windows, char* out, std::uint64_t* lanes, std::uint32_t* before) {
-    return SpanOfWindows<level_sse2::WindowSsse3>(in, windows, out, lanes, before);
+    using level_sse2::V;
+    DigitSpan span{0, 0, 0};
+    unsigned first = 6;  // the lane of the next window's first blank; 6 where it is not known
+    while (span.windows < windows) {
+        const char* const at = in + span.bytes;
+        char* const to = out + span.count;
+        if (first < 6) {
+            const auto* const flip =
+                reinterpret_cast<const char*>(kGroupedBytes.flip[first].data());
+            const auto* const bound =
+                reinterpret_cast<const char*>(kGroupedBytes.bound[first].data());
+            __m128i over = _mm_setzero_si128();
+            for (unsigned piece = 0; piece < 4; ++piece) {
+                const unsigned k = 16 * piece;
+                over = _mm_or_si128(over,
+                                    _mm_subs_epu8(_mm_xor_si128(V::Load(at + k), V::Load(flip + k)),
+                                                  V::Load(bound + k)));
+            }
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) == 0xFFFF) {
+                level_sse2::PutGrouped(at, first, to);
+                lanes[span.windows] = ~kGroupedWindows.blanks[first];
+                before[span.windows] = span.count;
+                ++span.windows;
+                span.count += kGroupedWindows.count[first];
+                span.bytes += kWindow;
+                first = (first + 2) % 6;
+                continue;
+            }
+        }
+        const DigitWindow w = level_sse2::WindowSsse3(at, to);
+        lanes[span.windows] = w.digits;
+        before[span.windows] = span.count;
+        ++span.windows;
+        span.count += w.count;
+        span.bytes += w.usable;
+        if (w.usable < kWindow) {
+            break;
+        }
+        const std::uint64_t blanks = ~w.digits;
+        const auto blank = static_cast<unsigned>(std::countr_zero(blanks));
+        first = blank < 6 && blanks == kGroupedWindows.blanks[blank] ? (blank + 2) % 6 : 6;
+    }
+    return span;
 }
 
 const kernels::Level& kernels::Sse2() {

@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include <memory>
 #include <new>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 #include "toolkit/core/cp1252.h"
@@ -984,6 +986,61 @@ TEST_F(MemoTest, AWrittenReplacementGoesIntoTheMemoryOfTheStepBefore) {
     EXPECT_EQ(StateOf(memo_).rows, RowsFromScratch(other, memo_.Columns()));
     memo_.Undo();
     EXPECT_EQ(memo_.Text(), block);
+}
+
+// A text written a piece at a time while its rows are laid out: each piece is asked for where the
+// one before stopped, the rows are those of the whole text although the buffer it goes into held
+// another (blanks and line breaks where the new one has none), and a writer that gives up halfway
+// leaves the box as it was.
+TEST_F(MemoTest, AReplacementWrittenInPiecesIsLaidOutFromWhatIsWritten) {
+    MemoOptions options = memo_.Options();
+    options.replacedTextBytes = 0;
+    memo_.SetOptions(options);
+    const std::string block = LongText(700'000, '1');
+    std::string stale(900'000, ' ');
+    for (std::size_t at = 3; at + 1 < stale.size(); at += 7) {
+        stale.replace(at, 2, "\r\n");
+    }
+    std::string grouped;
+    for (std::size_t i = 0; grouped.size() < 850'000; ++i) {
+        grouped += i % 6 == 5 ? ' ' : static_cast<char>('0' + i % 7);
+    }
+    for (const std::size_t step : {std::size_t{1}, std::size_t{5000}, std::size_t{1} << 20}) {
+        SCOPED_TRACE(step);
+        memo_.SetText(block);
+        memo_.ReplaceText(stale);
+        memo_.ReplaceText(block);  // the stale text's buffer is the next step's
+        std::size_t expectedFrom = 0;
+        int pieces = 0;
+        memo_.ReplaceTextWrittenInPieces(
+            grouped.size(), [&](char* out, std::size_t from, std::size_t to) {
+                EXPECT_EQ(from, expectedFrom);
+                EXPECT_GT(to, from);
+                const std::size_t stop = std::min(grouped.size(), std::max(to, from + step));
+                grouped.copy(out + from, stop - from, from);
+                expectedFrom = stop;
+                ++pieces;
+                return stop;
+            });
+        EXPECT_EQ(memo_.Text(), grouped);
+        EXPECT_EQ(StateOf(memo_).rows, RowsFromScratch(grouped, memo_.Columns()));
+        EXPECT_EQ(pieces > 1, step < grouped.size());
+        memo_.Undo();
+        EXPECT_EQ(memo_.Text(), block);
+        EXPECT_EQ(StateOf(memo_).rows, RowsFromScratch(block, memo_.Columns()));
+    }
+
+    const BoxState was = StateOf(memo_);
+    const auto givesUp = [&](char* out, std::size_t from, std::size_t to) -> std::size_t {
+        if (from > grouped.size() / 2) {
+            throw std::runtime_error("kein Ergebnis");
+        }
+        grouped.copy(out + from, to - from, from);
+        return to;
+    };
+    EXPECT_THROW(memo_.ReplaceTextWrittenInPieces(grouped.size(), givesUp), std::runtime_error);
+    EXPECT_EQ(memo_.Text(), was.text);
+    EXPECT_EQ(StateOf(memo_).rows, was.rows);
 }
 
 // Running out of memory anywhere in a written replacement leaves the text and its rows as they

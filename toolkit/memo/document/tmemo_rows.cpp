@@ -47,6 +47,48 @@ class FlatText {
     std::string_view text_;
 };
 
+// A text that is written while it is read: each read first has the characters it reads written,
+// at least a piece at a time.
+class WrittenText {
+  public:
+    WrittenText(const char* data, std::int64_t size, const MemoRows::WrittenUpTo& reach)
+        : flat_(std::string_view(data, static_cast<std::size_t>(size))), reach_(reach) {}
+    std::int64_t Size() const { return flat_.Size(); }
+    std::int64_t Find(char c, std::int64_t from, std::int64_t to) const {
+        Reach(to);
+        return flat_.Find(c, from, to);
+    }
+    std::int64_t FindLast(char c, std::int64_t from, std::int64_t to) const {
+        Reach(to);
+        return flat_.FindLast(c, from, to);
+    }
+    const char* Run(std::int64_t pos, std::int64_t count) const {
+        if (pos + count > Size()) {
+            return nullptr;
+        }
+        Reach(pos + count);
+        return flat_.Run(pos, count);
+    }
+    char At(std::int64_t pos) const {
+        Reach(pos + 1);
+        return flat_.At(pos);
+    }
+
+  private:
+    // Small pieces would cost a call each; big ones would leave the cache before they are read.
+    static constexpr std::int64_t kPiece = 64 * 1024;
+
+    void Reach(std::int64_t to) const {
+        if (to > written_) {
+            written_ = reach_(std::min(Size(), std::max(to, written_ + kPiece)));
+        }
+    }
+
+    FlatText flat_;
+    const MemoRows::WrittenUpTo& reach_;
+    mutable std::int64_t written_ = 0;
+};
+
 // Walks the rows of a text from a known row start, giving the start of each following row.
 template <typename Text>
 class RowScanner {
@@ -102,8 +144,15 @@ class RowScanner {
     std::int64_t WrapAfter(std::int64_t r) {
         const std::int64_t limit = r + columns_;
         if (nextBlank_ < r) {
-            // A text with blanks every few characters (groups of five) finds each row's last
-            // blank in the row's bits, without the two searches below.
+            // A row of groups of five has its last blank among its last six characters: looked
+            // for backwards from the row's end, it costs a few reads, not a scan of the row.
+            for (std::int64_t p = limit - 1; p >= std::max(r, limit - kNearEnd); --p) {
+                if (text_.At(p) == ' ') {
+                    return p + 1;
+                }
+            }
+            // A text with blanks every few characters finds each row's last blank in the row's
+            // bits, without the two searches below.
             if (std::uint64_t blanks = 0; columns_ <= 64 && BlanksAt(r, blanks)) {
                 blanks &= ~std::uint64_t{0} >> (64 - columns_);
                 if (blanks != 0) {
@@ -149,6 +198,9 @@ class RowScanner {
                           : blankWords_[word] >> shift | blankWords_[word + 1] << (64 - shift);
         return true;
     }
+
+    // How far back from a row's end its last blank is looked for one character at a time.
+    static constexpr std::int64_t kNearEnd = 8;
 
     const Text& text_;
     const std::int64_t columns_;
@@ -263,6 +315,13 @@ void MemoRows::LayOut(std::string_view text, int columns, bool mayShrink) {
     std::vector<std::int64_t>().swap(laidOut_);
     Reserve(CountRows(FlatText(text), laidOutColumns_));
     inPlace_ = true;
+}
+
+void MemoRows::LayOutWritten(const char* data, std::int64_t size, int columns, bool mayShrink,
+                             const WrittenUpTo& reach) {
+    laidOutColumns_ = std::max(1, columns);
+    inPlace_ = false;
+    LayOutInto(WrittenText(data, size, reach), laidOutColumns_, mayShrink, laidOut_);
 }
 
 void MemoRows::TakeLaidOut() noexcept {

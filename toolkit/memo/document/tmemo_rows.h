@@ -38,6 +38,17 @@ class MemoRows {
     // Without memory for rows aside, the box's own rows get the room (or std::bad_alloc, the
     // rows as they were), and TakeLaidOut lays the text out in them.
     void LayOut(std::string_view text, int columns, bool mayShrink = true);
+    // Gives how far a text that is being written has been written, once at least the
+    // characters before `to` are.
+    using WrittenUpTo = std::function<std::int64_t(std::int64_t to)>;
+    // LayOut for a text of `size` characters at `data` that is written while it is laid out:
+    // each character is read only after `reach` has written it, a piece at a time, so that the
+    // rows are found in what was just written, still in the cache, rather than in a pass of
+    // their own over the whole text from memory. Without memory for rows aside (std::bad_alloc)
+    // or an exception from `reach`, the box's rows stay as they are; LayOut, once the text is
+    // written, then has a way without rows aside.
+    void LayOutWritten(const char* data, std::int64_t size, int columns, bool mayShrink,
+                       const WrittenUpTo& reach);
     // Makes the rows laid out the box's, for the text that now holds what LayOut was given; the
     // rows they replace are kept aside for the next LayOut.
     void TakeLaidOut() noexcept;

@@ -24,11 +24,11 @@ bool IsBlank(char c) {
 }  // namespace
 
 void MemoText::TakeBuffer(std::unique_ptr<char[]> data, std::int64_t capacity) {
-    // Wiped by whoever lets go of it last: this text, or a share of it.
+    // Wiped by whoever lets go of it last: this text, or a share of it; a large one beside the
+    // step that let go of it.
     const auto size = static_cast<std::size_t>(capacity);
     data_ = std::shared_ptr<char[]>(data.release(), [size](char* bytes) {
-        Wipe(bytes, size);
-        delete[] bytes;
+        WipeAndFree(bytes, size, [](char* wiped) { delete[] wiped; });
     });
     capacity_ = capacity;
     sharedUpTo_ = 0;
