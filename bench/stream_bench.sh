@@ -37,6 +37,9 @@ trap 'rm -rf "$dir"' EXIT
 
 "$program" key --length "$size" >"$dir/base"
 "$program" key --length "$size" >"$dir/key"
+# The hexadecimal rows combine hexadecimal streams, letters included, as users' streams are.
+"$program" key --length "$size" --format hex >"$dir/hexbase"
+"$program" key --length "$size" --format hex >"$dir/hexkey"
 line='Treffen am 12.03. um 10:30 Uhr am Gleis 3 (Nordseite), Grüße an Jürgen, Preis: 1.250,50 EUR?'
 line_bytes=$(($(printf '%s\n' "$line" | wc -c)))
 lines() { awk -v line="$line" -v n="$1" 'BEGIN { for (i = 0; i < n; i++) print line }'; }
@@ -45,7 +48,8 @@ lines $((text_size / line_bytes)) >"$dir/text"
 digits_per_line=$(($(printf '%s\n' "$line" | "$program" encode | wc -c)))
 lines $((text_size * 5 / 6 / digits_per_line)) | "$program" encode |
     "$program" group >"$dir/digits"
-cat "$dir/base" "$dir/key" "$dir/text" "$dir/digits" >/dev/null # warm the page cache
+cat "$dir/base" "$dir/key" "$dir/hexbase" "$dir/hexkey" "$dir/text" "$dir/digits" \
+    >/dev/null # warm the page cache
 
 # The levels the program's rows run at: the best (the default) and, beside it, each lower level
 # this processor has, so that a machine with AVX-512 measures the others too. QUORVEL_BENCH_LEVELS
@@ -71,11 +75,13 @@ row "cat BASE KEY > /dev/null" "cat '$dir/base' '$dir/key'"
 # and reader taking turns): the pipe rows are compared with this one as well.
 pipe_row=${#names[@]}
 row "cat BASE | cat - KEY > /dev/null" "cat '$dir/base' | cat - '$dir/key'"
+hex_row=${#names[@]}
+row "cat HEXBASE HEXKEY > /dev/null" "cat '$dir/hexbase' '$dir/hexkey'" "$hex_row"
 for level in "${levels[@]}"; do
     p=$(at_level "$level") m=$(mark "$level")
     row "quorvel-stream combine BASE KEY$m" "$p combine '$dir/base' '$dir/key'"
     row "quorvel-stream combine --subtract --format hex$m" \
-        "$p combine --subtract --format hex '$dir/base' '$dir/key'"
+        "$p combine --subtract --format hex '$dir/hexbase' '$dir/hexkey'" "$hex_row"
     row "cat BASE | quorvel-stream combine - KEY$m" "cat '$dir/base' | $p combine - '$dir/key'" \
         0 "$pipe_row"
     row "quorvel-stream clean BASE$m" "$p clean '$dir/base'"

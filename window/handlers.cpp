@@ -69,22 +69,32 @@ std::size_t SaveCleaned(TMemo* box, SavedStream& stream) {
 // The three five-group toggles differ only in their box, its saved stream, and whether the
 // box's text is saved before grouping (the key box's toggle groups the saved key instead).
 void SwitchFiveGroupView(TBitBtn* toggle, TMemo* box, SavedStream& saved, bool saveBoxFirst) {
-    if (toggle->Caption() == kBlockViewCaption) {
-        if (saveBoxFirst) {
-            ReadBoxInto(box, saved);
+    // A box that runs out of memory for the other view keeps the one it shows, and so does its
+    // toggle's caption, which the next click goes by.
+    const std::string caption(toggle->Caption());
+    const int groupLength = GroupLength;
+    try {
+        if (caption == kBlockViewCaption) {
+            if (saveBoxFirst) {
+                ReadBoxInto(box, saved);
+            }
+            toggle->SetCaption(kGroupedViewCaption);
+            // Grouped straight into the box: the grouped text is written once, into memory the
+            // box keeps, a piece at a time just before the box lays its rows out from it.
+            const std::size_t size = GroupedLength(saved.size());
+            GroupLength = static_cast<int>(size);
+            box->ReplaceTextWrittenInPieces(
+                size, [&saved](char* out, std::size_t from, std::size_t to) {
+                    return GroupInFivesPiece(saved.View(), out, from, to);
+                });
+        } else {
+            toggle->SetCaption(kBlockViewCaption);
+            box->ReplaceText(saved);
         }
-        toggle->SetCaption(kGroupedViewCaption);
-        // Grouped straight into the box: the grouped text is written once, into memory the box
-        // keeps, a piece at a time just before the box lays its rows out from it.
-        const std::size_t size = GroupedLength(saved.size());
-        GroupLength = static_cast<int>(size);
-        box->ReplaceTextWrittenInPieces(size,
-                                        [&saved](char* out, std::size_t from, std::size_t to) {
-                                            return GroupInFivesPiece(saved.View(), out, from, to);
-                                        });
-    } else {
-        toggle->SetCaption(kBlockViewCaption);
-        box->ReplaceText(saved);
+    } catch (...) {
+        toggle->SetCaption(caption);
+        GroupLength = groupLength;
+        throw;
     }
 }
 
@@ -196,14 +206,27 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
     CombineOutcome outcome;
     struct Failed {};
     try {
-        Memo3->ReplaceTextWritten(BaseStream.size(), [&](char* out) {
-            std::size_t written = 0;
-            outcome = CombineStreamsInto(BaseStream, KeyStream, *format, direction, out, written);
-            if (outcome.kind != CombineOutcome::Kind::Done) {
+        // A piece at a time, as the box lays its rows out: each position is computed on its own.
+        // A piece that fails is computed again from the start, for the outcome of the whole.
+        const std::string_view base = BaseStream.View();
+        const std::string_view key = KeyStream.View();
+        Memo3->ReplaceTextWrittenInPieces(
+            base.size(), [&](char* out, std::size_t from, std::size_t to) {
+                std::size_t written = 0;
+                const std::string_view keyPiece =
+                    from < key.size() ? key.substr(from, to - from) : std::string_view();
+                outcome = CombineStreamsInto(base.substr(from, to - from), keyPiece, *format,
+                                             direction, out + from, written);
+                if (outcome.kind == CombineOutcome::Kind::Done) {
+                    return to;
+                }
+                outcome = CombineStreamsInto(base, key, *format, direction, out, written);
+                if (outcome.kind == CombineOutcome::Kind::Done) {
+                    return base.size();
+                }
                 ResultStream.Overwrite().assign(out, written);
                 throw Failed{};  // the box is left as it was
-            }
-        });
+            });
         ResultStream.Share(Memo3->ShareText());
     } catch (const Failed&) {
     }

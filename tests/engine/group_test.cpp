@@ -88,7 +88,7 @@ TEST_P(GroupAtEachLevel, LongTextsMatchTheOneByOneGrouping) {
 }
 
 // Written a piece at a time, asked for up to any place: each piece stops at or past it, after a
-// group's blank or at the end, and the pieces together are the whole grouping.
+// group's blank or at the end, and the pieces together are the whole grouping, of any bytes.
 TEST_P(GroupAtEachLevel, PiecesMakeTheWholeGrouping) {
     std::mt19937 rng(13);
     for (const std::size_t n :
@@ -96,7 +96,7 @@ TEST_P(GroupAtEachLevel, PiecesMakeTheWholeGrouping) {
           std::size_t{30}, std::size_t{31}, std::size_t{4321}, std::size_t{100'000}}) {
         std::string text(n, '0');
         for (char& c : text) {
-            c = static_cast<char>('0' + rng() % 10);
+            c = static_cast<char>(rng());
         }
         const std::string expected = PlainGroup(text);
         for (const std::size_t most : {std::size_t{1}, std::size_t{7}, std::size_t{700}}) {

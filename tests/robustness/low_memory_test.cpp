@@ -108,6 +108,9 @@ void FillBoxes(const std::string& step, TForm1& form) {
         QTest::mouseClick(form.BitBtn5, Qt::LeftButton);
         BaseStream.shrink_to_fit();
         KeyStream.shrink_to_fit();
+        if (step == "group") {
+            QTest::mouseClick(form.Button1, Qt::LeftButton);  // the result to group
+        }
     }
 }
 
@@ -143,6 +146,8 @@ void TakeStep(const std::string& step, TForm1& form) {
                 action->trigger();
             }
         }
+    } else if (step == "group") {
+        QTest::mouseClick(form.BitBtn8, Qt::LeftButton);
     } else {
         QTest::mouseClick(form.Button1, Qt::LeftButton);
     }
@@ -178,6 +183,11 @@ int RunChild(const std::string& step) {
     FillBoxes(step, form);
     const std::string before[] = {Fingerprint(form.Memo1), Fingerprint(form.Memo2),
                                   Fingerprint(form.Memo3)};
+    const auto toggles = [&form] {
+        return form.BitBtn6->Caption() + "|" + form.BitBtn7->Caption() + "|" +
+               form.BitBtn8->Caption();
+    };
+    const std::string togglesBefore = toggles();
     if (step == "paste") {
         form.Memo1->setFocus();
         form.Memo1->Select(2, 2);
@@ -202,6 +212,7 @@ int RunChild(const std::string& step) {
         std::cout << "Memo" << i + 1 << (before[i] == after[i] ? "=kept" : "=changed") << " "
                   << before[i] << " -> " << after[i] << "\n";
     }
+    std::cout << "toggles=" << (toggles() == togglesBefore ? "kept" : "changed") << "\n";
     std::cout << "out_of_memory=" << outOfMemory << "\n";
     ReportTyping(form);
     std::cout << "end=1" << std::endl;
@@ -255,14 +266,15 @@ TEST_P(LowMemory, EndsInTheErrorBoxAndKeepsEveryBox) {
     for (const char* box : {"Memo1", "Memo2", "Memo3"}) {
         EXPECT_EQ(report[box].substr(0, 4), "kept") << box << " " << report[box];
     }
+    EXPECT_EQ(report["toggles"], "kept");
 #endif
 }
 
 // Wherever the memory runs out in a step that rewrites a box, the boxes are either what the step
 // makes of them or what they were before, never something in between, and the error box comes
 // only when the step did not happen. The headrooms step over the step's allocations: for the
-// preparation and the computation, two boxes of 40 million digits; for the paste, 150 million
-// characters.
+// preparation and the computation, two boxes of 40 million digits; for the grouping, their
+// result in groups of five; for the paste, 150 million characters.
 struct Sweep {
     const char* step;
     int fromMegabytes;
@@ -295,6 +307,7 @@ TEST_P(LowMemoryAnywhere, NeverLeavesABoxHalfDone) {
             for (const char* box : {"Memo1", "Memo2", "Memo3"}) {
                 EXPECT_EQ(report[box].substr(0, 4), "kept") << box << " " << report[box];
             }
+            EXPECT_EQ(report["toggles"], "kept");
         } else {
             EXPECT_NE(report[sweep.box].find(sweep.done), std::string::npos) << report[sweep.box];
         }
@@ -307,10 +320,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Sweep{"prepare", 84, 156, 6, "Memo2", "-> 39999999:56789012"},
                     Sweep{"paste", 260, 380, 15, "Memo1", "-> 150000005:12777777:77777345"},
                     Sweep{"compute", 40, 130, 15, "Memo3", "-> 40000000:68024680:02468024"},
+                    Sweep{"group", 10, 100, 15, "Memo3", "-> 47999999:68024 68:24 68024"},
                     Sweep{"convert", 20, 260, 20, "Memo1", "-> 80000000:70707070:70707070"}),
     [](const auto& row) { return std::string(row.param.step); });
 
-INSTANTIATE_TEST_SUITE_P(Steps, LowMemory, testing::Values("paste", "compute", "convert"),
+INSTANTIATE_TEST_SUITE_P(Steps, LowMemory, testing::Values("paste", "compute", "group", "convert"),
                          [](const auto& row) { return std::string(row.param); });
 
 }  // namespace

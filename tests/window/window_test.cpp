@@ -646,6 +646,12 @@ TEST_P(Compute, CombinesTheBoxesAsTheyStand) {
 
 constexpr int kDec = 0, kBin = 1, kHex = 2, kAdd = 0, kSub = 1;
 
+// Long enough for the result to be written in several pieces, so that what fails lies in one
+// after the first.
+std::string Long(char digit) {
+    return std::string(300'000, digit);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Window, Compute,
     testing::Values(
@@ -675,7 +681,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "76861530945590135635756"},
         ComputeCase{"BlankInTheKeyWithinTheBase", kDec, kAdd, "12", "1 ", kKept,
                     ConversionError(" "), "2"},
-        ComputeCase{"KeyBeyondTheBaseMayHoldAnything", kDec, kAdd, "12", "34 xy", "46", "", "46"}),
+        ComputeCase{"KeyBeyondTheBaseMayHoldAnything", kDec, kAdd, "12", "34 xy", "46", "", "46"},
+        ComputeCase{"ALongSumOverManyPieces", kDec, kAdd, Long('3') + Long('3') + "3",
+                    Long('4') + Long('4') + "45", Long('7') + Long('7') + "7", "",
+                    Long('7') + Long('7') + "7"},
+        ComputeCase{"ALongDecimalKeyShorterIsReportedWhereItEnds", kDec, kAdd, Long('1') + "123",
+                    Long('1') + "45", kKept, kKeyTooShort, Long('2') + "57"},
+        ComputeCase{"ALongHexadecimalKeyShorterIsReported", kHex, kAdd, Long('1') + "123",
+                    Long('1') + "12", kKept, kKeyTooShort, ""},
+        ComputeCase{"ALongBinaryBaseWithADigitAboveOneFarIn", kBin, kAdd, Long('0') + "0120",
+                    Long('1') + "1111", kKept, kNotBinary, ""},
+        ComputeCase{"ALongBaseWithABadDigitFarIn", kDec, kAdd, Long('1') + "12A4",
+                    Long('1') + "1111", kKept, ConversionError("A"), Long('2') + "23"}),
     RowName());
 
 TEST_F(Window, EnterOnTheComputeButtonAndTheProgramGoesOnAfterAnError) {

@@ -75,9 +75,13 @@ void TMemo::ReplaceTextWritten(std::size_t size, const std::function<void(char*)
 
 namespace {
 
-// Has `write` write the text at `out` up to at least `to`, from `written` on; gives how far.
+// Has `write` write the text at `out` up to at least `to`, from `written` on; gives how far. The
+// empty text is written by one call too, so that a writer always runs.
 std::size_t WriteUpTo(const TMemo::PieceWriter& write, char* out, std::size_t& written,
                       std::size_t to) {
+    if (to == 0) {
+        write(out, 0, 0);
+    }
     while (written < to) {
         written = write(out, written, to);
     }

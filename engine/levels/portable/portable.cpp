@@ -20,45 +20,63 @@ namespace level_portable {
 // The positions of a round of CombineStreams. Each position is plain byte arithmetic without a
 // branch or a table, which the compiler runs many lanes at a time; whether a position of the
 // round fails is gathered over the whole round and looked at once. That look gathers the lanes
-// too: at 64 positions a round it cost the decimal loop a sixth of its time, at 256 little.
-inline constexpr std::size_t kRound = 256;
+// too, once for every test: at 64 positions a round it cost the decimal loop a sixth of its
+// time, and the four tests of the hexadecimal subtraction a tenth at 256.
+inline constexpr std::size_t kRound = 1024;
 
-// A hexadecimal digit as 0xF0 plus its value, and any other byte as a value below 0xF0. The
-// digits "0" to "9" land on 0xF0 to 0xF9 and the letters on 0xFA to 0xFF, each range at an edge
-// where its neighbours fall out of it: below "0" and above "9" by the smaller of two differences,
-// one of which has wrapped; "A" to "F" and "a" to "f", one less and with bit 5 set, are 0x60 to
-// 0x65, which no other byte becomes.
-inline std::uint8_t HexValue(std::uint8_t c) {
-    const auto x = static_cast<std::uint8_t>(c - ':');
-    const std::uint8_t digit = std::min(x, static_cast<std::uint8_t>(x - 6));
-    const auto letter = static_cast<std::uint8_t>(((c - 1) | 0x20) - 0x66);
-    return std::max(digit, letter);
+// A hexadecimal digit's value, from two pieces of one operation and of three, each a digit's
+// value for one kind of digit, and the round's tests on them. Every test costs a character one
+// operation, where a piece that leaves out its last wrong bytes itself costs two.
+//
+// The value 0 to 15, the smaller piece (the base's, and the key's of an addition): "0" to "9"
+// less 0x30 are 0 to 9, and so are ":" to "?" as 10 to 15; "A" to "F" and "a" to "f", one less
+// and with bit 5 set, are 0x60 to 0x65, which no other byte becomes, and less 0x56 they are 10
+// to 15. Every other byte gives a value above 15. ":" to "?" give a letter piece of 0xE3 to 0xE8
+// and the digits 0xD9 to 0xE2, and a letter's is below 16: a letter piece above 0xE2 turns them
+// away.
+inline std::uint8_t LowLetterPiece(std::uint8_t c) {
+    return static_cast<std::uint8_t>(((c - 1) | 0x20) - 0x56);
+}
+
+inline std::uint8_t LowHexValue(std::uint8_t c, std::uint8_t letterPiece) {
+    return std::min(static_cast<std::uint8_t>(c - '0'), letterPiece);
+}
+
+// The value as 0xF0 plus it, the larger piece (the key's of a subtraction): the same pieces 0x10
+// lower, each at least 0xF0 for its kind of digit, the digit piece of ":" to "?" too (0xFA to
+// 0xFF), and every other byte below 0xF0. The digits' digit pieces are 0xF0 to 0xF9 and the
+// letters' 0x01 to 0x26: a digit piece above 0xF9 turns ":" to "?" away.
+inline std::uint8_t HighDigitPiece(std::uint8_t c) {
+    return static_cast<std::uint8_t>(c - 0x40);
+}
+
+inline std::uint8_t HighHexValue(std::uint8_t c, std::uint8_t digitPiece) {
+    return std::max(digitPiece, static_cast<std::uint8_t>(((c - 1) | 0x20) - 0x66));
+}
+
+// The character of a sum or difference whose value modulo 16 is in the low four bits and whose
+// high four are 0 to 3: the sum of two values 0 to 15 (0 to 30), or a value 0 to 15 less another
+// as 0xF0 plus it (the difference plus 16, 1 to 31). With those four bits set to 3 it is "0"
+// plus the value, and "A" follows "9" at a distance of seven.
+inline char HexChar(std::uint8_t r) {
+    const auto c = static_cast<std::uint8_t>(r | '0');
+    const auto letter =
+        static_cast<std::uint8_t>(-static_cast<int>(static_cast<std::int8_t>(c) > '9'));
+    return static_cast<char>(static_cast<std::uint8_t>(c + (letter & ('A' - '9' - 1))));
 }
 
 template <class F, OperationDirection direction>
 char Digit(std::uint8_t a, std::uint8_t b) {
+    constexpr auto base = static_cast<std::uint8_t>(F::kBase);
     std::uint8_t r;
-    if constexpr (F::kLetters) {
-        // Modulo 16 only the low four bits count: with the high four set, the result is a signed
-        // byte from -16 for "0" to -1 for "F", which takes one signed compare where an unsigned
-        // one takes three operations.
-        r = direction == OperationDirection::Addition ? static_cast<std::uint8_t>(a + b)
-                                                      : static_cast<std::uint8_t>(a - b);
-        const auto value = static_cast<std::int8_t>(r | 0xF0);
-        // "A" follows "9" at a distance of seven.
-        const std::uint8_t letter = value > 9 - 16 ? 'A' - '9' - 1 : 0;
-        return static_cast<char>(static_cast<std::uint8_t>(value + ('0' + 16) + letter));
+    if constexpr (direction == OperationDirection::Addition) {
+        r = static_cast<std::uint8_t>(a + b);
+        r = std::min<std::uint8_t>(r, static_cast<std::uint8_t>(r - base));
     } else {
-        constexpr auto base = static_cast<std::uint8_t>(F::kBase);
-        if constexpr (direction == OperationDirection::Addition) {
-            r = static_cast<std::uint8_t>(a + b);
-            r = std::min<std::uint8_t>(r, static_cast<std::uint8_t>(r - base));
-        } else {
-            r = static_cast<std::uint8_t>(a - b);
-            r = std::min<std::uint8_t>(r, static_cast<std::uint8_t>(r + base));
-        }
-        return static_cast<char>(r + '0');
+        r = static_cast<std::uint8_t>(a - b);
+        r = std::min<std::uint8_t>(r, static_cast<std::uint8_t>(r + base));
     }
+    return static_cast<char>(r + '0');
 }
 
 // A round is written before it is checked: the caller writes the positions of a failing round
@@ -66,26 +84,49 @@ char Digit(std::uint8_t a, std::uint8_t b) {
 template <class F, OperationDirection direction>
 std::size_t Combine(const char* __restrict base, const char* __restrict key, std::size_t n,
                     char* __restrict out) {
+    constexpr bool kSubtraction = direction == OperationDirection::Subtraction;
     std::size_t p = 0;
     for (; p + kRound <= n; p += kRound) {
-        // Hexadecimal: every bit that every value of the round has; otherwise the largest value.
-        std::uint8_t seen = F::kLetters ? 0xFF : 0;
+        // Decimal and binary: the largest value. Hexadecimal: every bit of the smaller values
+        // and the largest letter piece; for the key of a subtraction the bits that every larger
+        // value has and the largest digit piece.
+        std::uint8_t largest = 0;
+        std::uint8_t lowBits = 0;
+        std::uint8_t highBits = 0xFF;
+        std::uint8_t largestDigitPiece = 0;
         for (std::size_t k = 0; k < kRound; ++k) {
             const auto c = static_cast<std::uint8_t>(base[p + k]);
             const auto d = static_cast<std::uint8_t>(key[p + k]);
             if constexpr (F::kLetters) {
-                const std::uint8_t a = HexValue(c);
-                const std::uint8_t b = HexValue(d);
-                seen &= a & b;
-                out[p + k] = Digit<F, direction>(a, b);
+                const std::uint8_t letterA = LowLetterPiece(c);
+                const std::uint8_t a = LowHexValue(c, letterA);
+                lowBits |= a;
+                if constexpr (kSubtraction) {
+                    const std::uint8_t digitB = HighDigitPiece(d);
+                    const std::uint8_t b = HighHexValue(d, digitB);
+                    highBits &= b;
+                    largest = std::max(largest, letterA);
+                    largestDigitPiece = std::max(largestDigitPiece, digitB);
+                    out[p + k] = HexChar(static_cast<std::uint8_t>(a - b));
+                } else {
+                    const std::uint8_t letterB = LowLetterPiece(d);
+                    const std::uint8_t b = LowHexValue(d, letterB);
+                    lowBits |= b;
+                    largest = std::max(largest, std::max(letterA, letterB));
+                    out[p + k] = HexChar(static_cast<std::uint8_t>(a + b));
+                }
             } else {
                 const auto a = static_cast<std::uint8_t>(c - '0');
                 const auto b = static_cast<std::uint8_t>(d - '0');
-                seen = std::max(seen, std::max(a, b));
+                largest = std::max(largest, std::max(a, b));
                 out[p + k] = Digit<F, direction>(a, b);
             }
         }
-        if (F::kLetters ? seen < 0xF0 : seen > F::kBase - 1) {
+        const bool failed =
+            F::kLetters ? lowBits > 0x0F || largest > 0xE2 ||
+                              (kSubtraction && (highBits < 0xF0 || largestDigitPiece > 0xF9))
+                        : largest > F::kBase - 1;
+        if (failed) {
             break;
         }
     }
