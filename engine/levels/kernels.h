@@ -51,6 +51,16 @@ struct DigitSpan {
     std::size_t windows;  // looked at
     std::size_t bytes;    // before the first other byte; windows * kWindow when there is none
     unsigned count;       // digits
+
+    // Takes the next window into the span, its digit lanes and the digits before it into the
+    // lists.
+    void Take(const DigitWindow& w, std::uint64_t* lanes, std::uint32_t* before) {
+        lanes[windows] = w.digits;
+        before[windows] = count;
+        ++windows;
+        count += w.count;
+        bytes += w.usable;
+    }
 };
 using DigitSpanKernel = DigitSpan (*)(const char* in, std::size_t windows, char* out,
                                       std::uint64_t* lanes, std::uint32_t* before);
@@ -61,11 +71,7 @@ DigitSpan SpanOfWindows(const char* in, std::size_t windows, char* out, std::uin
     DigitSpan span{0, 0, 0};
     while (span.windows < windows) {
         const DigitWindow w = kWindowOf(in + span.bytes, out + span.count);
-        lanes[span.windows] = w.digits;
-        before[span.windows] = span.count;
-        ++span.windows;
-        span.count += w.count;
-        span.bytes += w.usable;
+        span.Take(w, lanes, before);
         if (w.usable < kWindow) {
             break;
         }

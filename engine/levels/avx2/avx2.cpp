@@ -211,21 +211,16 @@ __attribute__((flatten)) kernels::DigitSpan Span(const char* in, std::size_t win
                                          to + kernels::kGroupedWindows.before[first][piece]),
                                      _mm_shuffle_epi8(sixteen, order));
                 }
-                lanes[span.windows] = ~kernels::kGroupedWindows.blanks[first];
-                before[span.windows] = span.count;
-                ++span.windows;
-                span.count += kernels::kGroupedWindows.count[first];
-                span.bytes += kernels::kWindow;
+                span.Take(
+                    {~kernels::kGroupedWindows.blanks[first], kernels::kGroupedWindows.count[first],
+                     static_cast<unsigned>(kernels::kWindow)},
+                    lanes, before);
                 first = first >= 4 ? first - 4 : first + 2;  // (first + 2) % 6, without a division
                 continue;
             }
         }
         const kernels::DigitWindow w = Window(at, to);
-        lanes[span.windows] = w.digits;
-        before[span.windows] = span.count;
-        ++span.windows;
-        span.count += w.count;
-        span.bytes += w.usable;
+        span.Take(w, lanes, before);
         if (w.usable < kernels::kWindow) {
             break;
         }

@@ -236,21 +236,15 @@ __attribute__((target("ssse3"), flatten)) kernels::DigitSpan kernels::SpanSsse3(
             }
             if (_mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) == 0xFFFF) {
                 level_sse2::PutGrouped(at, first, to);
-                lanes[span.windows] = ~kGroupedWindows.blanks[first];
-                before[span.windows] = span.count;
-                ++span.windows;
-                span.count += kGroupedWindows.count[first];
-                span.bytes += kWindow;
+                span.Take({~kGroupedWindows.blanks[first], kGroupedWindows.count[first],
+                           static_cast<unsigned>(kWindow)},
+                          lanes, before);
                 first = first >= 4 ? first - 4 : first + 2;  // (first + 2) % 6, without a division
                 continue;
             }
         }
         const DigitWindow w = level_sse2::WindowSsse3(at, to);
-        lanes[span.windows] = w.digits;
-        before[span.windows] = span.count;
-        ++span.windows;
-        span.count += w.count;
-        span.bytes += w.usable;
+        span.Take(w, lanes, before);
         if (w.usable < kWindow) {
             break;
         }
