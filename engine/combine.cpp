@@ -120,19 +120,30 @@ Progress PositionsInto(std::string_view base, std::string_view key, NumberFormat
     return {};
 }
 
+// Appends to `result` what `write` puts into room for `room` characters after its text: as many
+// as it says it wrote, and its outcome.
+template <typename Write>
+CombineOutcome AppendWritten(std::string& result, std::size_t room, const Write& write) {
+    CombineOutcome outcome;
+    const std::size_t kept = result.size();
+    ReserveStream(result, kept + room);
+    result.resize_and_overwrite(kept + room, [&](char* data, std::size_t) {
+        std::size_t written = 0;
+        outcome = write(data + kept, written);
+        return kept + written;
+    });
+    return outcome;
+}
+
 }  // namespace
 
 CombineOutcome CombineByPosition(std::string_view base, std::string_view key, NumberFormat format,
                                  OperationDirection direction, std::string& result) {
-    CombineOutcome outcome;
-    const std::size_t kept = result.size();
-    ReserveStream(result, kept + base.size());
-    result.resize_and_overwrite(kept + base.size(), [&](char* data, std::size_t) {
-        Progress progress = PositionsInto(base, key, format, direction, data + kept);
-        outcome = std::move(progress.outcome);
-        return kept + progress.written;
+    return AppendWritten(result, base.size(), [&](char* out, std::size_t& written) {
+        Progress progress = PositionsInto(base, key, format, direction, out);
+        written = progress.written;
+        return std::move(progress.outcome);
     });
-    return outcome;
 }
 
 CombineOutcome CombineStreamsInto(std::string_view base, std::string_view key, NumberFormat format,
@@ -172,13 +183,7 @@ CombineOutcome CombineStreams(std::string_view base, std::string_view key, Numbe
     if (format == NumberFormat::Hexadecimal && base.size() > key.size()) {
         return {CombineOutcome::Kind::KeyTooShort, {}, key.size()};  // no memory for nothing
     }
-    CombineOutcome outcome;
-    const std::size_t kept = result.size();
-    ReserveStream(result, kept + base.size());
-    result.resize_and_overwrite(kept + base.size(), [&](char* data, std::size_t) {
-        std::size_t written = 0;
-        outcome = CombineStreamsInto(base, key, format, direction, data + kept, written);
-        return kept + written;
+    return AppendWritten(result, base.size(), [&](char* out, std::size_t& written) {
+        return CombineStreamsInto(base, key, format, direction, out, written);
     });
-    return outcome;
 }
